@@ -1,0 +1,6 @@
+#include "engine/log.h"
+
+int main() {
+  engine::Log::Info("quolt: skeleton");
+  return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs the whole test suite.
+# Usage: scripts/test.sh [--sanitize]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+BUILD=build
+EXTRA=()
+if [ "${1:-}" = "--sanitize" ]; then
+  BUILD=build-asan
+  EXTRA=(-DQUOLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+
+cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
+cmake --build "$BUILD" --parallel "$(nproc)"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 600
