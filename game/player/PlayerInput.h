@@ -10,20 +10,20 @@
 
 namespace game {
 
-class PlayerInput : public QuoltPlayerComponent, public QuoltInputs::ICharacterActions {
+class PlayerInput : public QuoltPlayerComponent, public ::QuoltInputs::ICharacterActions {
  public:
   PlayerInput();
   ~PlayerInput() override;
 
   // This component's own wrapper of the input actions.
-  std::unique_ptr<QuoltInputs> inputs;
+  std::unique_ptr<::QuoltInputs> inputs;
 
-  void OnAccept(const engine::InputCallbackContext& context) override;
-  void OnIncrease(const engine::InputCallbackContext& context) override;
-  void OnDecrease(const engine::InputCallbackContext& context) override;
-  void OnJump(const engine::InputCallbackContext& context) override;
-  void OnChange(const engine::InputCallbackContext& context) override;
-  void OnHorizontal(const engine::InputCallbackContext& context) override;
+  void OnAccept(const engine::InputAction::CallbackContext& context) override;
+  void OnIncrease(const engine::InputAction::CallbackContext& context) override;
+  void OnDecrease(const engine::InputAction::CallbackContext& context) override;
+  void OnJump(const engine::InputAction::CallbackContext& context) override;
+  void OnChange(const engine::InputAction::CallbackContext& context) override;
+  void OnHorizontal(const engine::InputAction::CallbackContext& context) override;
 
   // Read-outs (tests, tools).
   float HorizontalMove() const { return horizontalMove; }

@@ -10,7 +10,7 @@
 #include "engine/scene/object.h"
 #include "engine/time/routine.h"
 #include "game/core/quolt_player_data.h"
-#include "game/level/QuoltObject.h"
+#include "game/level/quolt_object.h"
 
 namespace engine {
 class GameObject;
