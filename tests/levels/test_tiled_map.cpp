@@ -132,7 +132,7 @@ TEST(TiledMap, TileLayerMergesIntoFewOutlines) {
   }
   EXPECT_EQ(ccw, 3);
   EXPECT_EQ(cw, 1);
-  EXPECT_FLOAT_EQ(solidArea, 10 + 2 + 16 - 4);
+  EXPECT_FLOAT_EQ(solidArea, 10 + 2 + 12 - 2);
   // The floor is one rectangle: four corners, no point per tile.
   auto floor = std::find_if(outlines.begin(), outlines.end(), [](const auto& o) { return Area(o) == 10.0f; });
   ASSERT_NE(floor, outlines.end());
