@@ -4,6 +4,7 @@
 // placed on the object with the figure), holds the figure's shared state, runs
 // the death-and-restore sequence, shows the marker arrow when the figure
 // becomes the steered one and makes the figure ride moving platforms.
+#include <functional>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -118,6 +119,10 @@ class QuoltPlayerController : public QuoltObject {
   DamageDetector* Component_DamageDetector() const { return component_DamageDetector.get(); }
   // World position of the figure's object (its origin, at the bottom of the body circle).
   engine::Vec3 PlayerPos() const;
+
+  // How a death shows the default advert (set by the advert service when one is installed;
+  // empty: nothing is shown, the time limit is still written).
+  static std::function<void()>& AdvertShowHook();
 
   // Name of the marker arrow's boolean parameter.
   static constexpr const char* arrowAnimatorBoolName = "isOn";
