@@ -35,7 +35,7 @@ class DamageDetector : public engine::Behaviour {
   void AddGroundContact(const engine::Collision2D& collision);
 
   bool haveCollision = false;
-  std::vector<engine::Collider2D*> m_collisions;
+  std::vector<engine::Handle<engine::Collider2D>> m_collisions;
 };
 
 }  // namespace game

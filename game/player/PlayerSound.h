@@ -1,14 +1,10 @@
 #pragma once
 // Plays the figure's sounds from its sound set on the figure's own audio
 // source, one-shot and overlapping; `step` and `dead` pick a random clip.
-#include <memory>
+#include "engine/audio/audio_clip.h"
 
 #include "game/core/quolt_player_data.h"
 #include "game/player/QuoltPlayerComponent.h"
-
-namespace engine {
-class AudioClip;
-}
 
 namespace game {
 
@@ -20,11 +16,11 @@ class PlayerSound : public QuoltPlayerComponent {
   void PlayPlayerSoundByID(PlayerSoundsEnum soundId, float multiplier);
 
   // The silent placeholder for an unknown identifier ("Null": 1 sample, 1 channel, 88200 Hz).
-  static std::shared_ptr<const engine::AudioClip> NullClip();
+  static const engine::AudioClip& NullClip();
 
  private:
-  std::shared_ptr<const engine::AudioClip> GetSoundByID(PlayerSoundsEnum soundId) const;
-  void PlayAudioclip(const std::shared_ptr<const engine::AudioClip>& clip, float multiplier);
+  engine::AudioClip GetSoundByID(PlayerSoundsEnum soundId) const;
+  void PlayAudioclip(const engine::AudioClip& clip, float multiplier);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // PlayerInput, QuoltPlayerController), the pelvis with the body sprite, the main
 // body with the damage detector's box, two leg lines, two shoes, the face (eyes,
 // pupils, mouth, eye mask) and the marker arrow with its "isOn" animation.
+#include <memory>
 #include <string>
 
 #include "engine/core/math.h"
@@ -13,6 +14,8 @@
 namespace game {
 
 class QuoltPlayerController;
+struct Figure;
+struct PlayerSounds;
 
 struct FigureAuthoredValues {
   std::string name = "Figure";
@@ -23,11 +26,18 @@ struct FigureAuthoredValues {
   float bodyBoxWidth = 0.7f;                       // damage detector box, local to the body
   float bodyBoxHeight = 0.9f;
   float mass = 1.0f;
+  // When set, used in place of loading the named assets (tests, tools).
+  std::shared_ptr<const Figure> figure;
+  std::shared_ptr<const PlayerSounds> sounds;
 };
 
 // Fills `root` (created by the caller) and returns its controller.
 QuoltPlayerController* BuildFigure(engine::GameObject& root, const FigureAuthoredValues& values);
 // A prefab that builds the figure with these values.
 engine::Prefab FigurePrefab(FigureAuthoredValues values = {});
+// Registers the level files' class "QuoltPlayerController" with the prefab registry.
+// Properties read: currentBodyScale (int 0..4), data_Figure and data_Sounds
+// (resource names), layer (int).
+void RegisterFigurePrefabs();
 
 }  // namespace game
