@@ -1,0 +1,99 @@
+#pragma once
+// Procedural legs of a figure: two curved lines from the hips to the feet, each foot
+// ending in a shoe. On the ground the feet stay planted in the world and step forward in
+// a lifted arc, alternating, when the body has moved far enough from the foot whose turn
+// it is; in the air, or standing still on a moving platform, they take poses relative to
+// the body. Every length is the figure's sized value at its current body scale.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "engine/time/routine.h"
+#include "game/player/QuoltPlayerComponent.h"
+
+namespace engine {
+class GameObject;
+class LineRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+// The quadratic Bezier leg curve, shared by the figures' legs and the spike enemies.
+namespace LegCurve {
+
+// (1 - t)^2 p0 + 2 (1 - t) t p1 + t^2 p2.
+engine::Vec3 CalculateQuadraticBeizerPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2);
+
+// The knee direction for a leg from hip to foot: D = foot - hip turned a quarter turn,
+// counter-clockwise (D x (0, 0, -1)) when `counterClockwise`, clockwise otherwise; the zero
+// vector when shorter than 0.00001.
+engine::Vec3 KneeNormal(engine::Vec3 hip, engine::Vec3 foot, bool counterClockwise);
+
+// beizerPoints + 1 points from hip to foot, the control point at the middle of hip and
+// foot pushed by `kneeSeparation` along `kneeNormal`. beizerPoints below 1 is taken as 1.
+std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal,
+                                       float kneeSeparation, int beizerPoints);
+
+// The figure's leg: the knee bends toward the facing side for a leg hanging down.
+std::vector<engine::Vec3> GetFacingQuadCurve(engine::Vec3 hip, engine::Vec3 foot, bool m_FacingRight,
+                                             float kneeSeparation, int beizerPoints);
+
+}  // namespace LegCurve
+
+class PlayerLegs : public QuoltPlayerComponent {
+ public:
+  enum class Legs { Right = 0, Left = 1 };
+
+  // Once, when the level starts (after the size component's initial setup).
+  void SetupLegsReferencesFromMain(engine::LineRenderer* legLineR, engine::LineRenderer* legLineL,
+                                   engine::Transform* feetR, engine::Transform* feetL);
+  // Every frame, alive or not.
+  void CheckLegsPositions(bool m_FacingRight);
+  // At death: no points, lines and shoes hidden.
+  void DestroyLegs();
+  // At the end of the respawn: points again, lines and shoes shown.
+  void RestoreLegs();
+
+  // Read-outs (tests, tools).
+  int beizerPointsCount() const { return beizerPoints; }
+  bool LegIsMoving() const { return legIsMoving; }
+  Legs CurrentMovingLeg() const { return currentMovingLeg; }
+  engine::Vec3 FeetRLocalPos() const { return feetRLocalPos; }
+  engine::Vec3 FeetLLocalPos() const { return feetLLocalPos; }
+  engine::Vec3 FeetRDinamicWorldPos() const { return feetRDinamicWorldPos; }
+  engine::Vec3 FeetLDinamicWorldPos() const { return feetLDinamicWorldPos; }
+  engine::Vec3 FeetRLastWorldPos() const { return feetRLastWorldPos; }
+  engine::Vec3 FeetLLastWorldPos() const { return feetLLastLWorldPos; }
+  // Number of steps completed since creation.
+  int CompletedSteps() const { return completedSteps_; }
+
+ private:
+  engine::Routine AnimateMove(Legs currentFeet, engine::Vec3 targetPos, float duration, float stepHeight);
+  void StartStep(float sign);
+  std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 legPosition, engine::Vec3 feetPosition, bool m_FacingRight,
+                                         float kneeSeparation) const;
+  static engine::Vec3 CalculateQuadraticBeizerPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2);
+  engine::Vec3 ToWorld(engine::Vec3 local) const;
+  engine::Vec3 ToLocal(engine::Vec3 world) const;
+  float Sized(const QuoltPlayerData::PlayerValue& v) const;
+
+  int beizerPoints = 10;
+  bool legIsMoving = false;
+  engine::RoutineHandle legMoveRutine;
+  Legs currentMovingLeg = Legs::Right;
+  engine::Vec3 feetRLocalPos{};
+  engine::Vec3 feetLLocalPos{};
+  engine::Vec3 feetRDinamicWorldPos{};
+  engine::Vec3 feetLDinamicWorldPos{};
+  engine::Vec3 feetRLastWorldPos{};
+  engine::Vec3 feetLLastLWorldPos{};
+  engine::Handle<engine::LineRenderer> legLineR;
+  engine::Handle<engine::LineRenderer> legLineL;
+  engine::Handle<engine::GameObject> feetR;
+  engine::Handle<engine::GameObject> feetL;
+  engine::Vec3 groundFeetCorrectionValue{};
+  int completedSteps_ = 0;
+};
+
+}  // namespace game
