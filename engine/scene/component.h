@@ -1,0 +1,100 @@
+#pragma once
+// Components attached to scene objects, and Behaviour: a component with the
+// lifecycle hooks the frame loop calls.
+//
+// Lifecycle: Awake (when the object is first active) → OnEnable → Start (before
+// the component's first physics step or Update) → FixedUpdate per physics step,
+// Update and LateUpdate per frame → OnDisable → OnDestroy.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/object.h"
+#include "engine/time/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+class Scene;
+struct Collision2D;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  template <class T>
+  T* GetComponent() const;
+
+  // Enabled flag of the component itself (an inactive object disables all).
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+ protected:
+  Component() = default;
+
+  // Lifecycle hooks, called for every component.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // The object (or an ancestor) got another parent.
+  virtual void OnTransformParentChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Runtime;
+  friend class Behaviour;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;
+};
+
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  // Timed sequences. Routines stop when the object is destroyed or deactivated.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle& handle);
+  void StopAllCoroutines();
+  bool IsRunning(RoutineHandle handle) const;
+
+  // Delayed calls by operation name: each Invoke runs its call once.
+  void Invoke(std::string name, float delay, std::function<void()> call);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+ protected:
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnCollisionEnter2D(const Collision2D&) {}
+  virtual void OnCollisionStay2D(const Collision2D&) {}
+  virtual void OnCollisionExit2D(const Collision2D&) {}
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+  virtual void OnTriggerExit2D(Collider2D&) {}
+
+ private:
+  friend class Scene;
+  friend class Runtime;
+  friend class GameObject;
+  friend class PhysicsWorld;
+  bool started_ = false;
+  bool startQueued_ = false;
+  int sceneIndex_ = -1;
+  Scene* registeredIn_ = nullptr;
+};
+
+}  // namespace engine
+
+#include "engine/scene/game_object.h"

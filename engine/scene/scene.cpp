@@ -1,0 +1,237 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() { DestroyAllNow(); }
+
+std::vector<GameObject*> Scene::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& go : objects_)
+    if (!go->transform().parent()) out.push_back(go.get());
+  return out;
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* raw = go.get();
+  raw->scene_ = this;
+  objects_.push_back(std::move(go));
+  if (parent) {
+    raw->transform().SetParent(parent, false);
+  }
+  return raw;
+}
+
+void Scene::Adopt(GameObject* root, Scene& from) {
+  std::vector<GameObject*> subtree{root};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (Transform* t : subtree[i]->transform().children()) subtree.push_back(&t->gameObject());
+  for (GameObject* go : subtree) {
+    auto it = std::find_if(from.objects_.begin(), from.objects_.end(),
+                           [go](const std::unique_ptr<GameObject>& p) { return p.get() == go; });
+    if (it == from.objects_.end()) continue;
+    objects_.push_back(std::move(*it));
+    from.objects_.erase(it);
+    go->scene_ = this;
+    for (const auto& c : go->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        from.UnregisterBehaviour(b);
+        RegisterBehaviour(b);
+        if (b->startQueued_) pendingStart_.push_back(b);
+      }
+  }
+}
+
+void Scene::RegisterBehaviour(Behaviour* b) {
+  b->sceneIndex_ = static_cast<int>(behaviours_.size());
+  b->registeredIn_ = this;
+  behaviours_.push_back(b);
+}
+
+void Scene::UnregisterBehaviour(Behaviour* b) {
+  if (b->registeredIn_ != this) return;
+  if (b->sceneIndex_ >= 0 && b->sceneIndex_ < static_cast<int>(behaviours_.size()) &&
+      behaviours_[static_cast<size_t>(b->sceneIndex_)] == b)
+    behaviours_[static_cast<size_t>(b->sceneIndex_)] = nullptr;
+  b->sceneIndex_ = -1;
+  b->registeredIn_ = nullptr;
+}
+
+void Scene::CompactBehaviours() {
+  size_t w = 0;
+  for (size_t r = 0; r < behaviours_.size(); ++r) {
+    if (!behaviours_[r]) continue;
+    behaviours_[w] = behaviours_[r];
+    behaviours_[w]->sceneIndex_ = static_cast<int>(w);
+    ++w;
+  }
+  behaviours_.resize(w);
+}
+
+void Scene::QueueStart(Behaviour* b) {
+  if (b->startQueued_ || b->started_) return;
+  b->startQueued_ = true;
+  pendingStart_.push_back(b);
+}
+
+void Scene::RunPendingStarts() {
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Behaviour* b = pendingStart_[i].get();
+    if (!b || b->started_) continue;
+    b->startQueued_ = false;
+    if (!b->isActiveAndEnabled()) continue;  // queued again when enabled
+    b->started_ = true;
+    b->Start();
+  }
+  pendingStart_.clear();
+}
+
+namespace {
+template <class Fn>
+void ForEachRunning(std::vector<Behaviour*>& list, Fn fn) {
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = list[i];
+    if (!b || !b->isActiveAndEnabled()) continue;
+    fn(b);
+  }
+}
+}  // namespace
+
+void Scene::RunFixedUpdate() {
+  ForEachRunning(behaviours_, [](Behaviour* b) {
+    if (b->started_) b->FixedUpdate();
+  });
+}
+void Scene::RunUpdate() {
+  ForEachRunning(behaviours_, [](Behaviour* b) {
+    if (b->started_) b->Update();
+  });
+}
+void Scene::RunLateUpdate() {
+  ForEachRunning(behaviours_, [](Behaviour* b) {
+    if (b->started_) b->LateUpdate();
+  });
+}
+
+void Scene::RequestDestroy(Object* target, double dueTime) {
+  if (!target || target->destroyRequested_) return;
+  destroyQueue_.push_back({Handle<Object>(target), dueTime});
+  if (dueTime <= Time::timeAsDouble() + 1e-9) {
+    target->destroyRequested_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+      std::vector<GameObject*> stack{go};
+      while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->destroyRequested_ = true;
+        for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
+      }
+    }
+  }
+}
+
+void Scene::ProcessDestroyQueue(double now) {
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& p : destroyQueue_) {
+    if (!p.target) continue;
+    (p.due <= now + 1e-9 ? due : later).push_back(p);
+  }
+  destroyQueue_ = std::move(later);
+  for (auto& p : due) {
+    Object* o = p.target.get();
+    if (!o) continue;
+    if (auto* go = dynamic_cast<GameObject*>(o))
+      DestroyObjectNow(go);
+    else if (auto* c = dynamic_cast<Component*>(o))
+      DestroyComponentNow(c);
+  }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+  GameObject& go = c->gameObject();
+  if (c->destroyed_) return;
+  go.DeactivateComponent(*c);
+  c->destroyed_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->StopAllCoroutines();
+    b->CancelInvoke();
+    UnregisterBehaviour(b);
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->MarkDead();
+  auto& comps = go.components_;
+  auto it = std::find_if(comps.begin(), comps.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it != comps.end()) comps.erase(it);
+}
+
+void Scene::DestroyObjectNow(GameObject* go) {
+  if (!go || go->scene_ != this) return;
+  std::vector<GameObject*> subtree{go};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (Transform* t : subtree[i]->transform().children()) subtree.push_back(&t->gameObject());
+  // Disable (children first), then OnDestroy.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* g = *it;
+    g->destroyRequested_ = true;
+    for (size_t i = 0; i < g->components_.size(); ++i) g->DeactivateComponent(*g->components_[i]);
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* g = *it;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->StopAllCoroutines();
+        b->CancelInvoke();
+        UnregisterBehaviour(b);
+      }
+      if (c->awoken_) c->OnDestroy();
+      c->MarkDead();
+    }
+  }
+  if (Transform* p = go->transform().parent()) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
+    go->transform().parent_ = nullptr;
+  }
+  for (GameObject* g : subtree) g->MarkDead();
+  // Free the objects; children's transforms are unlinked first.
+  for (GameObject* g : subtree) g->transform().children_.clear();
+  for (GameObject* g : subtree) {
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+    if (it != objects_.end()) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      objects_.erase(it);
+      doomed.reset();
+    }
+  }
+}
+
+void Scene::DestroyAllNow() {
+  if (tearingDown_) return;
+  tearingDown_ = true;
+  auto roots = RootObjects();
+  for (GameObject* r : roots) {
+    Handle<GameObject> h(r);
+    if (h) DestroyObjectNow(r);
+  }
+  // Anything left (should not happen) goes too.
+  while (!objects_.empty()) DestroyObjectNow(objects_.back().get());
+  destroyQueue_.clear();
+  pendingStart_.clear();
+  behaviours_.clear();
+  tearingDown_ = false;
+}
+
+}  // namespace engine

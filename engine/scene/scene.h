@@ -1,0 +1,58 @@
+#pragma once
+// A scene owns its objects and runs their behaviours in creation order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> RootObjects() const;
+  int objectCount() const { return static_cast<int>(objects_.size()); }
+
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Moves a root object and its descendants into this scene.
+  void Adopt(GameObject* root, Scene& from);
+
+  void RequestDestroy(Object* target, double dueTime);
+  void ProcessDestroyQueue(double now);
+  void DestroyAllNow();
+
+  // Frame loop entry points.
+  void RunPendingStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void CompactBehaviours();
+
+  // Internal bookkeeping used by GameObject.
+  void RegisterBehaviour(Behaviour* b);
+  void UnregisterBehaviour(Behaviour* b);
+  void QueueStart(Behaviour* b);
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+
+ private:
+  struct PendingDestroy {
+    Handle<Object> target;
+    double due;
+  };
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Handle<Behaviour>> pendingStart_;
+  std::vector<PendingDestroy> destroyQueue_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace engine
