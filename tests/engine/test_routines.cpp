@@ -1,0 +1,209 @@
+// Timed sequences: each awaitable resumes at its point of the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+
+using namespace engine;
+
+namespace {
+
+struct Trace {
+  std::vector<std::string> lines;
+  void Add(const std::string& s) { lines.push_back(s + "@" + std::to_string(Time::frameCount())); }
+};
+
+// Marks the frame phases so routine resumption can be placed between them.
+class PhaseMarker : public Behaviour {
+ public:
+  Trace* trace = nullptr;
+  bool markFixed = true;
+
+ protected:
+  void FixedUpdate() override {
+    if (markFixed) trace->Add("fixed");
+  }
+  void Update() override { trace->Add("update"); }
+  void LateUpdate() override { trace->Add("late"); }
+};
+
+class Sequencer : public Behaviour {
+ public:
+  Trace* trace = nullptr;
+  int counter = 0;
+  bool flag = false;
+  RoutineHandle handle;
+
+  Routine Phases() {
+    trace->Add("begin");
+    co_await NextFrame{};
+    trace->Add("next-frame");
+    co_await WaitForEndOfFrame{};
+    trace->Add("end-of-frame");
+    co_await WaitForFixedUpdate{};
+    trace->Add("after-fixed");
+    co_await WaitUntil{[this] { return flag; }};
+    trace->Add("until");
+  }
+  Routine Seconds(float s) {
+    co_await WaitForSeconds{s};
+    trace->Add("seconds");
+  }
+  Routine Inner() {
+    co_await NextFrame{};
+    trace->Add("inner");
+  }
+  Routine Outer() {
+    trace->Add("outer-begin");
+    co_await Inner();
+    trace->Add("outer-end");
+  }
+  Routine Forever() {
+    while (true) {
+      ++counter;
+      co_await NextFrame{};
+    }
+  }
+};
+
+struct RoutineTest : ::testing::Test {
+  Runtime rt;
+  Trace trace;
+  Sequencer* seq = nullptr;
+  void SetUp() override {
+    GameObject* go = GameObject::Create("seq");
+    auto* marker = go->AddComponent<PhaseMarker>();
+    marker->trace = &trace;
+    seq = go->AddComponent<Sequencer>();
+    seq->trace = &trace;
+  }
+  std::vector<std::string> Only(std::initializer_list<std::string> keep) {
+    std::vector<std::string> out;
+    for (auto& l : trace.lines)
+      for (auto& k : keep)
+        if (l.rfind(k + "@", 0) == 0) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(RoutineTest, EachAwaitableResumesAtItsPointOfTheFrame) {
+  rt.Frame();  // frame 1
+  seq->StartCoroutine(seq->Phases());
+  // Started between frames: runs to its first wait at once.
+  ASSERT_EQ(trace.lines.back(), "begin@1");
+  trace.lines.clear();
+  rt.Frame();  // frame 2: fixed step due, then update, then next-frame resumes, then late, then end-of-frame
+  rt.Frame();  // frame 3: fixed step resumes after-fixed
+  seq->flag = true;
+  rt.Frame();  // frame 4: until resumes after update
+  std::vector<std::string> expected{"fixed@2",      "update@2", "next-frame@2", "late@2", "end-of-frame@2",
+                                    "fixed@3",      "after-fixed@3", "update@3", "late@3", "fixed@4",
+                                    "update@4",     "until@4",  "late@4"};
+  EXPECT_EQ(trace.lines, expected);
+}
+
+TEST_F(RoutineTest, WaitForSecondsResumesOnTheFirstFrameAtOrPastTheTime) {
+  rt.Frame();
+  double started = Time::timeAsDouble();
+  seq->StartCoroutine(seq->Seconds(0.5f));
+  int frames = 0;
+  while (Only({"seconds"}).empty() && frames < 100) {
+    rt.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
+  EXPECT_GE(Time::timeAsDouble() - started + 1e-6, 0.5);
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
+  seq->StartCoroutine(seq->Outer());
+  EXPECT_EQ(Only({"outer-begin", "inner", "outer-end"}), (std::vector<std::string>{"outer-begin@0"}));
+  rt.Frame();
+  EXPECT_EQ(Only({"outer-begin", "inner", "outer-end"}),
+            (std::vector<std::string>{"outer-begin@0", "inner@1", "outer-end@1"}));
+  EXPECT_EQ(rt.scheduler().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, StopByHandleAndRestartingStopsTheOldOne) {
+  seq->handle = seq->StartCoroutine(seq->Forever());
+  rt.RunFrames(3);
+  EXPECT_EQ(seq->counter, 4);
+  seq->StopCoroutine(seq->handle);
+  EXPECT_FALSE(seq->handle);
+  rt.RunFrames(3);
+  EXPECT_EQ(seq->counter, 4);
+  EXPECT_EQ(rt.scheduler().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, RoutineDoesNotSurviveItsObject) {
+  seq->StartCoroutine(seq->Forever());
+  rt.RunFrames(2);
+  int before = seq->counter;
+  GameObject::Destroy(&seq->gameObject());
+  rt.RunFrames(3);  // a surviving routine would touch freed memory here (ASan catches it)
+  EXPECT_EQ(rt.scheduler().RunningCount(), 0);
+  EXPECT_GE(before, 1);
+}
+
+TEST_F(RoutineTest, RoutineStopsWhenObjectIsDeactivated) {
+  seq->StartCoroutine(seq->Forever());
+  rt.RunFrames(1);
+  seq->gameObject().SetActive(false);
+  EXPECT_EQ(rt.scheduler().RunningCount(), 0);
+  int c = seq->counter;
+  rt.RunFrames(2);
+  EXPECT_EQ(seq->counter, c);
+}
+
+TEST_F(RoutineTest, DelayedCallRunsOnceEach) {
+  int restored = 0;
+  seq->Invoke("RestoreJump", 0.5f, [&] { ++restored; });
+  EXPECT_TRUE(seq->IsInvoking("RestoreJump"));
+  rt.RunFrames(29);
+  EXPECT_EQ(restored, 0);
+  rt.RunFrames(1);
+  EXPECT_EQ(restored, 1);
+  rt.RunFrames(120);
+  EXPECT_EQ(restored, 1);
+  EXPECT_FALSE(seq->IsInvoking("RestoreJump"));
+  // Two calls by the same name run once each; a cancelled one never.
+  seq->Invoke("RestoreDetectCollision", 0.1f, [&] { restored += 10; });
+  seq->Invoke("RestoreDetectCollision", 0.2f, [&] { restored += 10; });
+  seq->Invoke("Other", 0.1f, [&] { restored += 100; });
+  seq->CancelInvoke("Other");
+  rt.RunFrames(60);
+  EXPECT_EQ(restored, 21);
+}
+
+TEST_F(RoutineTest, DelayedCallOfADestroyedObjectNeverRuns) {
+  int ran = 0;
+  seq->Invoke("Later", 0.1f, [&] { ++ran; });
+  GameObject::Destroy(&seq->gameObject());
+  rt.RunFrames(30);
+  EXPECT_EQ(ran, 0);
+}
+
+TEST_F(RoutineTest, RoutineCanStopItselfAndDestroyItsOwner) {
+  struct SelfStop : Behaviour {
+    RoutineHandle h;
+    int steps = 0;
+    Routine Run() {
+      ++steps;
+      co_await NextFrame{};
+      ++steps;
+      GameObject::Destroy(&gameObject());
+      StopCoroutine(h);
+      co_await NextFrame{};
+      ++steps;  // never reached
+    }
+  };
+  auto* s = GameObject::Create("s")->AddComponent<SelfStop>();
+  s->h = s->StartCoroutine(s->Run());
+  rt.RunFrames(3);
+  EXPECT_EQ(rt.scheduler().RunningCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Scene objects, lifecycle order, handles, hierarchy and scene loading.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Behaviour {
+ public:
+  std::string tagName = "r";
+  int fixedCount = 0;
+  int updateCount = 0;
+
+ protected:
+  void Awake() override { Push("Awake"); }
+  void OnEnable() override { Push("OnEnable"); }
+  void Start() override { Push("Start"); }
+  void FixedUpdate() override {
+    if (fixedCount++ == 0) Push("FixedUpdate");
+  }
+  void Update() override {
+    if (updateCount++ == 0) Push("Update");
+  }
+  void LateUpdate() override {
+    if (updateCount == 1) Push("LateUpdate");
+  }
+  void OnDisable() override { Push("OnDisable"); }
+  void OnDestroy() override { Push("OnDestroy"); }
+
+ private:
+  void Push(const char* what) {
+    if (g_events) g_events->push_back(tagName + ":" + what);
+  }
+};
+
+struct SceneTest : ::testing::Test {
+  std::vector<std::string> events;
+  void SetUp() override { g_events = &events; }
+  void TearDown() override { g_events = nullptr; }
+};
+
+TEST_F(SceneTest, LifecycleOrderAwakeEnableStartFixedUpdateLate) {
+  Runtime rt;
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+  rt.Frame();  // 1/60 s: no physics step is due yet
+  rt.Frame();  // 2/60 s: the first step
+  std::vector<std::string> expected{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate", "r:FixedUpdate"};
+  EXPECT_EQ(events, expected);
+  GameObject::Destroy(go);
+  EXPECT_TRUE(rt.activeScene().objectCount() == 1) << "destruction waits for the end of the frame";
+  rt.Frame();
+  EXPECT_EQ(events.back(), "r:OnDestroy");
+  EXPECT_EQ(events[events.size() - 2], "r:OnDisable");
+  EXPECT_EQ(rt.activeScene().objectCount(), 0);
+}
+
+TEST_F(SceneTest, FixedUpdateRunsFiftyTimesPerSimulatedSecondAtSixtyHertz) {
+  Runtime rt;
+  auto* r = GameObject::Create("a")->AddComponent<Recorder>();
+  rt.RunFrames(60);
+  EXPECT_EQ(r->fixedCount, 50);
+  EXPECT_EQ(r->updateCount, 60);
+  rt.RunFrames(600);
+  EXPECT_EQ(r->fixedCount, 550);
+  EXPECT_NEAR(Time::time(), 11.0, 1e-6);
+}
+
+TEST_F(SceneTest, AwakeSeesAuthoredValuesWhenBuiltFromPrefab) {
+  Runtime rt;
+  Prefab p{"thing", [](GameObject& root) {
+             auto* r = root.AddComponent<Recorder>();
+             r->tagName = "authored";
+           }};
+  GameObject* go = GameObject::Instantiate(p, {3, 4, 0});
+  EXPECT_EQ(go->name, "thing");
+  EXPECT_EQ(go->transform().position(), Vec3(3, 4, 0));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "authored:Awake");
+}
+
+TEST_F(SceneTest, InactiveObjectsAwakeOnActivationAndDoNotUpdate) {
+  Runtime rt;
+  GameObject* parent = GameObject::Create("p");
+  GameObject* child = GameObject::Create("c", &parent->transform());
+  parent->SetActive(false);
+  auto* r = child->AddComponent<Recorder>();
+  rt.RunFrames(3);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(r->updateCount, 0);
+  EXPECT_EQ(GameObject::Find("c"), nullptr) << "Find only sees active objects";
+  parent->SetActive(true);
+  rt.RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+  EXPECT_EQ(GameObject::Find("c"), child);
+  parent->SetActive(false);
+  EXPECT_EQ(events.back(), "r:OnDisable");
+}
+
+TEST_F(SceneTest, HandleReadsEmptyOnceTargetIsDestroyed) {
+  Runtime rt;
+  GameObject* go = GameObject::Create("a");
+  auto* r = go->AddComponent<Recorder>();
+  Handle<GameObject> hg(go);
+  Handle<Recorder> hr(r);
+  Handle<Behaviour> hb = hr;
+  GameObject::Destroy(go);
+  EXPECT_TRUE(hg) << "still there until the end of the frame";
+  rt.Frame();
+  EXPECT_FALSE(hg);
+  EXPECT_FALSE(hr);
+  EXPECT_FALSE(hb);
+  EXPECT_EQ(hr.get(), nullptr);
+}
+
+TEST_F(SceneTest, DestroyComponentAndDelayedDestroy) {
+  Runtime rt;
+  GameObject* go = GameObject::Create("a");
+  auto* r = go->AddComponent<Recorder>();
+  Handle<Recorder> hr(r);
+  GameObject::Destroy(r);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  rt.Frame();
+  EXPECT_FALSE(hr);
+  Handle<GameObject> hg(go);
+  GameObject::Destroy(go, 0.5f);
+  rt.RunFrames(29);
+  EXPECT_TRUE(hg);
+  rt.RunFrames(2);
+  EXPECT_FALSE(hg);
+}
+
+TEST_F(SceneTest, ReparentKeepsWorldPositionAndChildFollowsParent) {
+  Runtime rt;
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  a->transform().SetPosition({10, 5, 0});
+  a->transform().SetLocalRotation(90);
+  a->transform().SetLocalScale({2, 2, 1});
+  b->transform().SetPosition({12, 5, 0});
+  b->transform().SetParent(&a->transform());
+  EXPECT_NEAR(b->transform().position().x, 12, 1e-5);
+  EXPECT_NEAR(b->transform().position().y, 5, 1e-5);
+  EXPECT_NEAR(b->transform().localPosition().x, 0, 1e-5);
+  EXPECT_NEAR(b->transform().localPosition().y, -1, 1e-5);
+  EXPECT_NEAR(b->transform().rotation(), 0, 1e-4);
+  EXPECT_NEAR(b->transform().lossyScale().x, 1, 1e-5);
+  a->transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(b->transform().position().x, 2, 1e-5);
+  EXPECT_NEAR(b->transform().position().y, 0, 1e-5);
+  b->transform().SetParent(nullptr);
+  EXPECT_NEAR(b->transform().position().x, 2, 1e-5);
+  EXPECT_EQ(a->transform().childCount(), 0);
+  // Without keeping world position the local values stay.
+  b->transform().SetParent(&a->transform(), false);
+  EXPECT_NEAR(b->transform().localPosition().x, 2, 1e-5);
+  EXPECT_EQ(a->transform().Find("b"), &b->transform());
+}
+
+TEST_F(SceneTest, NegativeScaleMirrorsChildren) {
+  Runtime rt;
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", &a->transform());
+  b->transform().SetLocalPosition({1, 0, 0});
+  a->transform().SetLocalScale({-1, 1, 1});
+  EXPECT_NEAR(b->transform().position().x, -1, 1e-6);
+}
+
+TEST_F(SceneTest, FindByNameTagAndType) {
+  Runtime rt;
+  GameObject* a = GameObject::Create("Player");
+  a->tag = "Harmful";
+  a->AddComponent<Recorder>();
+  GameObject::Create("Other");
+  EXPECT_EQ(GameObject::Find("Player"), a);
+  EXPECT_EQ(GameObject::FindWithTag("Harmful"), a);
+  EXPECT_EQ(GameObject::FindObjectOfType<Recorder>(), a->GetComponent<Recorder>());
+  EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>().size(), 1u);
+  EXPECT_EQ(GameObject::Find("Nobody"), nullptr);
+}
+
+TEST_F(SceneTest, SceneLoadAtEndOfFrameKeepsSurvivors) {
+  Runtime rt;
+  int built = 0;
+  rt.RegisterScene("MainScene", [&] {
+    ++built;
+    GameObject::Create("menu");
+  });
+  ASSERT_TRUE(rt.LoadSceneNow("MainScene"));
+  EXPECT_EQ(rt.activeSceneName(), "MainScene");
+  GameObject* keeper = GameObject::Create("keeper");
+  GameObject::DontDestroyOnLoad(keeper);
+  Handle<GameObject> menu(GameObject::Find("menu"));
+  SceneManager::LoadScene("MainScene");
+  EXPECT_TRUE(menu) << "the load happens at the end of the frame";
+  rt.Frame();
+  EXPECT_FALSE(menu);
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(GameObject::Find("keeper"), keeper);
+  LogCapture cap;
+  SceneManager::LoadScene("Nowhere");
+  EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+  rt.Frame();
+  EXPECT_EQ(rt.activeSceneName(), "MainScene");
+}
+
+}  // namespace
