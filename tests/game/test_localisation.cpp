@@ -169,3 +169,28 @@ TEST_F(LanguageTest, AnInstalledFinderBindsAnotherTextClass) {
 }
 
 }  // namespace
+
+#include "engine/input/input_system.h"
+#include "game/localisation/node_json_test.h"
+
+namespace {
+
+TEST_F(LanguageTest, NodeJsonTestLogsTheSpanishBackupTextOnEachPressOfP) {
+  engine::InputSystem::Reset();
+  GameObject::Create("Debug")->AddComponent<game::NodeJsonTest>();
+  LogCapture log;
+  auto frameWithKey = [&](const char* key) {
+    engine::InputSystem::Instance().BeginFrame();
+    if (key) engine::InputSystem::Instance().OnKey(key, true);
+    runtime().Frame();
+    if (key) engine::InputSystem::Instance().OnKey(key, false);
+  };
+  frameWithKey("p");
+  frameWithKey(nullptr);  // held or released: no new press
+  frameWithKey("o");
+  frameWithKey("p");
+  EXPECT_EQ(log.Count(LogLevel::Info, "Copia de respaldo del archivo de idioma"), 2);
+  engine::InputSystem::Reset();
+}
+
+}  // namespace
