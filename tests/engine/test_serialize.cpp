@@ -54,7 +54,7 @@ struct Inner {
   std::vector<float> weights;
   bool operator==(const Inner&) const = default;
 };
-QUOLT_RECORD(Inner, label, weights)
+QUOLT_RECORD(Inner, label, weights);  // a trailing semicolon is fine too
 
 struct Everything {
   Shade shade = Shade::Green;

@@ -1,0 +1,183 @@
+#pragma once
+// The device-neutral input state: every control of the keyboard, gamepad, mouse, pointer and touch
+// screen is a value (buttons 0 or 1, sticks 2D) under its control path. Device backends (SDL),
+// on-screen controls and recorded replays all feed it through the same calls, and every change is
+// evaluated at once against the enabled action maps and the named buttons, in a fixed order
+// (maps in the order they were enabled, actions and bindings in document order).
+//
+// Keyboard keys use the action document's names: "a".."z", "0".."9", "space", "enter",
+// "escape", "tab", "backspace", "leftArrow", "rightArrow", "upArrow", "downArrow", "leftShift",
+// "rightShift", "leftCtrl", "rightCtrl", "leftAlt", "rightAlt", "numpadEnter", "f1".."f12", ...
+// Gamepad: "buttonSouth", "buttonEast", "buttonWest", "buttonNorth", "start", "select",
+// "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress", "dpad/up", "dpad/down",
+// "dpad/left", "dpad/right" (read together as the vector "dpad"), the sticks "leftStick" and
+// "rightStick" (y up; parts "x", "y", "left", "right", "up", "down") and the triggers
+// "leftTrigger", "rightTrigger" (0..1). Sticks read through a radial dead zone: lengths below
+// 0.125 read 0, lengths from 0.925 read 1, in between rescaled; the direction is kept.
+// Pointer: "<Pointer>/press", "<Pointer>/position" (the first pointer down); "<Mouse>/leftButton",
+// "<Mouse>/position"; "<Touchscreen>/press", "<Touchscreen>/position" (the first touch).
+//
+// Frames: the frame loop calls BeginFrame() at the start of its input phase, then feeds the
+// frame's device events. "Pressed this frame" and GetButtonDown answer for presses since then.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class InputActionMap;
+class InputSystem;
+
+enum class PointerEventType { Down, Up, Move };
+
+constexpr int kMousePointerId = -1;
+
+// Positions are window pixels, x right, y down.
+struct PointerEvent {
+  PointerEventType type = PointerEventType::Move;
+  int pointerId = kMousePointerId;  // the mouse, or a finger id (0, 1, ...)
+  Vec2 position{};
+};
+
+struct TouchPoint {
+  int pointerId = 0;
+  Vec2 position{};
+  Vec2 startPosition{};
+};
+
+// Read-only view of the keyboard's keys.
+class Keyboard {
+ public:
+  bool IsKeyDown(std::string_view key) const;
+  bool WasPressedThisFrame(std::string_view key) const;
+  bool WasReleasedThisFrame(std::string_view key) const;
+
+ private:
+  friend class InputSystem;
+  explicit Keyboard(const InputSystem& system) : system_(&system) {}
+  const InputSystem* system_;
+};
+
+// Read-only view of the gamepad (all connected controllers feed one gamepad).
+class Gamepad {
+ public:
+  bool IsButtonDown(std::string_view button) const;
+  bool WasPressedThisFrame(std::string_view button) const;
+  Vec2 leftStick() const;   // dead zone applied
+  Vec2 rightStick() const;  // dead zone applied
+
+ private:
+  friend class InputSystem;
+  explicit Gamepad(const InputSystem& system) : system_(&system) {}
+  const InputSystem* system_;
+};
+
+class InputSystem {
+ public:
+  static InputSystem& Instance();
+  // Back to the starting state: nothing actuated, no touches, frame 0, keyboard present, no
+  // gamepad, default dead zone and named buttons. Enabled maps stay enabled and registered.
+  static void Reset();
+
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
+
+  // --- frame ---
+  void BeginFrame();
+  std::int64_t frame() const { return frame_; }
+
+  // --- device events (each change is evaluated at once) ---
+  void OnKey(std::string_view controlName, bool down);
+  void OnGamepadButton(std::string_view name, bool down);
+  void OnGamepadStick(std::string_view name, Vec2 value);
+  void OnGamepadAxis(std::string_view name, float value);  // triggers
+  void OnGamepadConnected(bool connected);
+  void OnPointer(const PointerEvent& event);
+  // The generic entry (on-screen controls, replays): "<Gamepad>/leftStick", "<Keyboard>/space".
+  // False (and a warning) for a path that names no device control.
+  bool SetControlValue(std::string_view path, float value);
+  bool SetControlValue(std::string_view path, Vec2 value);
+
+  // --- state ---
+  // The value a binding to `path` reads (dead zone applied, parts of sticks derived).
+  Vec2 ReadControl(std::string_view path) const;
+  // The value last set for `path`, unprocessed (zero for derived or unknown paths).
+  Vec2 ReadRawControl(std::string_view path) const;
+  bool IsKeyDown(std::string_view key) const;
+  // nullptr when the device is not present.
+  const Keyboard* keyboard() const { return keyboardPresent_ ? &keyboard_ : nullptr; }
+  const Gamepad* gamepad() const { return gamepadConnected_ ? &gamepad_ : nullptr; }
+  void SetKeyboardPresent(bool present) { keyboardPresent_ = present; }
+  const std::vector<TouchPoint>& touches() const { return touches_; }
+  // Listeners receive every pointer event after the controls are updated; answers an id.
+  int AddPointerListener(std::function<void(const PointerEvent&)> listener);
+  void RemovePointerListener(int id);
+
+  void SetStickDeadzone(float min, float max);
+
+  // --- named buttons, polled ---
+  // "Accept" is bound to "<Keyboard>/enter", "<Keyboard>/numpadEnter" and "<Gamepad>/buttonSouth".
+  static bool GetButton(std::string_view name);
+  static bool GetButtonDown(std::string_view name);
+  static bool GetButtonUp(std::string_view name);
+  void SetButtonBindings(std::string_view name, std::vector<std::string> paths);
+
+  // Serial number of the last control change (0 before any).
+  std::uint64_t eventSerial() const { return serial_; }
+
+ private:
+  friend class InputActionMap;
+  friend class Keyboard;
+  friend class Gamepad;
+
+  InputSystem();
+  void ResetState();
+  void RegisterMap(InputActionMap* map);
+  void UnregisterMap(InputActionMap* map);
+  bool IsRegistered(const InputActionMap* map) const;
+  bool SetNormalized(const std::string& normalizedPath, Vec2 value);
+  bool WasPressedThisFrame(const std::string& normalizedPath) const;
+  bool WasReleasedThisFrame(const std::string& normalizedPath) const;
+  Vec2 ProcessStick(Vec2 raw) const;
+  void UpdateNamedButtons(const std::string& changedPath);
+  void UpdatePointerControls();
+
+  struct ControlState {
+    Vec2 value{};
+    std::int64_t pressedFrame = -1;
+    std::int64_t releasedFrame = -1;
+  };
+  struct NamedButton {
+    std::vector<std::string> paths;  // normalised
+    bool pressed = false;
+    std::int64_t downFrame = -1;
+    std::int64_t upFrame = -1;
+  };
+  const NamedButton* FindButton(std::string_view name) const;
+
+  std::unordered_map<std::string, ControlState> controls_;
+  std::map<std::string, NamedButton> buttons_;  // key: lower-case name
+  mutable std::vector<std::string> warnedButtons_;
+  std::vector<InputActionMap*> maps_;
+  std::vector<TouchPoint> touches_;
+  std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerListeners_;
+  int nextListenerId_ = 1;
+  bool mouseDown_ = false;
+  Vec2 mousePosition_{};
+  std::int64_t frame_ = 0;
+  std::uint64_t serial_ = 0;
+  float deadzoneMin_ = 0.125f;
+  float deadzoneMax_ = 0.925f;
+  bool keyboardPresent_ = true;
+  bool gamepadConnected_ = false;
+  Keyboard keyboard_{*this};
+  Gamepad gamepad_{*this};
+};
+
+}  // namespace engine

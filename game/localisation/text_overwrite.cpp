@@ -1,0 +1,50 @@
+#include "game/localisation/text_overwrite.h"
+
+#include <memory>
+
+#include "engine/log.h"
+#include "engine/scene/game_object.h"
+#include "game/localisation/language.h"
+
+namespace game {
+namespace {
+TextTargets::Finder& InstalledFinder() {
+  static TextTargets::Finder finder;
+  return finder;
+}
+
+TextSetter DefaultFind(engine::GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (component->destroyRequested()) continue;
+    if (auto* target = dynamic_cast<ITextTarget*>(component.get())) {
+      engine::Handle<engine::Component> handle(component.get());
+      return [handle, target](const std::string& text) {
+        if (handle) target->SetText(text);
+      };
+    }
+  }
+  return {};
+}
+}  // namespace
+
+void TextTargets::SetFinder(Finder finder) { InstalledFinder() = std::move(finder); }
+
+TextSetter TextTargets::Find(engine::GameObject& object) {
+  if (InstalledFinder())
+    if (TextSetter setter = InstalledFinder()(object)) return setter;
+  return DefaultFind(object);
+}
+
+void TextOverwrite::Awake() {
+  if (!textComponent) textComponent = TextTargets::Find(gameObject());
+}
+
+void TextOverwrite::Start() {
+  if (!textComponent) {
+    engine::Log::Info("No hay componente de texto");
+    return;
+  }
+  textComponent(Language::GetREALLanString(langString));
+}
+
+}  // namespace game
