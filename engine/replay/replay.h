@@ -1,0 +1,72 @@
+#pragma once
+// Recorded input for headless runs and tests: presses and releases of control
+// paths by frame number, fed to the InputSystem at the start of that frame.
+//
+// Text format, one event a line ('#' starts a comment):
+//   <frame> <press|release> <control path>
+//   <frame> set <control path> <x> [<y>]
+//   120 press <Keyboard>/d
+//   160 release <Keyboard>/d
+//   200 set <Gamepad>/leftStick -1 0
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+struct ReplayEvent {
+  std::int64_t frame = 0;  // 0 = the first frame of the run
+  std::string path;        // "<Keyboard>/d"
+  Vec2 value{};            // press = 1, release = 0
+  bool isVector = false;   // written as "set" with two numbers
+};
+
+struct Replay {
+  std::vector<ReplayEvent> events;  // sorted by frame, stable
+  std::int64_t LastFrame() const { return events.empty() ? 0 : events.back().frame; }
+};
+
+// Parses the text form; a malformed line is an error line naming the source and
+// the line number, and is skipped.
+std::optional<Replay> ParseReplay(std::string_view text, std::string_view sourceName);
+std::string WriteReplay(const Replay& replay);
+
+// Feeds a replay into the InputSystem at the start of each frame.
+class ReplayPlayer : public RuntimeSystem {
+ public:
+  // nullptr (and an error line) when the file cannot be read.
+  static std::optional<Replay> Load(const std::string& path);
+  explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
+  void OnFrameStart() override;
+  bool finished() const { return next_ >= replay_.events.size(); }
+  std::int64_t framesPlayed() const { return frame_; }
+
+ private:
+  Replay replay_;
+  std::size_t next_ = 0;
+  std::int64_t frame_ = 0;
+};
+
+// Writes the input of a live run in the same format (the windowed game's --record).
+class ReplayRecorder : public RuntimeSystem {
+ public:
+  explicit ReplayRecorder(std::string path) : path_(std::move(path)) {}
+  ~ReplayRecorder() override;
+  void OnFrameStart() override;
+  // Recorded by the platform's input backend as device events arrive.
+  void Record(std::string_view path, Vec2 value, bool isVector = false);
+  const Replay& replay() const { return replay_; }
+  bool Save() const;
+
+ private:
+  std::string path_;
+  Replay replay_;
+  std::int64_t frame_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Builds a playable figure from its authored values: the root (body circle,
+// rigid body, animation controller, audio source, camera-shake source,
+// PlayerInput, QuoltPlayerController), the pelvis with the body sprite, the main
+// body with the damage detector's box, two leg lines, two shoes, the face (eyes,
+// pupils, mouth, eye mask) and the marker arrow with its "isOn" animation.
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/scene/game_object.h"
+#include "game/core/quolt_player_data.h"
+
+namespace game {
+
+class QuoltPlayerController;
+struct Figure;
+struct PlayerSounds;
+
+struct FigureAuthoredValues {
+  std::string name = "Figure";
+  QuoltPlayerData::BodyScales currentBodyScale = QuoltPlayerData::BodyScales::Normal;
+  std::string figureAsset = "Figure_Quolt";       // Figure asset resource name
+  std::string soundsAsset = "PlayerSounds_Quolt";  // PlayerSounds asset resource name
+  int layer = 8;                                   // the figure's layer (in levelPlayerLayerMask)
+  float bodyBoxWidth = 0.7f;                       // damage detector box, local to the body
+  float bodyBoxHeight = 0.9f;
+  float mass = 1.0f;
+  // When set, used in place of loading the named assets (tests, tools).
+  std::shared_ptr<const Figure> figure;
+  std::shared_ptr<const PlayerSounds> sounds;
+};
+
+// Fills `root` (created by the caller) and returns its controller.
+QuoltPlayerController* BuildFigure(engine::GameObject& root, const FigureAuthoredValues& values);
+// A prefab that builds the figure with these values.
+engine::Prefab FigurePrefab(FigureAuthoredValues values = {});
+// Registers the level files' class "QuoltPlayerController" with the prefab registry.
+// Properties read: currentBodyScale (int 0..4), data_Figure and data_Sounds
+// (resource names), layer (int).
+void RegisterFigurePrefabs();
+
+}  // namespace game
