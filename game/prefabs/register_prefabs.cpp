@@ -1,0 +1,18 @@
+#include "game/prefabs/checkpoint_prefabs.h"
+#include "game/prefabs/level_prefabs.h"
+#include "game/prefabs/prefab_registry.h"
+
+namespace game {
+
+void RegisterLevelPrefabs() {
+  PrefabRegistry::Register("Checkpoint", BuildCheckpoint);
+  PrefabRegistry::Register("Checkpoint_Tumo", BuildCheckpointTumo);
+  PrefabRegistry::Register("Harmful", BuildHarmful);
+  PrefabRegistry::Register("Ground", BuildGroundObject);
+}
+
+void RegisterAllPrefabs() {
+  RegisterLevelPrefabs();
+}
+
+}  // namespace game
