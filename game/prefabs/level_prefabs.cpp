@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
 #include "game/player/QuoltPlayerController.h"
@@ -90,6 +91,17 @@ engine::GameObject* BuildLevelController(const AuthoredObject& map) {
       slot.startCheckpoint = ResolveRef<Checkpoint>(map, cpKey, cpRef, "a checkpoint");
     });
   }
+
+  // The camera that follows the steered figure.
+  engine::GameObject* cam = engine::GameObject::Create("Main Camera", &go->transform());
+  cam->tag = "MainCamera";
+  cam->transform().SetLocalPosition({map.Float("cameraX", 8), map.Float("cameraY", 5), -10});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = map.Float("cameraSize", 5.5f);
+  camera->backgroundColor = map.ColorValue("backgroundColor", engine::Color{0.62f, 0.82f, 0.95f, 1});
+  auto* follow = cam->AddComponent<engine::FollowCamera>();
+  follow->offset = {0, 1.5f};
+  level->mainCameraComponent = follow;
 
   engine::GameObject* audio = engine::GameObject::Create("LevelAudio", &go->transform());
   level->levelAudio = audio->AddComponent<QuoltLevelAudio>();

@@ -7,6 +7,7 @@
 
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "game/level/checkpoint.h"
 #include "game/level_test_fixture.h"
@@ -102,8 +103,11 @@ TEST_F(LevelFileTest, MapBecomesARunningLevel) {
   EXPECT_FLOAT_EQ(b->PlayerPos().x, 3.0f);
   EXPECT_FLOAT_EQ(b->PlayerPos().y, 2.0f);
 
+  ASSERT_NE(QuoltLevel::VirtualCameraComponent(), nullptr);
+  EXPECT_EQ(QuoltLevel::VirtualCameraComponent()->Target(), &a->gameObject());
   QuoltLevel::FigureCycle(false);
   EXPECT_TRUE(b->Player_isActive());
+  EXPECT_EQ(QuoltLevel::VirtualCameraComponent()->Target(), &b->gameObject());
   QuoltLevel::FigureCycle(false);
   EXPECT_TRUE(c->Player_isActive());
   QuoltLevel::FigureCycle(false);
