@@ -14,6 +14,7 @@
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
+#include "levels/stand_in_figure_prefab.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -30,20 +31,7 @@ class LevelFileTest : public leveltest::LevelTest {
     LevelTest::SetUp();
     game::PrefabRegistry::Clear();
     game::RegisterAllPrefabs();
-    if (!game::PrefabRegistry::Has("QuoltPlayerController")) {
-      // Until the figure registers itself: a figure with a body on its layer.
-      game::PrefabRegistry::Register("QuoltPlayerController", [](const game::AuthoredObject& obj) {
-        engine::Prefab p;
-        p.build = [&obj](engine::GameObject& go) {
-          go.tag = "Player";
-          go.layer = obj.Int("layer", game::PhysicsLayers::Player);
-          go.AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
-          go.AddComponent<engine::CircleCollider2D>()->SetRadius(0.3f);
-          go.AddComponent<QuoltPlayerController>();
-        };
-        return obj.Spawn(p);
-      });
-    }
+    leveltest::RegisterStandInFigurePrefab();
   }
   void TearDown() override {
     game::PrefabRegistry::Clear();
