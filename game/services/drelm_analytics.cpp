@@ -1,9 +1,9 @@
 #include "game/services/drelm_analytics.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "engine/log.h"
+#include "engine/services/analytics.h"
 
 namespace game {
 
@@ -23,10 +23,28 @@ std::string DrelmAnalytics::LevelAnaliticsData::ToString() const {
          std::to_string(changes) + "\n coins: " + std::to_string(coins) + "\n deads: " + std::to_string(deads);
 }
 
-// PROVISIONAL until the engine's analytics service is merged.
-void DrelmAnalytics::SaveLevelAnalitics(const LevelAnaliticsData&) {}
-void DrelmAnalytics::UseAdToSaveLevel(int) {}
-void DrelmAnalytics::StartOnAndroidDevice() {}
-void DrelmAnalytics::StartOnIosDevice() {}
+void DrelmAnalytics::SaveLevelAnalitics(const LevelAnaliticsData& levelSaveData) {
+  const engine::AnalyticsValues values = {
+      {"Level", levelSaveData.level},     {"Time", levelSaveData.time},   {"Changes", levelSaveData.changes},
+      {"Coins", levelSaveData.coins},     {"Deads", levelSaveData.deads}, {"AllValues", levelSaveData.GroupedValues()},
+  };
+  const int result = engine::Analytics::CustomEvent("Level_Completed", values);
+  engine::Log::Info("Analitic level answer = " + engine::AnalyticsResultName(result));
+}
+
+void DrelmAnalytics::UseAdToSaveLevel(int levelSaved) {
+  const int result = engine::Analytics::CustomEvent("Level_Ad_Unlock", {{"Level", levelSaved}});
+  engine::Log::Info("Analitic level answer = " + engine::AnalyticsResultName(result));
+}
+
+void DrelmAnalytics::StartOnAndroidDevice() {
+  const int result = engine::Analytics::CustomEvent("StartOnAndroid");
+  engine::Log::Info("Analitic Android answer = " + engine::AnalyticsResultName(result));
+}
+
+void DrelmAnalytics::StartOnIosDevice() {
+  const int result = engine::Analytics::CustomEvent("StartOnIos");
+  engine::Log::Info("Analitic IOS answer = " + engine::AnalyticsResultName(result));
+}
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/services/analytics.h"
 #include "engine/storage/key_value_store.h"
 #include "game/core/asset_loading.h"
 #include "game/core/drelm_singleton.h"
@@ -21,6 +22,7 @@ class GameServicesTest : public ::testing::Test {
     game::DrelmSingletons::ResetAll();
     game::SingletonTemplates::Clear();
     game::AssetOverrides::Clear();
+    engine::Analytics::SetService(&analytics_);
     runtime_ = std::make_unique<engine::Runtime>();
   }
   void TearDown() override {
@@ -29,13 +31,16 @@ class GameServicesTest : public ::testing::Test {
     game::SingletonTemplates::Clear();
     game::AssetOverrides::Clear();
     engine::Prefs::SetStore(nullptr);
+    engine::Analytics::SetService(nullptr);
     engine::Log::SetQuiet(false);
   }
 
   engine::Runtime& runtime() { return *runtime_; }
   engine::KeyValueStore& store() { return *store_; }
+  engine::RecordingAnalytics& analytics() { return analytics_; }
 
  private:
+  engine::RecordingAnalytics analytics_;
   std::unique_ptr<engine::KeyValueStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
 };

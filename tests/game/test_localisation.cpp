@@ -144,6 +144,16 @@ TEST_F(LanguageTest, TextOverwriteSetsTheLookedUpTextAtSceneStart) {
   EXPECT_EQ(label->text, "Hola");
 }
 
+TEST_F(LanguageTest, TextOverwriteFindsATextAddedAfterIt) {
+  UseFile(kSmallFile);
+  Language::SetGameLanguage("en");
+  GameObject* go = GameObject::Create("Late");
+  go->AddComponentWith<game::TextOverwrite>([](game::TextOverwrite& t) { t.langString = "missing_key"; });
+  auto* label = go->AddComponent<FakeText>();
+  runtime().Frame();
+  EXPECT_EQ(label->text, "@NULL-> missing_key");
+}
+
 TEST_F(LanguageTest, TextOverwriteWithoutTextLogsAndChangesNothing) {
   UseFile(kSmallFile);
   GameObject* go = GameObject::Create("Bare");
@@ -166,6 +176,31 @@ TEST_F(LanguageTest, AnInstalledFinderBindsAnotherTextClass) {
   runtime().Frame();
   game::TextTargets::SetFinder({});
   EXPECT_EQ(shown, "Coming soon");
+}
+
+}  // namespace
+
+#include "engine/input/input_system.h"
+#include "game/localisation/node_json_test.h"
+
+namespace {
+
+TEST_F(LanguageTest, NodeJsonTestLogsTheSpanishBackupTextOnEachPressOfP) {
+  engine::InputSystem::Reset();
+  GameObject::Create("Debug")->AddComponent<game::NodeJsonTest>();
+  LogCapture log;
+  auto frameWithKey = [&](const char* key) {
+    engine::InputSystem::Instance().BeginFrame();
+    if (key) engine::InputSystem::Instance().OnKey(key, true);
+    runtime().Frame();
+    if (key) engine::InputSystem::Instance().OnKey(key, false);
+  };
+  frameWithKey("p");
+  frameWithKey(nullptr);  // held or released: no new press
+  frameWithKey("o");
+  frameWithKey("p");
+  EXPECT_EQ(log.Count(LogLevel::Info, "Copia de respaldo del archivo de idioma"), 2);
+  engine::InputSystem::Reset();
 }
 
 }  // namespace
