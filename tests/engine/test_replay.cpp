@@ -1,6 +1,8 @@
 // The replay text format: parsing, error lines, and writing back what was read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/log.h"
 #include "engine/replay/replay.h"
 
@@ -55,4 +57,71 @@ TEST(Replay, MalformedLinesAreSkippedWithTheirLineNumber) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad.replay:1: 'x' is not a frame number; the line is skipped"), 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad.replay:2: unknown action 'hold'; the line is skipped"), 1);
+}
+
+#include "engine/input/input_system.h"
+#include "engine/runtime.h"
+
+namespace {
+struct InputReset {
+  InputReset() { engine::InputSystem::Reset(); }
+  ~InputReset() { engine::InputSystem::Reset(); }
+};
+}  // namespace
+
+TEST(Replay, PlayerSetsControlsAtTheStartOfTheirFrame) {
+  InputReset reset;
+  engine::Runtime runtime;
+  auto replay = engine::ParseReplay(
+      "0 press <Keyboard>/d\n"
+      "2 release <Keyboard>/d\n"
+      "2 set <Gamepad>/leftStick -1 0\n",
+      "t");
+  ASSERT_TRUE(replay);
+  auto* player = runtime.AddSystem<engine::ReplayPlayer>(std::move(*replay));
+  auto& input = engine::InputSystem::Instance();
+  runtime.Frame();  // frame 0
+  EXPECT_TRUE(input.IsKeyDown("d"));
+  EXPECT_TRUE(input.keyboard()->WasPressedThisFrame("d"));
+  runtime.Frame();  // frame 1
+  EXPECT_TRUE(input.IsKeyDown("d"));
+  EXPECT_FALSE(input.keyboard()->WasPressedThisFrame("d"));
+  EXPECT_FALSE(player->finished());
+  runtime.Frame();  // frame 2
+  EXPECT_FALSE(input.IsKeyDown("d"));
+  EXPECT_EQ(input.ReadRawControl("<Gamepad>/leftStick"), engine::Vec2(-1, 0));
+  EXPECT_TRUE(player->finished());
+}
+
+TEST(Replay, RecorderWritesWhatThePlayerPlaysBack) {
+  InputReset reset;
+  const std::string path = std::string(QUOLT_TEST_OUTPUT_DIR) + "/recorded.replay";
+  std::filesystem::create_directories(QUOLT_TEST_OUTPUT_DIR);
+  {
+    engine::Runtime runtime;
+    engine::ReplayRecorder* recorder = runtime.AddSystem<engine::ReplayRecorder>(path);
+    auto& input = engine::InputSystem::Instance();
+    runtime.Frame();                 // frame 0: nothing
+    input.OnKey("space", true);      // arrives before frame 1
+    runtime.Frame();
+    runtime.Frame();
+    input.OnKey("space", false);     // before frame 3
+    input.OnGamepadStick("leftStick", {0.5f, -0.25f});
+    runtime.Frame();
+    ASSERT_EQ(recorder->replay().events.size(), 3u);
+  }  // the file is written when the recorder goes
+  auto loaded = engine::ReplayPlayer::Load(path);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->events.size(), 3u);
+  EXPECT_EQ(loaded->events[0].frame, 1);
+  EXPECT_EQ(loaded->events[0].path, "<Keyboard>/space");
+  EXPECT_EQ(loaded->events[0].value.x, 1.0f);
+  EXPECT_EQ(loaded->events[1].frame, 3);
+  EXPECT_EQ(loaded->events[1].value.x, 0.0f);
+  EXPECT_TRUE(loaded->events[2].isVector);
+  EXPECT_EQ(loaded->events[2].value, engine::Vec2(0.5f, -0.25f));
+
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::ReplayPlayer::Load(path + ".missing"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "recorded.replay.missing: replay file not found"), 1);
 }
