@@ -299,18 +299,14 @@ void InputActionMap::Disable() {
 
 void InputActionMap::OnControlChanged(const std::string& changedPath) {
   const std::shared_ptr<bool> alive = alive_;
-  for (std::size_t i = 0; i < actions_.size(); ++i) {
-    if (!*alive || !enabled_) return;
+  // A callback may disable or destroy this map: check before touching it again.
+  for (std::size_t i = 0; *alive && enabled_ && i < actions_.size(); ++i)
     if (actions_[i]->AffectedBy(changedPath)) actions_[i]->Evaluate(changedPath);
-  }
 }
 
 void InputActionMap::Reevaluate() {
   const std::shared_ptr<bool> alive = alive_;
-  for (std::size_t i = 0; i < actions_.size(); ++i) {
-    if (!*alive || !enabled_) return;
-    actions_[i]->Evaluate(std::string());
-  }
+  for (std::size_t i = 0; *alive && enabled_ && i < actions_.size(); ++i) actions_[i]->Evaluate(std::string());
 }
 
 // ---------------------------------------------------------------- asset
