@@ -9,6 +9,7 @@
 //   160 release <Keyboard>/d
 //   200 set <Gamepad>/leftStick -1 0
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,29 +37,41 @@ struct Replay {
 std::optional<Replay> ParseReplay(std::string_view text, std::string_view sourceName);
 std::string WriteReplay(const Replay& replay);
 
-// Feeds a replay into the InputSystem at the start of each frame.
+// Feeds a replay into the InputSystem at the start of each frame: the events of
+// frame n are set before the n-th frame's Update (frames counted from 0, the
+// first frame this system sees). Headless, the player also begins the input
+// frame; next to a live device backend that begins it, pass false.
+//
+//   if (auto replay = engine::ReplayPlayer::Load(path))
+//     runtime.AddSystem<engine::ReplayPlayer>(std::move(*replay));
 class ReplayPlayer : public RuntimeSystem {
  public:
-  // nullptr (and an error line) when the file cannot be read.
+  // nullopt (and an error line naming the file) when the file cannot be read.
   static std::optional<Replay> Load(const std::string& path);
-  explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
+  explicit ReplayPlayer(Replay replay, bool drivesInputFrame = true)
+      : replay_(std::move(replay)), drivesInputFrame_(drivesInputFrame) {}
   void OnFrameStart() override;
   bool finished() const { return next_ >= replay_.events.size(); }
   std::int64_t framesPlayed() const { return frame_; }
 
  private:
   Replay replay_;
+  bool drivesInputFrame_ = true;
   std::size_t next_ = 0;
   std::int64_t frame_ = 0;
 };
 
-// Writes the input of a live run in the same format (the windowed game's --record).
+// Writes the input of a live run in the same format (the windowed game's
+// --record FILE): each frame it compares the keyboard keys, gamepad buttons,
+// sticks and triggers with the last frame and notes every change. Add it after
+// the system that feeds the device events, so it sees the frame's input. The
+// file is written when the recorder goes (or on Save).
 class ReplayRecorder : public RuntimeSystem {
  public:
   explicit ReplayRecorder(std::string path) : path_(std::move(path)) {}
   ~ReplayRecorder() override;
   void OnFrameStart() override;
-  // Recorded by the platform's input backend as device events arrive.
+  // Notes a change at the current frame (also for controls it does not watch).
   void Record(std::string_view path, Vec2 value, bool isVector = false);
   const Replay& replay() const { return replay_; }
   bool Save() const;
@@ -67,6 +80,8 @@ class ReplayRecorder : public RuntimeSystem {
   std::string path_;
   Replay replay_;
   std::int64_t frame_ = -1;
+  std::map<std::string, float> lastValues_;
+  std::map<std::string, Vec2> lastSticks_;
 };
 
 }  // namespace engine

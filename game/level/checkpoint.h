@@ -9,12 +9,12 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/level/fill_image.h"
 #include "game/level/quolt_object.h"
 
 namespace engine {
 class Animator;
 class SpriteRenderer;
-class UIImage;
 }  // namespace engine
 
 namespace game {
@@ -36,7 +36,7 @@ class Checkpoint : public QuoltObject {
  public:
   // ---- authored ----
   float triggerArea = 0.5f;
-  engine::Handle<engine::UIImage> loadingCircle;
+  engine::Handle<FillImage> loadingCircle;  // the loading circle (fill 0..1)
   engine::Handle<Checkpoint_Flag> _mainFlag;
   engine::Handle<Checkpoint_Flag> _secondFlag;
   float _fillSpeed = 1.25f;

@@ -8,11 +8,11 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/level/fill_image.h"
 #include "game/level/quolt_object.h"
 
 namespace engine {
 class Animator;
-class UIImage;
 }  // namespace engine
 
 namespace game {
@@ -23,7 +23,7 @@ class Checkpoint_Tumo : public QuoltObject {
   bool showTextDebug = true;
   float triggerArea = 0.5f;
   float circleCastDistance = 0;  // height of the column; not above 0 → 10 (warning)
-  engine::Handle<engine::UIImage> loadingCircle;
+  engine::Handle<FillImage> loadingCircle;  // the loading circle (fill 0..1)
 
   void AccionImoprtante();
   void SetMainCheckpointValue();

@@ -136,6 +136,8 @@ class QuoltLevel : public engine::Behaviour {
   ColorCubeColor ActiveColor() const { return activeColor; }
   bool GameIsRunning() const { return gameIsRunning; }
   std::size_t ColorSubscribers() const { return ChangeColorInMap.size(); }
+  // The object the follow camera was last told to follow.
+  engine::GameObject* CameraTarget() const { return cameraTarget.get(); }
 
  protected:
   void Awake() override;
@@ -167,6 +169,7 @@ class QuoltLevel : public engine::Behaviour {
   bool gameIsRunning = false;
   float levelTime = 0;
   bool isDuplicate = false;
+  engine::Handle<engine::GameObject> cameraTarget;
   engine::RoutineHandle startRutine;
 };
 

@@ -27,7 +27,18 @@ int HexDigit(char c) {
   return -1;
 }
 
+int errorCount = 0;
+
 }  // namespace
+
+void LevelError(std::string_view text) {
+  ++errorCount;
+  engine::Log::Error(text);
+}
+
+int LevelErrorCount() { return errorCount; }
+
+void AuthoredObject::Error(std::string_view text) const { LevelError(Describe() + ": " + std::string(text)); }
 
 std::string AuthoredObject::Describe() const {
   std::string out = file + ": object " + std::to_string(id);

@@ -16,6 +16,11 @@ namespace game {
 
 class LevelBuild;
 
+// An error line about level content; counted, so a build or a check can tell
+// how many problems a file has.
+void LevelError(std::string_view text);
+int LevelErrorCount();
+
 struct AuthoredObject {
   std::string file;       // level file, for messages
   int id = 0;             // the map's object id
@@ -39,6 +44,8 @@ struct AuthoredObject {
 
   // A short "file: object 12 'Name' (Class)" for log lines.
   std::string Describe() const;
+  // LevelError(Describe() + ": " + text).
+  void Error(std::string_view text) const;
 
   bool Has(std::string_view prop) const;
   // Typed reads; a missing property gives the default, a property of the wrong

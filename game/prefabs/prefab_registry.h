@@ -31,8 +31,11 @@ class PrefabRegistry {
   static void Clear();
 };
 
-// Registers the builders of this folder (checkpoint, timed checkpoint, harmful
-// area, level controller parts).
+// Registers the builders of this folder: "Checkpoint", "Checkpoint_Tumo",
+// "Harmful", "Ground".
 void RegisterLevelPrefabs();
+
+// Every builder of the game (the level's own and those of the other folders).
+void RegisterAllPrefabs();
 
 }  // namespace game

@@ -28,7 +28,7 @@ json NormaliseProperties(const json& node, const std::string& where, bool& ok) {
   }
   for (const json& p : props) {
     if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value")) {
-      engine::Log::Error(where + ": a property without a name or value");
+      LevelError(where + ": a property without a name or value");
       ok = false;
       continue;
     }
@@ -77,12 +77,8 @@ std::optional<std::vector<std::uint32_t>> DecodeBase64(const std::string& text) 
 struct Parser {
   TiledMap map;
   std::string file;
-  int errors = 0;
 
-  void Error(const std::string& text) {
-    engine::Log::Error(text);
-    ++errors;
-  }
+  void Error(const std::string& text) { LevelError(text); }
 
   // Pixel coordinates (y down) to world units (y up).
   engine::Vec2 ToWorld(float px, float py) const {
@@ -143,7 +139,6 @@ struct Parser {
     for (size_t i = 0; i < gids.size(); ++i) tl.solid[i] = (gids[i] & 0x0FFFFFFFu) != 0;
     bool ok = true;
     tl.properties = NormaliseProperties(layer, where, ok);
-    if (!ok) ++errors;
     map.tileLayers.push_back(std::move(tl));
     return true;
   }
@@ -207,7 +202,6 @@ struct Parser {
     }
     bool ok = true;
     a.properties = NormaliseProperties(o, a.Describe(), ok);
-    if (!ok) ++errors;
     map.objects.push_back(std::move(a));
   }
 
@@ -304,7 +298,7 @@ std::optional<TiledMap> LoadTiledMapFile(const std::string& path) {
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
   if (!in) {
-    engine::Log::Error(name + ": level file not found");
+    LevelError(name + ": level file not found");
     return std::nullopt;
   }
   std::stringstream ss;

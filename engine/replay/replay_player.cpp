@@ -1,0 +1,109 @@
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/input_system.h"
+#include "engine/log.h"
+#include "engine/replay/replay.h"
+
+namespace engine {
+
+namespace {
+
+std::string FileName(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Every control a recording watches: the keyboard keys of the action document,
+// the gamepad's buttons, sticks and triggers.
+const std::vector<std::string>& WatchedControls() {
+  static const std::vector<std::string> controls = [] {
+    std::vector<std::string> c;
+    for (char k = 'a'; k <= 'z'; ++k) c.push_back(std::string("<Keyboard>/") + k);
+    for (char k = '0'; k <= '9'; ++k) c.push_back(std::string("<Keyboard>/") + k);
+    for (const char* k : {"space", "enter", "escape", "tab", "backspace", "leftArrow", "rightArrow", "upArrow",
+                          "downArrow", "leftShift", "rightShift", "leftCtrl", "rightCtrl", "leftAlt", "rightAlt",
+                          "numpadEnter"})
+      c.push_back(std::string("<Keyboard>/") + k);
+    for (const char* b : {"buttonSouth", "buttonEast", "buttonWest", "buttonNorth", "start", "select",
+                          "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress", "dpad/up",
+                          "dpad/down", "dpad/left", "dpad/right", "leftTrigger", "rightTrigger"})
+      c.push_back(std::string("<Gamepad>/") + b);
+    return c;
+  }();
+  return controls;
+}
+
+const char* const kSticks[] = {"<Gamepad>/leftStick", "<Gamepad>/rightStick"};
+
+}  // namespace
+
+std::optional<Replay> ReplayPlayer::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error(FileName(path) + ": replay file not found");
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseReplay(ss.str(), FileName(path));
+}
+
+void ReplayPlayer::OnFrameStart() {
+  InputSystem& input = InputSystem::Instance();
+  if (drivesInputFrame_) input.BeginFrame();
+  while (next_ < replay_.events.size() && replay_.events[next_].frame <= frame_) {
+    const ReplayEvent& e = replay_.events[next_++];
+    if (e.isVector)
+      input.SetControlValue(e.path, e.value);
+    else
+      input.SetControlValue(e.path, e.value.x);
+  }
+  ++frame_;
+}
+
+ReplayRecorder::~ReplayRecorder() {
+  if (!path_.empty()) Save();
+}
+
+void ReplayRecorder::OnFrameStart() {
+  ++frame_;
+  const InputSystem& input = InputSystem::Instance();
+  for (const std::string& path : WatchedControls()) {
+    float v = input.ReadRawControl(path).x;
+    float& last = lastValues_[path];
+    if (v != last) {
+      Record(path, {v, 0});
+      last = v;
+    }
+  }
+  for (const char* stick : kSticks) {
+    Vec2 v = input.ReadRawControl(stick);
+    Vec2& last = lastSticks_[stick];
+    if (!(v == last)) {
+      Record(stick, v, true);
+      last = v;
+    }
+  }
+}
+
+void ReplayRecorder::Record(std::string_view path, Vec2 value, bool isVector) {
+  ReplayEvent e;
+  e.frame = frame_ < 0 ? 0 : frame_;
+  e.path = std::string(path);
+  e.value = value;
+  e.isVector = isVector;
+  replay_.events.push_back(std::move(e));
+}
+
+bool ReplayRecorder::Save() const {
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    Log::Error(FileName(path_) + ": the replay could not be written");
+    return false;
+  }
+  out << WriteReplay(replay_);
+  return static_cast<bool>(out);
+}
+
+}  // namespace engine

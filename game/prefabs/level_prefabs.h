@@ -1,0 +1,28 @@
+#pragma once
+// Builders of the level's own kinds of object:
+//   the level controller (from the map's properties),
+//   "Harmful"  a rectangle or ellipse trigger tagged "Harmful" (spike strips),
+//   "Ground"   a rectangle or polygon of solid ground tagged "Ground",
+//   "Checkpoint", "Checkpoint_Tumo" (checkpoint_prefabs.h).
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "game/prefabs/authored_object.h"
+#include "game/prefabs/tiled_map.h"
+
+namespace game {
+
+// The level controller's object, built inactive. Map properties:
+//   _levelInt (int), startColor (Blue|Red|Yellow|Null or 0..3),
+//   _levelFigures[i].pj / _levelFigures[i].startCheckpoint (object references,
+//   i = 0, 1, ...; 0 = none), levelLayerMasks (masks asset name, default
+//   "LevelLayerMasks"; empty text = none).
+engine::GameObject* BuildLevelController(const AuthoredObject& map);
+
+engine::GameObject* BuildHarmful(const AuthoredObject& obj);
+engine::GameObject* BuildGroundObject(const AuthoredObject& obj);
+
+// Draws merged ground outlines on the object (filled, with a lighter top edge).
+void AddGroundVisual(engine::GameObject& go, const std::vector<Outline>& outlines, const AuthoredObject& props);
+
+}  // namespace game
