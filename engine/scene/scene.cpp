@@ -178,10 +178,13 @@ void Scene::DestroyObjectNow(GameObject* go) {
   std::vector<GameObject*> subtree{go};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Transform* t : subtree[i]->transform().children()) subtree.push_back(&t->gameObject());
+  // The whole subtree counts as destroyed before any OnDisable runs, so a
+  // disable hook (a collider's exit reports, for one) never reaches an
+  // ancestor that is going away in the same call.
+  for (GameObject* g : subtree) g->destroyRequested_ = true;
   // Disable (children first), then OnDestroy.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
-    g->destroyRequested_ = true;
     for (size_t i = 0; i < g->components_.size(); ++i) g->DeactivateComponent(*g->components_[i]);
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
