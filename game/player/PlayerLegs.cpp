@@ -16,42 +16,6 @@ namespace game {
 
 using engine::Vec3;
 
-namespace LegCurve {
-
-Vec3 CalculateQuadraticBeizerPoint(float t, Vec3 p0, Vec3 p1, Vec3 p2) {
-  const float u = 1.0f - t;
-  return p0 * (u * u) + p1 * (2.0f * u * t) + p2 * (t * t);
-}
-
-Vec3 KneeNormal(Vec3 hip, Vec3 foot, bool counterClockwise) {
-  const Vec3 d = foot - hip;
-  const Vec3 n = counterClockwise ? Vec3{-d.y, d.x, 0} : Vec3{d.y, -d.x, 0};
-  const float length = n.magnitude();
-  if (length < 0.00001f) return {};
-  return n / length;
-}
-
-std::vector<Vec3> GetQuadCurve(Vec3 hip, Vec3 foot, Vec3 kneeNormal, float kneeSeparation, int beizerPoints) {
-  const int segments = std::max(1, beizerPoints);
-  const Vec3 knee = hip + (foot - hip) / 2.0f + kneeNormal * kneeSeparation;
-  std::vector<Vec3> points;
-  points.reserve(static_cast<std::size_t>(segments) + 1);
-  for (int i = 0; i <= segments; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(segments);
-    points.push_back(CalculateQuadraticBeizerPoint(t, hip, knee, foot));
-  }
-  // The last point is the foot itself, not a rounding of it.
-  points.back() = foot;
-  return points;
-}
-
-std::vector<Vec3> GetFacingQuadCurve(Vec3 hip, Vec3 foot, bool m_FacingRight, float kneeSeparation,
-                                     int beizerPoints) {
-  return GetQuadCurve(hip, foot, KneeNormal(hip, foot, m_FacingRight), kneeSeparation, beizerPoints);
-}
-
-}  // namespace LegCurve
-
 namespace {
 
 // Writes as many of the points as the line holds; the point count is left alone.
