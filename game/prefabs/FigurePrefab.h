@@ -23,8 +23,11 @@ struct FigureAuthoredValues {
   std::string figureAsset = "Figure_Quolt";       // Figure asset resource name
   std::string soundsAsset = "PlayerSounds_Quolt";  // PlayerSounds asset resource name
   int layer = 8;                                   // the figure's layer (in levelPlayerLayerMask)
-  float bodyBoxWidth = 0.7f;                       // damage detector box, local to the body
-  float bodyBoxHeight = 0.9f;
+  // The damage detector's box, local to the body at figure scale 1 (the body
+  // image is 1.6 x 1.7 units there, centred on the pelvis).
+  float bodyBoxWidth = 1.4f;
+  float bodyBoxHeight = 1.5f;
+  float bodyBoxOffsetY = 0.05f;
   float mass = 1.0f;
   // When set, used in place of loading the named assets (tests, tools).
   std::shared_ptr<const Figure> figure;
