@@ -19,25 +19,49 @@ class Transform;
 
 namespace game {
 
-// The quadratic Bezier leg curve, shared by the figures' legs and the spike enemies.
+// The quadratic Bezier leg curve, shared by the figures' legs and the spike enemies
+// (header-only, so an enemy's legs need nothing else of the figure).
 namespace LegCurve {
 
 // (1 - t)^2 p0 + 2 (1 - t) t p1 + t^2 p2.
-engine::Vec3 CalculateQuadraticBeizerPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2);
+inline engine::Vec3 CalculateQuadraticBeizerPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2) {
+  const float u = 1.0f - t;
+  return p0 * (u * u) + p1 * (2.0f * u * t) + p2 * (t * t);
+}
 
 // The knee direction for a leg from hip to foot: D = foot - hip turned a quarter turn,
-// counter-clockwise (D x (0, 0, -1)) when `counterClockwise`, clockwise otherwise; the zero
-// vector when shorter than 0.00001.
-engine::Vec3 KneeNormal(engine::Vec3 hip, engine::Vec3 foot, bool counterClockwise);
+// counter-clockwise (D x (0, 0, -1)) when `counterClockwise`, clockwise (D x (0, 0, 1))
+// otherwise; the zero vector when shorter than 0.00001. A spike enemy's knee always takes
+// the counter-clockwise turn; a figure's takes it when facing right.
+inline engine::Vec3 KneeNormal(engine::Vec3 hip, engine::Vec3 foot, bool counterClockwise) {
+  const engine::Vec3 d = foot - hip;
+  const engine::Vec3 n = counterClockwise ? engine::Vec3{-d.y, d.x, 0} : engine::Vec3{d.y, -d.x, 0};
+  const float length = n.magnitude();
+  if (length < 0.00001f) return {};
+  return n / length;
+}
 
 // beizerPoints + 1 points from hip to foot, the control point at the middle of hip and
 // foot pushed by `kneeSeparation` along `kneeNormal`. beizerPoints below 1 is taken as 1.
-std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal,
-                                       float kneeSeparation, int beizerPoints);
+inline std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal,
+                                              float kneeSeparation, int beizerPoints) {
+  const int segments = beizerPoints < 1 ? 1 : beizerPoints;
+  const engine::Vec3 knee = hip + (foot - hip) / 2.0f + kneeNormal * kneeSeparation;
+  std::vector<engine::Vec3> points;
+  points.reserve(static_cast<std::size_t>(segments) + 1);
+  for (int i = 0; i <= segments; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(segments);
+    points.push_back(CalculateQuadraticBeizerPoint(t, hip, knee, foot));
+  }
+  points.back() = foot;  // the foot itself, not a rounding of it
+  return points;
+}
 
-// The figure's leg: the knee bends toward the facing side for a leg hanging down.
-std::vector<engine::Vec3> GetFacingQuadCurve(engine::Vec3 hip, engine::Vec3 foot, bool m_FacingRight,
-                                             float kneeSeparation, int beizerPoints);
+// The figure's leg: for a leg hanging down the knee bends toward the facing side.
+inline std::vector<engine::Vec3> GetFacingQuadCurve(engine::Vec3 hip, engine::Vec3 foot, bool m_FacingRight,
+                                                    float kneeSeparation, int beizerPoints) {
+  return GetQuadCurve(hip, foot, KneeNormal(hip, foot, m_FacingRight), kneeSeparation, beizerPoints);
+}
 
 }  // namespace LegCurve
 

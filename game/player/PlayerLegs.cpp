@@ -1,0 +1,194 @@
+#include "game/player/PlayerLegs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/line_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/time.h"
+#include "game/core/data_assets.h"
+#include "game/player/PlayerSound.h"
+#include "game/player/QuoltPlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+
+// Writes as many of the points as the line holds; the point count is left alone.
+void SetLinePoints(engine::LineRenderer& line, const std::vector<Vec3>& points) {
+  const int count = std::min(line.positionCount(), static_cast<int>(points.size()));
+  for (int i = 0; i < count; ++i) line.SetPosition(i, points[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace
+
+float PlayerLegs::Sized(const QuoltPlayerData::PlayerValue& v) const { return GetSizeBasedPlayerValue(v); }
+
+Vec3 PlayerLegs::ToWorld(Vec3 local) const { return transform().TransformPoint(local); }
+Vec3 PlayerLegs::ToLocal(Vec3 world) const { return transform().InverseTransformPoint(world); }
+
+Vec3 PlayerLegs::CalculateQuadraticBeizerPoint(float t, Vec3 p0, Vec3 p1, Vec3 p2) {
+  return LegCurve::CalculateQuadraticBeizerPoint(t, p0, p1, p2);
+}
+
+std::vector<Vec3> PlayerLegs::GetQuadCurve(Vec3 legPosition, Vec3 feetPosition, bool m_FacingRight,
+                                           float kneeSeparation) const {
+  return LegCurve::GetFacingQuadCurve(legPosition, feetPosition, m_FacingRight, kneeSeparation, beizerPoints);
+}
+
+void PlayerLegs::SetupLegsReferencesFromMain(engine::LineRenderer* lineR, engine::LineRenderer* lineL,
+                                             engine::Transform* shoeR, engine::Transform* shoeL) {
+  legLineR = lineR;
+  legLineL = lineL;
+  feetR = shoeR ? &shoeR->gameObject() : nullptr;
+  feetL = shoeL ? &shoeL->gameObject() : nullptr;
+  // The curves are built in the figure's local space.
+  for (auto* line : {legLineR.get(), legLineL.get()}) {
+    if (!line) continue;
+    line->useWorldSpace = false;
+    line->SetPositionCount(beizerPoints + 1);
+  }
+
+  const Figure& figure = FigureData();
+  feetRLocalPos = groundFeetCorrectionValue + Vec3{Sized(figure.feetSeparation), 0, 0};
+  feetLLocalPos = groundFeetCorrectionValue + Vec3{-Sized(figure.feetSeparation), 0, 0};
+  feetRDinamicWorldPos = feetRLastWorldPos = ToWorld(feetRLocalPos);
+  feetLDinamicWorldPos = feetLLastLWorldPos = ToWorld(feetLLocalPos);
+}
+
+void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
+  QuoltPlayerController* controller = Player_MainController();
+  if (!controller) return;
+  const Figure& figure = FigureData();
+  const float sign = m_FacingRight ? 1.0f : -1.0f;
+
+  groundFeetCorrectionValue = Vec3{0, Sized(figure.shoesGroundSeparation), 0};
+  if (!legLineR || !legLineL || !feetR || !feetL) return;
+
+  const float legsSize = Sized(figure.legsSize);
+  const float shoesSize = Sized(figure.shoesSize);
+  legLineR->widthMultiplier = legsSize;
+  legLineL->widthMultiplier = legsSize;
+  feetR->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
+  feetL->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
+
+  const float feetSeparation = Sized(figure.feetSeparation);
+  feetRLocalPos = groundFeetCorrectionValue + Vec3{feetSeparation, 0, 0};
+  feetLLocalPos = groundFeetCorrectionValue + Vec3{-feetSeparation, 0, 0};
+
+  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, Sized(figure.legHeight), 0};
+
+  const Vec3 origin = transform().position();
+  const Vec3 jumpForward{sign * Sized(figure.forwardFeetJump), 0, 0};
+  const Vec3 airR = origin + Vec3{feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
+  const Vec3 airL = origin + Vec3{-feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
+  const Vec3 platformR = origin + Vec3{feetSeparation, 0, 0};
+  const Vec3 platformL = origin + Vec3{-feetSeparation, 0, 0};
+
+  const float gapR = Vec3::Distance(ToWorld(feetRLocalPos), feetRLastWorldPos);
+  const float gapL = Vec3::Distance(ToWorld(feetLLocalPos), feetLLastLWorldPos);
+  const float gap = currentMovingLeg == Legs::Right ? gapR : gapL;
+
+  if (!controller->Player_isGrounded() || !controller->Player_isAlive()) {
+    feetRDinamicWorldPos = feetRLastWorldPos = airR;
+    feetLDinamicWorldPos = feetLLastLWorldPos = airL;
+  } else if (controller->Player_isPlatformGrounded() && !controller->Player_isMoving()) {
+    feetRDinamicWorldPos = feetRLastWorldPos = platformR;
+    feetLDinamicWorldPos = feetLLastLWorldPos = platformL;
+  } else if (gap >= Sized(figure.feetMaxDistance) && !legIsMoving) {
+    StartStep(sign);
+  }
+
+  const float knee = Sized(figure.kneeLength);
+  const float legSeparation = Sized(figure.legSeparation);
+  const auto right = GetQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, ToLocal(feetRDinamicWorldPos),
+                                  m_FacingRight, knee);
+  const auto left = GetQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, ToLocal(feetLDinamicWorldPos),
+                                 m_FacingRight, knee);
+  SetLinePoints(*legLineR, right);
+  SetLinePoints(*legLineL, left);
+
+  if (legLineL->positionCount() < 1) return;
+
+  const float shoeSeparation = Sized(figure.shoeSeparation);
+  feetR->transform().SetLocalPosition(right.back() + Vec3{sign * shoeSeparation, 0, 0});
+  feetL->transform().SetLocalPosition(left.back() + Vec3{sign * shoeSeparation, 0, 0});
+}
+
+void PlayerLegs::StartStep(float sign) {
+  QuoltPlayerController* controller = Player_MainController();
+  const Figure& figure = FigureData();
+
+  float speed = 0;
+  if (auto* body = controller->Component_Rigidbody()) speed = std::fabs(body->velocity().x);
+  speed = std::clamp(speed, 0.0f, 1.0f);
+
+  const float curvePoint = RemapValue(static_cast<float>(IntegerPlayerScale()), 0, 4, 0, 1);
+  float length =
+      (figure.correctMultiplier * figure.correctCurve.Evaluate(curvePoint) + Sized(figure.stepForwardDistance)) *
+      speed;
+  if (!controller->Player_isMoving()) length *= 0.5f;
+
+  const Vec3 rest = currentMovingLeg == Legs::Right ? feetRLocalPos : feetLLocalPos;
+  const Vec3 target = ToWorld(rest) + Vec3{sign * length, 0, 0};
+
+  StopCoroutine(legMoveRutine);
+  legMoveRutine =
+      StartCoroutine(AnimateMove(currentMovingLeg, target, Sized(figure.stepSpeed), Sized(figure.stepHeight)));
+}
+
+engine::Routine PlayerLegs::AnimateMove(Legs currentFeet, Vec3 targetPos, float duration, float stepHeight) {
+  legIsMoving = true;
+  const Vec3 start = currentFeet == Legs::Right ? feetRLastWorldPos : feetLLastLWorldPos;
+  float journey = 0;
+  while (journey <= duration) {
+    journey += engine::Time::deltaTime();
+    const float t = duration > 0 ? std::clamp(journey / duration, 0.0f, 1.0f) : 1.0f;
+    Vec3 p = start + (targetPos - start) * t;
+    p.y += FigureData().stepHeightCurve.Evaluate(t) * stepHeight;
+    if (currentFeet == Legs::Right) {
+      feetRDinamicWorldPos = feetRLastWorldPos = p;
+    } else {
+      feetLDinamicWorldPos = feetLLastLWorldPos = p;
+    }
+    co_await engine::NextFrame{};
+  }
+
+  legIsMoving = false;
+  currentMovingLeg = currentMovingLeg == Legs::Right ? Legs::Left : Legs::Right;
+  ++completedSteps_;
+  if (QuoltPlayerController* controller = Player_MainController()) {
+    if (auto* sound = controller->Component_Sound())
+      sound->PlayPlayerSoundByID(QuoltPlayerData::PlayerSoundsEnum::step, 0.2f);
+    if (auto* shake = controller->Component_ImpulseSource()) {
+      const float k = 0.1f * static_cast<float>(IntegerPlayerScale());
+      shake->GenerateImpulse(Vec3{k, k, k});
+    }
+  }
+}
+
+void PlayerLegs::DestroyLegs() {
+  for (auto* line : {legLineR.get(), legLineL.get()}) {
+    if (!line) continue;
+    line->SetPositionCount(0);
+    line->gameObject().SetActive(false);
+  }
+  if (feetR) feetR->SetActive(false);
+  if (feetL) feetL->SetActive(false);
+}
+
+void PlayerLegs::RestoreLegs() {
+  for (auto* line : {legLineR.get(), legLineL.get()}) {
+    if (!line) continue;
+    line->SetPositionCount(beizerPoints + 1);
+    line->gameObject().SetActive(true);
+  }
+  if (feetR) feetR->SetActive(true);
+  if (feetL) feetL->SetActive(true);
+}
+
+}  // namespace game
