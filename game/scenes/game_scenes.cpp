@@ -18,7 +18,8 @@ namespace {
 void BuildLevelScene(const std::string& name) {
   PhysicsLayers::Apply();
   auto path = engine::Resources::Find(name);
-  LevelLoadResult result = LoadLevelFile(path ? path->string() : LevelFilePath(name));
+  const bool isMap = path && path->extension() == ".tmj";
+  LevelLoadResult result = LoadLevelFile(isMap ? path->string() : LevelFilePath(name));
   if (!result.ok) engine::Log::Error(name + ": the level could not be built");
 }
 
