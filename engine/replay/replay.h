@@ -85,10 +85,10 @@ class ReplayRecorder : public RuntimeSystem {
 };
 
 // What the runner calls for --replay FILE and --record FILE (either may be
-// empty). Add it after the system that feeds live device events. A replay that
-// cannot be read is an error line and the run goes on without it; answers
-// false then.
-//   headless: the replay begins each input frame itself.
-bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath, bool headless);
+// empty), once the game's own systems are in place: the replay and the
+// recorder go after the system that feeds live device events. Without an
+// InputFrameSystem (headless runs) the replay begins each input frame itself.
+// A replay that cannot be read is an error line and answers false.
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/input_frame_system.h"
 #include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/replay/replay.h"
@@ -106,11 +107,12 @@ bool ReplayRecorder::Save() const {
   return static_cast<bool>(out);
 }
 
-bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath, bool headless) {
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath) {
   bool ok = true;
   if (!replayPath.empty()) {
+    const bool framesBegunElsewhere = runtime.GetSystem<InputFrameSystem>() != nullptr;
     if (auto replay = ReplayPlayer::Load(replayPath))
-      runtime.AddSystem<ReplayPlayer>(std::move(*replay), headless);
+      runtime.AddSystem<ReplayPlayer>(std::move(*replay), !framesBegunElsewhere);
     else
       ok = false;
   }

@@ -59,7 +59,7 @@ TEST(LevelReplays, Level1TrackJumpsTheSpikesAndClaimsTheSecondCheckpoint) {
   Outcome outcome;
   engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
     game::RegisterGameScenes(ctx.runtime);
-    ASSERT_TRUE(engine::AttachReplay(ctx.runtime, ctx.options.replay, "", ctx.options.headless));
+    ASSERT_TRUE(engine::AttachReplay(ctx.runtime, ctx.options.replay, ""));
     ctx.runtime.AddSystem<LevelWatch>("Quolt", outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
