@@ -9,6 +9,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
+#include "engine/replay/replay.h"
 #include "engine/time/time.h"
 #include "engine/ui/event_system.h"
 
@@ -74,6 +75,13 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
   RunContext* previous = g_run;
   g_run = &ctx;
   if (setup) setup(ctx);
+  // Recorded input goes in after the game's own input systems.
+  if (!AttachReplay(rt, options.replay, options.record)) {
+    report.exitCode = 2;
+    report.error = "the replay \"" + options.replay + "\" could not be read";
+    g_run = previous;
+    return report;
+  }
 
   const std::string scene = options.scene.empty() ? options.defaultScene : options.scene;
   if (!rt.HasScene(scene)) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/log.h"
 #include "engine/replay/replay.h"
@@ -124,4 +125,31 @@ TEST(Replay, RecorderWritesWhatThePlayerPlaysBack) {
   engine::LogCapture log;
   EXPECT_FALSE(engine::ReplayPlayer::Load(path + ".missing"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "recorded.replay.missing: replay file not found"), 1);
+}
+
+#include "engine/platform/demo_scene.h"
+#include "engine/platform/runner.h"
+
+TEST(Replay, RunnerPlaysReplayAndRefusesAMissingOne) {
+  InputReset reset;
+  const std::string dir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/runner-replay";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream(dir + "/hold.replay") << "0 press <Keyboard>/k\n";
+  }
+  engine::RunOptions options;
+  options.headless = true;
+  options.frames = 3;
+  options.dataDir = dir + "/data";
+  options.replay = dir + "/hold.replay";
+  engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) { engine::RegisterDemoScene(ctx.runtime); });
+  EXPECT_EQ(report.exitCode, 0) << report.error;
+  EXPECT_TRUE(engine::InputSystem::Instance().IsKeyDown("k"));
+
+  engine::LogCapture log;
+  options.replay = dir + "/missing.replay";
+  report = engine::Run(options, [](engine::RunContext& ctx) { engine::RegisterDemoScene(ctx.runtime); });
+  EXPECT_EQ(report.exitCode, 2);
+  EXPECT_EQ(report.frames, 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "missing.replay: replay file not found"), 1);
 }

@@ -6,7 +6,6 @@
 
 #include "engine/input/input_system.h"
 #include "engine/platform/runner.h"
-#include "engine/replay/replay.h"
 #include "engine/scene/game_object.h"
 #include "game/core/drelm_singleton.h"
 #include "game/level/checkpoint.h"
@@ -59,7 +58,6 @@ TEST(LevelReplays, Level1TrackJumpsTheSpikesAndClaimsTheSecondCheckpoint) {
   Outcome outcome;
   engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
     game::RegisterGameScenes(ctx.runtime);
-    ASSERT_TRUE(engine::AttachReplay(ctx.runtime, ctx.options.replay, ""));
     ctx.runtime.AddSystem<LevelWatch>("Quolt", outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
