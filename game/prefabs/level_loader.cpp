@@ -161,6 +161,7 @@ int CheckLevelFile(const std::string& path) {
     checkRefs(o);
   }
   checkRefs(map->MapObject());
+  CheckFigureEntryNames(map->MapObject());
   return LevelErrorCount() - before;
 }
 

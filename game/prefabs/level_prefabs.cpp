@@ -1,7 +1,8 @@
 #include "game/prefabs/level_prefabs.h"
 
 #include <cmath>
-#include <regex>
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/log.h"
@@ -39,6 +40,28 @@ T* ResolveRef(const AuthoredObject& owner, const std::string& prop, int ref, con
 
 }  // namespace
 
+std::optional<int> FigureEntryIndex(const std::string& key) {
+  const std::string head = "_levelFigures[";
+  if (key.rfind(head, 0) != 0) return std::nullopt;
+  size_t close = key.find(']', head.size());
+  if (close == std::string::npos || close == head.size() || close - head.size() > 6) return std::nullopt;
+  int index = 0;
+  for (size_t i = head.size(); i < close; ++i) {
+    if (key[i] < '0' || key[i] > '9') return std::nullopt;
+    index = index * 10 + (key[i] - '0');
+  }
+  const std::string field = key.substr(close + 1);
+  if (field != ".pj" && field != ".startCheckpoint") return std::nullopt;
+  return index;
+}
+
+void CheckFigureEntryNames(const AuthoredObject& map) {
+  for (auto it = map.properties.begin(); it != map.properties.end(); ++it)
+    if (it.key().rfind("_levelFigures", 0) == 0 && !FigureEntryIndex(it.key()))
+      map.Error("property '" + it.key() +
+                "' is not of the form _levelFigures[i].pj or _levelFigures[i].startCheckpoint");
+}
+
 engine::GameObject* BuildLevelController(const AuthoredObject& map) {
   engine::Prefab prefab;
   prefab.name = "QuoltLevel";
@@ -60,22 +83,18 @@ engine::GameObject* BuildLevelController(const AuthoredObject& map) {
 
   // _levelFigures[i].pj and _levelFigures[i].startCheckpoint: entries 0..highest
   // index named; an index without a figure is an empty entry.
-  static const std::regex entry(R"(_levelFigures\[(\d+)\]\.(pj|startCheckpoint))");
   int count = 0;
   for (auto it = map.properties.begin(); it != map.properties.end(); ++it) {
-    std::smatch m;
     const std::string& key = it.key();
-    if (std::regex_match(key, m, entry)) {
-      int index = std::stoi(m[1].str());
-      if (index > 255) {
+    if (auto index = FigureEntryIndex(key)) {
+      if (*index > 255) {
         map.Error("property '" + key + "': more than 256 figures");
         continue;
       }
-      count = std::max(count, index + 1);
-    } else if (key.rfind("_levelFigures", 0) == 0) {
-      map.Error("property '" + key + "' is not of the form _levelFigures[i].pj or _levelFigures[i].startCheckpoint");
+      count = std::max(count, *index + 1);
     }
   }
+  CheckFigureEntryNames(map);
   level->_levelFigures.resize(static_cast<size_t>(count));
   engine::Handle<QuoltLevel> handle(level);
   for (int i = 0; i < count; ++i) {

@@ -4,6 +4,8 @@
 //   "Harmful"  a rectangle or ellipse trigger tagged "Harmful" (spike strips),
 //   "Ground"   a rectangle or polygon of solid ground tagged "Ground",
 //   "Checkpoint", "Checkpoint_Tumo" (checkpoint_prefabs.h).
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -20,6 +22,12 @@ namespace game {
 //   cameraSize (half the visible height, default 5.5), backgroundColor.
 // Children: the follow camera ("Main Camera") and the level's audio object.
 engine::GameObject* BuildLevelController(const AuthoredObject& map);
+
+// The index i of a map property "_levelFigures[i].pj" or
+// "_levelFigures[i].startCheckpoint"; nullopt for any other name.
+std::optional<int> FigureEntryIndex(const std::string& key);
+// Error lines for map properties that start like a figure entry but are none.
+void CheckFigureEntryNames(const AuthoredObject& map);
 
 engine::GameObject* BuildHarmful(const AuthoredObject& obj);
 engine::GameObject* BuildGroundObject(const AuthoredObject& obj);

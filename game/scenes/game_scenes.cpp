@@ -1,6 +1,6 @@
 #include "game/scenes/game_scenes.h"
 
-#include <regex>
+#include <algorithm>
 #include <string>
 
 #include "engine/log.h"
@@ -15,6 +15,14 @@ namespace game {
 
 namespace {
 
+// "Level_" followed by a number without leading zeros.
+bool IsLevelName(const std::string& name) {
+  const std::string prefix = "Level_";
+  if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() || name[prefix.size()] == '0') return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void BuildLevelScene(const std::string& name) {
   PhysicsLayers::Apply();
   auto path = engine::Resources::Find(name);
@@ -28,9 +36,8 @@ void BuildLevelScene(const std::string& name) {
 void RegisterGameScenes(engine::Runtime& runtime) {
   QuoltLevel::InstallUnloadHook(runtime);
   RegisterAllPrefabs();
-  static const std::regex levelName(R"(Level_[1-9][0-9]*)");
   for (const std::string& name : engine::Resources::ListNames("levels")) {
-    if (!std::regex_match(name, levelName)) continue;
+    if (!IsLevelName(name)) continue;
     runtime.RegisterScene(name, [name] { BuildLevelScene(name); });
   }
 }

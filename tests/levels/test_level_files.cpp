@@ -165,7 +165,11 @@ TEST_F(LevelFileTest, UnknownClassAndBadValuesAreErrorLinesNamingFileAndObject) 
                       "unknown_class.tmj: object 4 'Broken' (Checkpoint): property 'triggerArea' should be a number; "
                       "the default is used"),
             1);
-  EXPECT_EQ(r.errors, 2);
+  EXPECT_EQ(log.Count(LogLevel::Error,
+                      "unknown_class.tmj: map: property '_levelFigures[one].pj' is not of the form _levelFigures[i].pj "
+                      "or _levelFigures[i].startCheckpoint"),
+            1);
+  EXPECT_EQ(r.errors, 3);
   EXPECT_EQ(engine::GameObject::Find("Mystery"), nullptr);
   ASSERT_NE(CheckpointNamed("Broken"), nullptr);
   EXPECT_FLOAT_EQ(CheckpointNamed("Broken")->triggerArea, 0.6f);
@@ -173,7 +177,7 @@ TEST_F(LevelFileTest, UnknownClassAndBadValuesAreErrorLinesNamingFileAndObject) 
 
   // The check tool finds the same problems without building anything.
   log.Clear();
-  EXPECT_EQ(game::CheckLevelFile(Fixture("unknown_class.tmj")), 2);
+  EXPECT_EQ(game::CheckLevelFile(Fixture("unknown_class.tmj")), 3);
 }
 
 TEST_F(LevelFileTest, ShippedLevelsAreClean) {
