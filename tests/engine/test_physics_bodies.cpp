@@ -1,7 +1,9 @@
 // Rigid bodies: forces, mass, kinematic switch, transform sync both ways.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "test_physics_helpers.h"
 
@@ -249,6 +251,30 @@ TEST(PhysicsBodies, InactiveObjectLeavesTheSimulationAndComesBack) {
   go->transform().SetPosition({3, 0});
   go->SetActive(true);
   EXPECT_NE(Physics2D::OverlapPoint({3, 0}), nullptr);
+}
+
+TEST(PhysicsBodies, NonFinitePoseIsRefusedWithAWarning) {
+  Runtime rt(OneStepPerFrame());
+  LogCapture capture;
+  GameObject* born = GameObject::Create("born");
+  born->transform().SetPosition({std::nanf(""), 2});
+  auto* bornRb = born->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(capture.Count(LogLevel::Warning,
+                          "\"born\" has a position or rotation that is not finite; its body starts at the origin"),
+            1);
+  EXPECT_FLOAT_EQ(bornRb->position().x, 0.0f);
+
+  GameObject* lost = Ball("lost", {1, 1}, 0.5f);
+  lost->transform().SetRotation(std::numeric_limits<float>::infinity());
+  rt.RunFrames(2);
+  EXPECT_EQ(capture.Count(LogLevel::Warning,
+                          "\"lost\" has a position or rotation that is not finite; its body stays where it was"),
+            1);
+  // The moving body wrote a proper pose back; the object carries on.
+  EXPECT_TRUE(std::isfinite(lost->transform().rotation()));
+  lost->transform().SetPosition({4, 0});
+  rt.RunFrames(1);
+  EXPECT_NEAR(lost->GetComponent<Rigidbody2D>()->position().x, 4.0f, 1e-4f);
 }
 
 }  // namespace

@@ -263,6 +263,28 @@ TEST(PhysicsContacts, CoinThatDestroysItselfOnEntryGivesTheFigureOneExit) {
   EXPECT_EQ(GameObject::Find("coin"), nullptr);
 }
 
+TEST(PhysicsContacts, SceneUnloadSendsNoReportsIntoTheDyingScene) {
+  Runtime rt(OneStepPerFrame());
+  auto log = std::make_shared<ReportLog>();
+  rt.RegisterScene("A", [&] {
+    Record(StaticBox("ground", {0, 0}, {20, 1}), log);
+    Record(Ball("ball", {0, 1.0f}, 0.5f), log);
+  });
+  rt.RegisterScene("B", [] {});
+  ASSERT_TRUE(rt.LoadSceneNow("A"));
+  GameObject* keeper = Ball("keeper", {3, 1.0f}, 0.5f);
+  Record(keeper, log);
+  GameObject::DontDestroyOnLoad(keeper);
+  rt.RunFrames(5);
+  ASSERT_EQ(log->Count("keeper enter ground"), 1);
+  log->entries.clear();
+  rt.LoadScene("B");
+  rt.RunFrames(1);
+  EXPECT_EQ(log->Lines(), Lines{"keeper exit ground"});
+  rt.RunFrames(20);
+  EXPECT_LT(keeper->transform().position().y, 0.5f);  // nothing under it any more
+}
+
 TEST(PhysicsContacts, DeactivatingAFigureReportsItsExitsToTheGround) {
   Runtime rt(OneStepPerFrame());
   GameObject* ground = StaticBox("ground", {0, 0}, {10, 1});
