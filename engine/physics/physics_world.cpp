@@ -848,33 +848,39 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     for (BodyState* bp : ordered) {
       BodyState& b = *bp;
       b2Body* body = b.body;
-      if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
-      if (body->IsAwake()) {
-        b2Vec2 p = body->GetPosition();
-        float a = body->GetAngle() * kRad2Deg;
-        if (p.x != b.lastPos.x || p.y != b.lastPos.y || a != b.lastRot) {
-          Transform& t = *b.transform;
-          if (!t.parent()) {
-            Vec3 lp = t.localPosition();
-            t.SetLocalPosition({p.x, p.y, lp.z});
-            t.SetLocalRotation(a);
-            b.lastPos = {p.x, p.y};
-            b.lastRot = a;
-          } else {
-            t.SetPosition({p.x, p.y, t.position().z});
-            t.SetRotation(a);
-            b.lastPos = t.position().xy();
-            b.lastRot = t.rotation();
-          }
-        }
-      }
       if (b.restoreVelocity) {
+        // After the step: MovePosition's travel velocity gives way to the body's own.
+        b2Vec2 p = body->GetPosition();
+        float a = body->GetAngle();
+        WriteOne(b, p, a * kRad2Deg);
         body->SetLinearVelocity(b.savedVelocity);
         body->SetAngularVelocity(b.savedAngular);
         b.restoreVelocity = false;
+        continue;
       }
+      if (body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
+      b2Vec2 p = body->GetPosition();
+      WriteOne(b, p, body->GetAngle() * kRad2Deg);
     }
     moveQueue.clear();
+  }
+
+  // The body's pose to its transform (world pose kept under any parent).
+  static void WriteOne(BodyState& b, b2Vec2 p, float a) {
+    if (p.x == b.lastPos.x && p.y == b.lastPos.y && a == b.lastRot) return;
+    Transform& t = *b.transform;
+    if (!t.parent()) {
+      Vec3 lp = t.localPosition();
+      t.SetLocalPosition({p.x, p.y, lp.z});
+      t.SetLocalRotation(a);
+      b.lastPos = {p.x, p.y};
+      b.lastRot = a;
+    } else {
+      t.SetPosition({p.x, p.y, t.position().z});
+      t.SetRotation(a);
+      b.lastPos = t.position().xy();
+      b.lastRot = t.rotation();
+    }
   }
 
   // --- contacts -----------------------------------------------------------
@@ -1235,7 +1241,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     scratchProxies.clear();
     ProxyCollector collect{&bp, &scratchProxies};
     bp.Query(&collect, box);
-    std::vector<b2FixtureProxy*> proxies = scratchProxies;
+    const std::vector<b2FixtureProxy*>& proxies = scratchProxies;  // nothing below queries again
 
     b2DistanceProxy mover;
     mover.Set(shape.verts, shape.count, 0.0f);

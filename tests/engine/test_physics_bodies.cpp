@@ -277,4 +277,27 @@ TEST(PhysicsBodies, NonFinitePoseIsRefusedWithAWarning) {
   EXPECT_NEAR(lost->GetComponent<Rigidbody2D>()->position().x, 4.0f, 1e-4f);
 }
 
+TEST(PhysicsBodies, SleepingBodyWakesWhenCodeMovesTheShapeUnderIt) {
+  Runtime rt(OneStepPerFrame());
+  GameObject* lift = StaticBox("lift", {0, 0}, {2, 1});
+  GameObject* crate = GameObject::Create("crate");
+  crate->transform().SetPosition({0, 0.75f});
+  auto* rb = crate->AddComponent<Rigidbody2D>();
+  crate->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({0.5f, 0.5f}); });
+  rt.RunFrames(100);
+  ASSERT_TRUE(rb->IsSleeping());
+  // The rising box lifts what sleeps on it.
+  for (int i = 0; i < 20; ++i) {
+    lift->transform().Translate({0, 0.02f, 0});
+    rt.RunFrames(1);
+  }
+  EXPECT_NEAR(crate->transform().position().y, 0.75f + 0.4f, 0.03f);
+  rt.RunFrames(100);
+  ASSERT_TRUE(rb->IsSleeping());
+  // Pulled away sideways in one go: the crate falls.
+  lift->transform().SetPosition({5, 0.4f});
+  rt.RunFrames(20);
+  EXPECT_LT(crate->transform().position().y, 0.5f);
+}
+
 }  // namespace

@@ -199,13 +199,14 @@ TEST(PhysicsContacts, DisabledColliderReportsExitAtOnceAndOnlyOnce) {
   auto log = std::make_shared<ReportLog>();
   Record(ball, log);
   Record(cube, log);
-  rt.RunFrames(10);
+  rt.RunFrames(100);
   EXPECT_EQ(log->Lines(), (Lines{"cube enter ball", "ball enter cube"}));
+  ASSERT_TRUE(ball->GetComponent<Rigidbody2D>()->IsSleeping());
   box->SetEnabled(false);  // the color cube turns passable
   EXPECT_EQ(log->Lines(), (Lines{"cube enter ball", "ball enter cube", "cube exit ball", "ball exit cube"}));
   rt.RunFrames(10);
   EXPECT_EQ(log->entries.size(), 4u);
-  EXPECT_LT(ball->transform().position().y, 0.9f);  // falling into it
+  EXPECT_LT(ball->transform().position().y, 0.9f);  // woken, falling into it
   box->SetEnabled(true);  // solid again around the ball: a new contact
   rt.RunFrames(1);
   EXPECT_EQ(log->Count("ball enter cube"), 2);
