@@ -670,7 +670,8 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     AttachToBest(*cs);
   }
 
-  void RemoveCollider(Collider2D& c) {
+  // `report`: exits go out now (false only when the collider is being freed).
+  void RemoveCollider(Collider2D& c, bool report = true) {
     ColliderState* cs = c.state_;
     if (!cs) return;
     Rigidbody2D* rb = cs->body ? cs->body->rb : nullptr;
@@ -683,7 +684,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     }
     std::unique_ptr<ColliderState> doomed = std::move(colliders.back());
     colliders.pop_back();
-    FlushExits(c, doomed.get(), rb);  // a hook may enable the collider again: a new state
+    if (report) FlushExits(c, doomed.get(), rb);  // a hook may enable the collider again: a new state
   }
 
   void ReattachIfMoved(Collider2D& c) {
@@ -1678,7 +1679,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
 // Colliders
 // ---------------------------------------------------------------------------
 Collider2D::~Collider2D() {
-  if (state_) state_->world->RemoveCollider(*this);
+  if (state_) state_->world->RemoveCollider(*this, false);
 }
 
 void Collider2D::OnEnable() { Runtime::Current().physics().impl_->AddCollider(*this); }
