@@ -114,6 +114,21 @@ void InputSystem::OnGamepadConnected(bool connected) {
   gamepadConnected_ = false;
 }
 
+void InputSystem::OnFocusLost() {
+  // Pointers first, as Up events, so that listeners (on-screen controls) let go as well.
+  std::vector<PointerEvent> ups;
+  for (const TouchPoint& touch : touches_) ups.push_back({PointerEventType::Up, touch.pointerId, touch.position});
+  if (mouseDown_) ups.push_back({PointerEventType::Up, kMousePointerId, mousePosition_});
+  for (const PointerEvent& up : ups) OnPointer(up);
+  std::vector<std::string> held;
+  for (const auto& [path, state] : controls_)
+    if (state.value != Vec2{} && !path.ends_with("/position")) held.push_back(path);
+  std::sort(held.begin(), held.end());
+  const bool gamepad = gamepadConnected_;
+  for (const auto& path : held) SetNormalized(path, {});
+  gamepadConnected_ = gamepad;
+}
+
 bool InputSystem::SetControlValue(std::string_view path, float value) { return SetControlValue(path, Vec2{value, 0}); }
 
 bool InputSystem::SetControlValue(std::string_view path, Vec2 value) {

@@ -99,6 +99,10 @@ class InputSystem {
   void OnGamepadAxis(std::string_view name, float value);  // triggers
   void OnGamepadConnected(bool connected);
   void OnPointer(const PointerEvent& event);
+  // The window lost the focus: the releases of what is held now may never arrive, so every key,
+  // gamepad control and pointer lets go at once (pointer listeners get an Up per pointer down).
+  // Positions keep their values.
+  void OnFocusLost();
   // The generic entry (on-screen controls, replays): "<Gamepad>/leftStick", "<Keyboard>/space".
   // False (and a warning) for a path that names no device control.
   bool SetControlValue(std::string_view path, float value);

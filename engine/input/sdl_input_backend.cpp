@@ -169,6 +169,16 @@ bool HandleSdlEvent(const void* sdlEvent) {
       input.OnKey(name, e.type == SDL_KEYDOWN);
       return true;
     }
+    case SDL_WINDOWEVENT:
+      // Keys held when the window loses the focus may never report their release.
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+      State().fingers.clear();  // their ups may not come either
+      input.OnFocusLost();
+      return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+      State().fingers.clear();
+      input.OnFocusLost();
+      return true;
     case SDL_CONTROLLERDEVICEADDED:
       OpenController(e.cdevice.which);
       return true;

@@ -3,7 +3,9 @@
 // HandleSdlEvent; keyboard keys (by physical position), game controllers (buttons by position:
 // south/east/west/north, sticks with y up, triggers), touch fingers and the mouse become
 // InputSystem calls. Touch and mouse both become pointer events; mouse events that SDL
-// synthesizes from touches are ignored, so a finger is never counted twice.
+// synthesizes from touches are ignored, so a finger is never counted twice. Key repeats are
+// ignored (the key is already down). Losing the window's focus, or the app going to the
+// background, lets go of everything held (InputSystem::OnFocusLost).
 #include <string_view>
 
 namespace engine {

@@ -1,6 +1,7 @@
 // Action documents: parsing, composites, phases per action type, map enable/disable, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,36 @@ TEST_F(InputActionsTest, CallbacksMayDisableTheMapOrDestroyTheAsset) {
   input().OnKey("space", true);
   EXPECT_EQ(asset, nullptr);
   input().OnKey("space", false);  // nothing left to call
+}
+
+// The window loses the focus with keys, a gamepad button and a finger held: their releases never
+// arrive, so everything lets go at once and the next press counts as a new press.
+TEST_F(InputActionsTest, FocusLossLetsGoOfEverythingHeld) {
+  input().OnKey("space", true);
+  input().OnKey("d", true);
+  input().OnGamepadAxis("rightTrigger", 0.8f);
+  input().OnPointer({engine::PointerEventType::Down, 3, {10, 20}});
+  std::vector<engine::PointerEventType> pointerEvents;
+  input().AddPointerListener([&](const engine::PointerEvent& e) { pointerEvents.push_back(e.type); });
+  Take();
+
+  input().OnFocusLost();
+  const auto got = Take();
+  EXPECT_NE(std::find(got.begin(), got.end(), Call{"Fire", kCanceled, {0, 0}}), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), Call{"Move", kPerformed, {0, 0}}), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), Call{"Throttle", kCanceled, {0, 0}}), got.end());
+  EXPECT_EQ(got.size(), 3u);
+  EXPECT_FALSE(input().IsKeyDown("space"));
+  EXPECT_TRUE(input().touches().empty());
+  EXPECT_EQ(input().ReadControl("<Pointer>/press"), Vec2{});
+  EXPECT_EQ(input().ReadControl("<Touchscreen>/position"), Vec2(10, 20));  // positions stay
+  EXPECT_EQ(pointerEvents, std::vector<engine::PointerEventType>{engine::PointerEventType::Up});
+
+  // Back in focus, a new press is a new press; a late release changes nothing.
+  input().OnKey("space", false);
+  EXPECT_TRUE(Take().empty());
+  input().OnKey("space", true);
+  EXPECT_EQ(Take(), (std::vector<Call>{{"Fire", kStarted, {1, 0}}, {"Fire", kPerformed, {1, 0}}}));
 }
 
 TEST_F(InputActionsTest, DeviceFilterLeavesOutOtherDevices) {
