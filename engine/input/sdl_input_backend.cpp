@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
+#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -149,6 +150,11 @@ std::string_view SdlGamepadButtonControlName(int button) {
 }
 
 void OpenSdlGamepads() {
+  // Without the game-controller subsystem SDL reports no controllers, nor any plugged in later.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("Input: game controllers are not available (") + SDL_GetError() + ")");
+    return;
+  }
   for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
 }
 

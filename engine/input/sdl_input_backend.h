@@ -13,8 +13,9 @@ namespace engine {
 // `sdlEvent` points to an SDL_Event. True when the event was an input event and was used.
 bool HandleSdlEvent(const void* sdlEvent);
 
-// Opens the game controllers attached now (SDL must be initialised with its game-controller
-// subsystem); later ones are opened when SDL reports them. Close releases them all.
+// Opens the game controllers attached now (starting SDL's game-controller subsystem when it is
+// not running yet); later ones are opened when SDL reports them, so the frame loop must hand SDL's
+// events to HandleSdlEvent after InputSystem::BeginFrame. Close releases them all.
 void OpenSdlGamepads();
 void CloseSdlGamepads();
 
