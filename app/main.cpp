@@ -1,6 +1,27 @@
-#include "engine/log.h"
+// quolt: parses the command line and runs the game through the engine's runner.
+#include <cstdio>
+#include <iostream>
 
-int main() {
-  engine::Log::Info("quolt: skeleton");
-  return 0;
+#include "engine/log.h"
+#include "engine/platform/command_line.h"
+#include "engine/platform/demo_scene.h"
+#include "engine/platform/runner.h"
+
+int main(int argc, char** argv) {
+  engine::RunOptions options;
+  engine::CommandLineResult parsed = engine::ParseCommandLine(argc, argv, options);
+  if (!parsed.ok) {
+    std::cerr << "quolt: " << parsed.error << "\n" << engine::Usage();
+    return 2;
+  }
+  if (parsed.help) {
+    std::cout << engine::Usage();
+    return 0;
+  }
+  engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) {
+    engine::RegisterDemoScene(ctx.runtime);
+    // The game's scenes register here as they arrive.
+  });
+  if (options.headless) std::cout << report.ToJson() << std::endl;
+  return report.exitCode;
 }

@@ -19,6 +19,7 @@
 //
 // Frames: the frame loop calls BeginFrame() at the start of its input phase, then feeds the
 // frame's device events. "Pressed this frame" and GetButtonDown answer for presses since then.
+#include "engine/core/pointer_id.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,7 +37,7 @@ class InputSystem;
 
 enum class PointerEventType { Down, Up, Move };
 
-constexpr int kMousePointerId = -1;
+
 
 // Positions are window pixels, x right, y down.
 struct PointerEvent {

@@ -1,0 +1,44 @@
+#pragma once
+// The window's event pump, run at the start of every frame (the input phase):
+// closing the window quits, F11 toggles fullscreen, the mouse and touches go
+// to the UI event system, and every raw event goes to the listeners (the
+// input devices' backend).
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/platform/window.h"
+#include "engine/runtime.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Platform : public RuntimeSystem {
+ public:
+  explicit Platform(std::shared_ptr<Window> window);
+  ~Platform() override;
+
+  static Platform* current();
+
+  using EventListener = std::function<void(const SDL_Event&)>;
+  int AddEventListener(EventListener listener);
+  void RemoveEventListener(int id);
+
+  Window& window() const { return *window_; }
+  const std::shared_ptr<Window>& sharedWindow() const { return window_; }
+
+  void OnFrameStart() override;
+  // Handles one event as the pump does (tests and tools feed events here).
+  void HandleEvent(const SDL_Event& e);
+
+ private:
+  int FingerSlot(long long fingerId, bool create);
+  std::shared_ptr<Window> window_;
+  std::vector<std::pair<int, EventListener>> listeners_;
+  int nextListener_ = 1;
+  std::map<long long, int> fingers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/platform/runner.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_frame_system.h"
+#include "engine/audio/sdl_audio.h"
+#include "engine/input/input_frame_system.h"
+#include "engine/input/input_system.h"
+#include "engine/input/sdl_input_backend.h"
+#include "engine/log.h"
+#include "engine/platform/platform.h"
+#include "engine/random/random.h"
+#include "engine/services/analytics.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/storage/paths.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text.h"
+#include "engine/time/time.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+namespace {
+RunContext* g_run = nullptr;
+}
+
+RunContext* CurrentRun() { return g_run; }
+
+std::string RunReport::ToJson() const {
+  nlohmann::json j;
+  j["exitCode"] = exitCode;
+  j["frames"] = frames;
+  j["seconds"] = seconds;
+  j["scene"] = scene;
+  j["screenshotWritten"] = screenshotWritten;
+  j["results"] = results;
+  if (!error.empty()) j["error"] = error;
+  return j.dump();
+}
+
+RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>& setup) {
+  RunReport report;
+  if (!options.fontPath.empty()) Fonts::SetDefaultPath(options.fontPath);
+
+  RuntimeConfig config;
+  if (options.seed) config.seed = *options.seed;
+  Runtime rt(config);
+  Random::InitState(config.seed);
+
+  // Saved store and analytics. A headless run without a data folder never
+  // touches the player's own progress: it gets a store in memory and an
+  // analytics sink that only records.
+  std::unique_ptr<KeyValueStore> memoryStore;
+  RecordingAnalytics recordedAnalytics;
+  const bool ephemeral = options.headless && options.dataDir.empty();
+  if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
+  if (ephemeral) {
+    memoryStore = KeyValueStore::InMemory();
+    Prefs::SetStore(memoryStore.get());
+    Analytics::SetService(&recordedAnalytics);
+  } else {
+    Prefs::OpenDefault();
+    Analytics::SetService(nullptr);
+  }
+  struct ServicesReset {
+    bool ephemeral;
+    ~ServicesReset() {
+      if (ephemeral) {
+        Prefs::SetStore(nullptr);
+        Analytics::SetService(nullptr);
+      }
+    }
+  } servicesReset{ephemeral};
+
+  // Input: a new input frame starts before the window's events are pumped.
+  InputSystem::Reset();
+  rt.AddSystem<InputFrameSystem>();
+  // Audio: the sound card when there is a window, the recording device headless.
+  Audio::SetDevice(options.headless ? nullptr : CreateSdlAudioDevice());
+  rt.AddSystem<AudioFrameSystem>();
+
+  std::shared_ptr<Window> window;
+  Platform* platform = nullptr;
+  if (!options.headless) {
+    WindowSettings ws;
+    ws.width = options.width;
+    ws.height = options.height;
+    ws.fullscreen = options.fullscreen;
+    window = Window::Open(ws);
+    if (!window) {
+      report.exitCode = 1;
+      report.error = "no window could be opened (try --headless)";
+      Log::Error(report.error);
+      return report;
+    }
+    platform = rt.AddSystem<Platform>(window);
+    platform->AddEventListener([](const SDL_Event& e) { HandleSdlEvent(&e); });
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+      OpenSdlGamepads();
+    else
+      Log::Warning(std::string("no game controller support: ") + SDL_GetError());
+  }
+  UIEventSystem* events = rt.AddSystem<UIEventSystem>();
+  std::unique_ptr<DrawDevice> device = options.headless
+                                           ? CreateOffscreenDevice(options.width, options.height)
+                                           : CreateWindowDevice(window, options.vsync, options.softwareRenderer);
+  if (!device) {
+    report.exitCode = 1;
+    report.error = "no drawing device";
+    Log::Error(report.error);
+    return report;
+  }
+  Renderer* renderer = rt.AddSystem<Renderer>(std::move(device));
+  // Headless, only the frame that is kept is drawn.
+  if (options.headless) renderer->drawEveryFrame = false;
+
+  RunContext ctx{rt, options, report, renderer, events, platform};
+  RunContext* previous = g_run;
+  g_run = &ctx;
+  if (setup) setup(ctx);
+
+  const std::string scene = options.scene.empty() ? options.defaultScene : options.scene;
+  if (!rt.HasScene(scene)) {
+    report.exitCode = 2;
+    report.error = "unknown scene \"" + scene + "\"";
+    Log::Error(report.error);
+    g_run = previous;
+    return report;
+  }
+  rt.LoadSceneNow(scene);
+
+  int frames = options.frames;
+  if (options.headless) {
+    if (frames <= 0) frames = RunOptions::kDefaultHeadlessFrames;
+    for (int i = 0; i < frames && !rt.quitRequested(); ++i) {
+      if (i == frames - 1 && !options.screenshot.empty()) renderer->drawEveryFrame = true;
+      rt.Frame();
+      ++report.frames;
+    }
+  } else {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    constexpr double kMinFrame = 1.0 / 240.0;
+    while (!rt.quitRequested() && (frames <= 0 || report.frames < frames)) {
+      auto now = Clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      if (dt < kMinFrame) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrame - dt));
+        continue;
+      }
+      last = now;
+      rt.Frame(report.frames == 0 ? rt.config().frameDuration : dt);
+      ++report.frames;
+    }
+  }
+
+  if (!options.screenshot.empty()) {
+    report.screenshotWritten = renderer->Screenshot(options.screenshot);
+    if (!report.screenshotWritten && report.exitCode == 0) report.exitCode = 3;
+  }
+  report.seconds = Time::timeAsDouble();
+  report.scene = rt.activeSceneName();
+  g_run = previous;
+  if (!options.headless) {
+    CloseSdlGamepads();
+    Audio::SetDevice(nullptr);  // the sound card closes while SDL is still up
+  }
+  return report;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace engine {
+
+std::shared_ptr<Window> Window::Open(const WindowSettings& s) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("cannot start video: ") + SDL_GetError());
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(s.width, 64), std::max(s.height, 64), flags);
+  if (!w) {
+    Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w, 320, 180);
+  std::shared_ptr<Window> win(new Window());
+  win->window_ = w;
+  win->fullscreen_ = s.fullscreen;
+  return win;
+}
+
+Window::~Window() {
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+}
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+}  // namespace engine

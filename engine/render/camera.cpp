@@ -1,0 +1,136 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/screen.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (GameObject* go : detail::AllObjectsForSearch()) {
+    if (!go->activeInHierarchy()) continue;
+    for (Camera* c : go->GetComponents<Camera>()) {
+      if (!c->enabled()) continue;
+      if (go->CompareTag("MainCamera")) return c;
+      if (!first) first = c;
+    }
+  }
+  return first;
+}
+
+float Camera::PixelsPerUnit(int screenHeight) const {
+  float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+  return screenHeight / (2.0f * size);
+}
+
+Affine2 Camera::WorldToScreenMatrix(int w, int h, bool withShake) const {
+  Vec3 p = transform().position();
+  Vec2 c{p.x, p.y};
+  if (withShake) c += shakeOffset();
+  float ppu = PixelsPerUnit(h);
+  Affine2 m;
+  m.a = ppu;
+  m.d = -ppu;
+  m.tx = w * 0.5f - c.x * ppu;
+  m.ty = h * 0.5f + c.y * ppu;
+  m.tz = 0;
+  return m;
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+  Vec3 s = WorldToScreenMatrix(Screen::width(), Screen::height(), false).Apply({world.x, world.y, 0});
+  return {s.x, s.y};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
+  Vec3 w = WorldToScreenMatrix(Screen::width(), Screen::height(), false).Inverse().Apply({screen.x, screen.y, 0});
+  return {w.x, w.y, 0};
+}
+
+Bounds2 Camera::ViewBounds(int w, int h) const {
+  Affine2 inv = WorldToScreenMatrix(w, h, true).Inverse();
+  return Bounds2::Of(inv, {0, 0}, {static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Camera::AddImpulse(Vec3 velocity, float duration, float frequency) {
+  if (duration <= 0) return;
+  impulses_.push_back({velocity, Time::timeAsDouble(), duration, frequency});
+}
+
+Vec2 Camera::shakeOffset() const {
+  const double now = Time::timeAsDouble();
+  Vec2 sum{};
+  impulses_.erase(std::remove_if(impulses_.begin(), impulses_.end(),
+                                 [now](const Impulse& i) { return now - i.start >= i.duration; }),
+                  impulses_.end());
+  for (const Impulse& i : impulses_) {
+    float t = static_cast<float>(now - i.start);
+    float fade = 1.0f - t / i.duration;
+    float k = std::sin(2 * kPi * i.frequency * t) * fade * fade;
+    sum += Vec2{i.velocity.x, i.velocity.y} * k;
+  }
+  return sum;
+}
+
+int Camera::activeImpulses() const {
+  shakeOffset();
+  return static_cast<int>(impulses_.size());
+}
+
+// ---------------------------------------------------------------------------
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * dt;
+  float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = current - target;
+  float original = target;
+  float maxChange = maxSpeed * smoothTime;
+  change = std::clamp(change, -maxChange, maxChange);
+  target = current - change;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * exp;
+  float output = target + (change + temp) * exp;
+  // No overshoot.
+  if ((original - current > 0.0f) == (output > original)) {
+    output = original;
+    velocity = dt > 0 ? (output - original) / dt : 0;
+  }
+  return output;
+}
+
+void FollowCamera::SnapToTarget() {
+  GameObject* t = target.get();
+  if (!t) return;
+  Vec3 tp = t->transform().position();
+  Vec3 p = transform().position();
+  transform().SetPosition({tp.x + offset.x, tp.y + offset.y, p.z});
+  velocity_ = {};
+}
+
+void FollowCamera::LateUpdate() {
+  GameObject* t = target.get();
+  if (!t) return;
+  Vec3 tp = t->transform().position();
+  Vec3 p = transform().position();
+  float dt = Time::deltaTime();
+  Vec2 goal{tp.x + offset.x, tp.y + offset.y};
+  float x = damping.x <= 0 ? goal.x : SmoothDamp(p.x, goal.x, velocity_.x, damping.x, dt);
+  float y = damping.y <= 0 ? goal.y : SmoothDamp(p.y, goal.y, velocity_.y, damping.y, dt);
+  if (damping.x <= 0) velocity_.x = 0;
+  if (damping.y <= 0) velocity_.y = 0;
+  transform().SetPosition({x, y, p.z});
+}
+
+void CameraShakeSource::GenerateImpulse(Vec3 velocity) {
+  ++impulseCount_;
+  last_ = velocity;
+  if (Camera* cam = Camera::main()) cam->AddImpulse(velocity * amplitudeGain, duration, frequency);
+}
+
+}  // namespace engine

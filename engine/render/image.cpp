@@ -1,0 +1,333 @@
+#include "engine/render/image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "engine/log.h"
+#include "engine/render/shapes.h"
+
+namespace engine {
+
+Rgba8 Rgba8::From(Color c) {
+  auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(v) * 255.0f)); };
+  return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+std::uint64_t Image::NextId() {
+  static std::uint64_t next = 1;
+  return next++;
+}
+
+Image::Image(int width, int height, Rgba8 fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), id_(NextId()) {
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, fill);
+}
+
+Image::Image(const Image& o) : width_(o.width_), height_(o.height_), pixels_(o.pixels_), id_(NextId()) {}
+
+Image& Image::operator=(const Image& o) {
+  if (this != &o) {
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = o.pixels_;
+    MarkChanged();
+  }
+  return *this;
+}
+
+Image::Image(Image&& o) noexcept
+    : width_(o.width_), height_(o.height_), pixels_(std::move(o.pixels_)), id_(NextId()) {
+  o.width_ = o.height_ = 0;
+}
+
+Image& Image::operator=(Image&& o) noexcept {
+  if (this != &o) {
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = std::move(o.pixels_);
+    o.width_ = o.height_ = 0;
+    MarkChanged();
+  }
+  return *this;
+}
+
+Rgba8 Image::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void Image::SetPixel(int x, int y, Rgba8 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+  MarkChanged();
+}
+
+void Image::Fill(Rgba8 c) {
+  std::fill(pixels_.begin(), pixels_.end(), c);
+  MarkChanged();
+}
+
+void Image::MarkChanged() { ++version_; }
+
+Color Image::Sample(float u, float v) const {
+  if (empty()) return Color::Clear();
+  float fx = mathf::Clamp01(u) * width_ - 0.5f;
+  float fy = mathf::Clamp01(v) * height_ - 0.5f;
+  int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  float tx = fx - x0, ty = fy - y0;
+  auto at = [&](int x, int y) {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  };
+  // Premultiplied interpolation so transparent neighbours do not darken edges.
+  float acc[4] = {0, 0, 0, 0};
+  const int xs[2] = {x0, x0 + 1}, ys[2] = {y0, y0 + 1};
+  const float wx[2] = {1 - tx, tx}, wy[2] = {1 - ty, ty};
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      Rgba8 p = at(xs[i], ys[j]);
+      float w = wx[i] * wy[j] * (p.a / 255.0f);
+      acc[0] += p.r / 255.0f * w;
+      acc[1] += p.g / 255.0f * w;
+      acc[2] += p.b / 255.0f * w;
+      acc[3] += w;
+    }
+  if (acc[3] <= 1e-6f) return Color::Clear();
+  return {acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], acc[3]};
+}
+
+int Image::mipCount() const {
+  int n = 1;
+  for (int w = width_, h = height_; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2)) ++n;
+  return n;
+}
+
+const Image& Image::Mip(int level) const {
+  if (level <= 0 || empty()) return *this;
+  if (mipsVersion_ != version_) {
+    mips_.clear();
+    mipsVersion_ = version_;
+  }
+  level = std::min(level, mipCount() - 1);
+  while (static_cast<int>(mips_.size()) < level) {
+    const Image& src = mips_.empty() ? *this : *mips_.back();
+    int w = std::max(1, src.width_ / 2), h = std::max(1, src.height_ / 2);
+    auto dst = std::make_unique<Image>(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float acc[4] = {0, 0, 0, 0};
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) {
+            Rgba8 p = src.GetPixel(std::min(2 * x + i, src.width_ - 1), std::min(2 * y + j, src.height_ - 1));
+            float a = p.a / 255.0f;
+            acc[0] += p.r * a;
+            acc[1] += p.g * a;
+            acc[2] += p.b * a;
+            acc[3] += a;
+          }
+        Rgba8& d = dst->pixels_[static_cast<std::size_t>(y) * w + x];
+        if (acc[3] > 0) {
+          d.r = static_cast<std::uint8_t>(std::lround(acc[0] / acc[3]));
+          d.g = static_cast<std::uint8_t>(std::lround(acc[1] / acc[3]));
+          d.b = static_cast<std::uint8_t>(std::lround(acc[2] / acc[3]));
+          d.a = static_cast<std::uint8_t>(std::lround(acc[3] / 4.0f * 255.0f));
+        }
+      }
+    mips_.push_back(std::move(dst));
+  }
+  return *mips_[level - 1];
+}
+
+namespace {
+std::shared_ptr<Image> FromSurface(SDL_Surface* loaded) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return nullptr;
+  auto img = std::make_shared<Image>(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(img->data() + static_cast<std::size_t>(y) * rgba->w,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  img->MarkChanged();
+  return img;
+}
+}  // namespace
+
+std::shared_ptr<Image> Image::Load(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    Log::Error("cannot read image \"" + path + "\": " + IMG_GetError());
+    return nullptr;
+  }
+  auto img = FromSurface(s);
+  SDL_FreeSurface(s);
+  if (!img) Log::Error("cannot convert image \"" + path + "\"");
+  return img;
+}
+
+std::shared_ptr<Image> Image::Decode(const void* bytes, std::size_t size) {
+  if (!bytes || size == 0) {
+    Log::Error("cannot decode an empty image");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    Log::Error(std::string("cannot decode image bytes: ") + IMG_GetError());
+    return nullptr;
+  }
+  auto img = FromSurface(s);
+  SDL_FreeSurface(s);
+  return img;
+}
+
+bool Image::SavePNG(const std::string& path) const {
+  if (empty()) {
+    Log::Error("cannot write an empty image to \"" + path + "\"");
+    return false;
+  }
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(pixels_.data()), width_, height_, 32,
+                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error(std::string("cannot wrap image for writing: ") + SDL_GetError());
+    return false;
+  }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    Log::Error("cannot write \"" + path + "\": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+struct ImageCache {
+  std::map<std::string, std::shared_ptr<Image>, std::less<>> images;
+  std::map<std::string, std::function<Image()>, std::less<>> recipes;
+  std::map<std::string, bool, std::less<>> warned;
+  bool builtinsAdded = false;
+};
+
+ImageCache& Cache() {
+  static ImageCache cache;
+  if (!cache.builtinsAdded) {
+    cache.builtinsAdded = true;
+    using namespace shapes;
+    cache.recipes["white"] = [] { return Image(8, 8, {255, 255, 255, 255}); };
+    cache.recipes["circle"] = [] { return Circle(128); };
+    cache.recipes["soft_circle"] = [] { return SoftCircle(64); };
+    cache.recipes["ring"] = [] { return Ring(128, 14); };
+    cache.recipes["outline_circle"] = [] {
+      ShapeStyle s;
+      s.fill = Color::Clear();
+      s.outline = Color::White();
+      s.outlineWidth = 8;
+      return Circle(128, s);
+    };
+    cache.recipes["rounded_rect"] = [] { return RoundedRect(128, 128, 28); };
+    cache.recipes["capsule"] = [] { return Capsule(128, 64); };
+    cache.recipes["triangle"] = [] { return Triangle(128, 112); };
+    cache.recipes["star"] = [] { return Star(128); };
+    cache.recipes["gradient"] = [] { return Gradient(8, 128, Color::White(), Color{1, 1, 1, 0}); };
+  }
+  return cache;
+}
+
+std::shared_ptr<Image> TryContentFile(std::string_view name) {
+  namespace fs = std::filesystem;
+  const fs::path content(QUOLT_CONTENT_DIR);
+  std::vector<fs::path> candidates;
+  fs::path n{std::string(name)};
+  if (n.has_extension()) {
+    candidates.push_back(content / n);
+    candidates.push_back(content / "images" / n);
+  } else {
+    candidates.push_back(content / "images" / (std::string(name) + ".png"));
+    candidates.push_back(content / "images" / (std::string(name) + ".jpg"));
+  }
+  std::error_code ec;
+  for (const auto& p : candidates)
+    if (fs::is_regular_file(p, ec)) return Image::Load(p.string());
+  return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Image> Images::StandIn() {
+  static std::shared_ptr<Image> standIn = [] {
+    auto img = std::make_shared<Image>(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        img->SetPixel(x, y, ((x / 4 + y / 4) % 2) ? Rgba8{255, 0, 255, 255} : Rgba8{40, 40, 40, 255});
+    return img;
+  }();
+  return standIn;
+}
+
+std::shared_ptr<Image> Images::Get(std::string_view name) {
+  ImageCache& c = Cache();
+  if (auto it = c.images.find(name); it != c.images.end()) return it->second;
+  if (auto it = c.recipes.find(name); it != c.recipes.end()) {
+    auto img = std::make_shared<Image>(it->second());
+    c.images.emplace(std::string(name), img);
+    return img;
+  }
+  if (!name.empty())
+    if (auto img = TryContentFile(name)) {
+      c.images.emplace(std::string(name), img);
+      return img;
+    }
+  if (!c.warned[std::string(name)]) {
+    c.warned[std::string(name)] = true;
+    Log::Warning("image \"" + std::string(name) + "\" not found, using a stand-in");
+  }
+  return StandIn();
+}
+
+bool Images::Has(std::string_view name) {
+  ImageCache& c = Cache();
+  return c.images.count(name) != 0 || c.recipes.count(name) != 0;
+}
+
+void Images::Register(std::string name, std::shared_ptr<Image> image) {
+  if (!image) {
+    Log::Warning("image \"" + name + "\" registered empty, ignored");
+    return;
+  }
+  Cache().images[std::move(name)] = std::move(image);
+}
+
+void Images::RegisterRecipe(std::string name, std::function<Image()> make) {
+  ImageCache& c = Cache();
+  if (auto it = c.images.find(name); it != c.images.end()) c.images.erase(it);
+  c.recipes[std::move(name)] = std::move(make);
+}
+
+std::shared_ptr<Image> Images::GetOrCreate(std::string_view name, const std::function<Image()>& make) {
+  ImageCache& c = Cache();
+  if (auto it = c.images.find(name); it != c.images.end()) return it->second;
+  if (c.recipes.count(name)) return Get(name);
+  auto img = std::make_shared<Image>(make());
+  c.images.emplace(std::string(name), img);
+  return img;
+}
+
+void Images::Remove(std::string_view name) {
+  ImageCache& c = Cache();
+  if (auto it = c.images.find(name); it != c.images.end()) c.images.erase(it);
+}
+
+}  // namespace engine

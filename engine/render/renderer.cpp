@@ -1,0 +1,185 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas_walk.h"
+
+namespace engine {
+
+int Screen::width() {
+  Renderer* r = Renderer::current();
+  return r ? r->width() : 1920;
+}
+
+int Screen::height() {
+  Renderer* r = Renderer::current();
+  return r ? r->height() : 1080;
+}
+
+Renderer::Renderer(std::unique_ptr<DrawDevice> device) : device_(std::move(device)) {
+  if (!device_) {
+    Log::Error("renderer made without a drawing device: nothing will be drawn");
+    width_ = 1920;
+    height_ = 1080;
+  }
+}
+
+Renderer::Renderer(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {}
+
+Renderer::~Renderer() = default;
+
+Renderer* Renderer::current() {
+  Runtime* rt = Runtime::TryCurrent();
+  return rt ? rt->GetSystem<Renderer>() : nullptr;
+}
+
+int Renderer::width() const { return device_ ? device_->width() : width_; }
+int Renderer::height() const { return device_ ? device_->height() : height_; }
+
+void Renderer::Resize(int w, int h) {
+  if (device_)
+    device_->Resize(w, h);
+  else
+    width_ = std::max(w, 1), height_ = std::max(h, 1);
+}
+
+void Renderer::OnDraw() {
+  if (drawEveryFrame) DrawFrame();
+}
+
+namespace {
+
+struct WorldItem {
+  int layer;
+  int order;
+  Drawable* drawable;
+  Canvas* canvas;
+};
+
+void PopulateItems(DrawList& list, const std::vector<UIItem>& items, RenderStats& stats) {
+  for (const UIItem& item : items) {
+    list.SetClip(item.clip);
+    UIDrawContext ctx;
+    ctx.list = &list;
+    ctx.localToScreen = item.localToScreen;
+    ctx.rect = item.rect;
+    ctx.alpha = item.alpha;
+    item.graphic->Populate(ctx);
+    ++stats.uiGraphics;
+  }
+  list.SetClip({});
+}
+
+}  // namespace
+
+void Renderer::Build() {
+  list_.Clear();
+  stats_ = {};
+  const int w = width(), h = height();
+  Camera* cam = Camera::main();
+  background_ = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+
+  std::vector<WorldItem> items;
+  std::vector<SpriteMask*> masks;
+  Runtime* rt = Runtime::TryCurrent();
+  if (rt) {
+    for (Scene* scene : {&rt->activeScene(), &rt->persistentScene()}) {
+      for (const auto& goPtr : scene->objects()) {
+        GameObject* go = goPtr.get();
+        if (go->destroyRequested() || !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components()) {
+          if (!c->enabled() || c->destroyRequested()) continue;
+          if (auto* d = dynamic_cast<Drawable*>(c.get())) {
+            items.push_back({d->sortingLayer, d->sortingOrder, d, nullptr});
+          } else if (auto* m = dynamic_cast<SpriteMask*>(c.get())) {
+            masks.push_back(m);
+          } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+            if (cv->renderMode != CanvasRenderMode::ScreenSpaceOverlay && cv->isRootCanvas())
+              items.push_back({cv->sortingLayer, cv->sortingOrder, nullptr, cv});
+          }
+        }
+      }
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    return a.order < b.order;
+  });
+  stats_.masks = static_cast<int>(masks.size());
+
+  WorldDrawContext ctx;
+  ctx.list = &list_;
+  ctx.screenWidth = w;
+  ctx.screenHeight = h;
+  ctx.masks = &masks;
+  if (cam) {
+    ctx.worldToScreen = cam->WorldToScreenMatrix(w, h, true);
+    ctx.pixelsPerUnit = cam->PixelsPerUnit(h);
+    ctx.view = cam->ViewBounds(w, h);
+  }
+  std::vector<UIItem> uiItems;
+  for (const WorldItem& it : items) {
+    if (it.drawable) {
+      if (!cam) continue;  // the world needs a camera
+      it.drawable->DrawWorld(ctx);
+      ++stats_.drawables;
+    } else if (it.canvas) {
+      if (it.canvas->renderMode == CanvasRenderMode::WorldSpace && !cam) continue;
+      uiItems.clear();
+      LayoutCanvas(*it.canvas, uiItems);
+      PopulateItems(list_, uiItems, stats_);
+      ++stats_.canvases;
+    }
+  }
+  for (const UICanvasLayout& layout : LayoutOverlayCanvases()) {
+    PopulateItems(list_, layout.items, stats_);
+    ++stats_.canvases;
+  }
+  stats_.vertices = static_cast<int>(list_.vertices().size());
+  stats_.triangles = list_.triangleCount();
+  stats_.batches = static_cast<int>(list_.batches().size());
+}
+
+void Renderer::DrawFrame() {
+  Build();
+  if (device_) {
+    device_->Begin(background_);
+    device_->Submit(list_);
+    device_->End();
+  }
+  Fonts::EndFrame();
+  ++framesDrawn_;
+}
+
+bool Renderer::ReadLastFrame(Image& out) {
+  if (framesDrawn_ == 0) DrawFrame();
+  if (device_ && device_->ReadPixels(out)) return true;
+  // A window cannot be read back reliably: draw the same list offscreen.
+  auto off = CreateOffscreenDevice(width(), height());
+  if (!off) return false;
+  off->Begin(background_);
+  off->Submit(list_);
+  off->End();
+  return off->ReadPixels(out);
+}
+
+bool Renderer::Screenshot(const std::string& path) {
+  Image img;
+  if (!ReadLastFrame(img)) {
+    Log::Error("cannot read the frame for the screenshot \"" + path + "\"");
+    return false;
+  }
+  if (!img.SavePNG(path)) return false;
+  Log::Info("screenshot written: " + path);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// SDL renderer backend of DrawDevice: SDL_RenderGeometryRaw on a window or on
+// a software surface.
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/platform/window.h"
+#include "engine/render/draw_device.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uint64_t kEvictAfterFrames = 180;
+
+class SdlDrawDevice final : public DrawDevice {
+ public:
+  SdlDrawDevice(SDL_Renderer* r, SDL_Surface* surface, std::shared_ptr<Window> window, bool software)
+      : renderer_(r), surface_(surface), window_(std::move(window)), software_(software) {}
+
+  ~SdlDrawDevice() override {
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+
+  int width() const override {
+    if (surface_) return surface_->w;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+  }
+  int height() const override {
+    if (surface_) return surface_->h;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+  }
+  bool software() const override { return software_; }
+
+  void Resize(int w, int h) override {
+    if (!surface_) return;  // a window's output follows the window
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == surface_->w && h == surface_->h) return;
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+
+  void Begin(Color clear) override {
+    ++frame_;
+    stats_ = {};
+    if (!renderer_) return;
+    Rgba8 c = Rgba8::From(clear);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+
+  void Submit(const DrawList& list) override {
+    if (!renderer_) return;
+    const auto& verts = list.vertices();
+    const auto& idx = list.indices();
+    ClipRect current;
+    bool first = true;
+    for (const DrawBatch& b : list.batches()) {
+      if (b.indexCount <= 0 || b.vertexCount <= 0) continue;
+      if (first || !(b.clip == current)) {
+        current = b.clip;
+        first = false;
+        if (b.clip.enabled) {
+          SDL_Rect r{b.clip.x, b.clip.y, b.clip.width, b.clip.height};
+          if (r.w <= 0 || r.h <= 0) continue;
+          SDL_RenderSetClipRect(renderer_, &r);
+        } else {
+          SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+      }
+      if (b.clip.enabled && (b.clip.width <= 0 || b.clip.height <= 0)) continue;
+      SDL_Texture* tex = b.texture ? TextureFor(*b.texture) : nullptr;
+      if (b.texture && !tex) continue;
+      local_.resize(static_cast<size_t>(b.indexCount));
+      for (int i = 0; i < b.indexCount; ++i) local_[i] = idx[b.firstIndex + i] - b.firstVertex;
+      const Vertex* v = verts.data() + b.firstVertex;
+      constexpr int stride = static_cast<int>(sizeof(Vertex));
+      int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride,
+                                     reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x, stride,
+                                     b.vertexCount, local_.data(), b.indexCount, 4);
+      if (rc != 0 && !warned_) {
+        warned_ = true;
+        Log::Warning(std::string("drawing failed: ") + SDL_GetError());
+      }
+      ++stats_.batches;
+      stats_.triangles += b.indexCount / 3;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+
+  void End() override {
+    if (!renderer_) return;
+    SDL_RenderPresent(renderer_);
+    // Forget textures of images that have not been drawn for a while.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    stats_.texturesCached = static_cast<int>(textures_.size());
+  }
+
+  bool ReadPixels(Image& out) override {
+    if (!surface_ || !renderer_) return false;
+    Image img(surface_->w, surface_->h);
+    SDL_LockSurface(surface_);
+    int rc = SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels, surface_->pitch,
+                               SDL_PIXELFORMAT_RGBA32, img.data(), surface_->w * 4);
+    SDL_UnlockSurface(surface_);
+    if (rc != 0) return false;
+    // The screen is opaque; blending leaves the surface's alpha a shade under.
+    for (int i = 0; i < img.width() * img.height(); ++i) img.data()[i].a = 255;
+    img.MarkChanged();
+    out = std::move(img);
+    return true;
+  }
+
+ private:
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint32_t version = 0;
+    std::uint64_t lastUsed = 0;
+    int w = 0, h = 0;
+  };
+
+  SDL_Texture* TextureFor(const Image& img) {
+    if (img.empty()) return nullptr;
+    CachedTexture& t = textures_[img.id()];
+    t.lastUsed = frame_;
+    if (t.texture && t.version == img.version()) return t.texture;
+    if (t.texture && (t.w != img.width() || t.h != img.height())) {
+      SDL_DestroyTexture(t.texture);
+      t.texture = nullptr;
+    }
+    if (!t.texture) {
+      t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(),
+                                    img.height());
+      if (!t.texture) {
+        textures_.erase(img.id());
+        return nullptr;
+      }
+      t.w = img.width();
+      t.h = img.height();
+      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    }
+    upload_.resize(static_cast<size_t>(img.width()) * img.height());
+    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
+                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
+    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    t.version = img.version();
+    ++stats_.textureUploads;
+    return t.texture;
+  }
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;
+  std::shared_ptr<Window> window_;
+  bool software_;
+  std::uint64_t frame_ = 0;
+  bool warned_ = false;
+  std::unordered_map<std::uint64_t, CachedTexture> textures_;
+  std::vector<int> local_;
+  std::vector<std::uint32_t> upload_;
+};
+
+}  // namespace
+
+std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    Log::Error(std::string("cannot make an offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    Log::Error(std::string("cannot make a software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  return std::make_unique<SdlDrawDevice>(r, s, nullptr, true);
+}
+
+std::unique_ptr<DrawDevice> CreateWindowDevice(std::shared_ptr<Window> window, bool vsync, bool forceSoftware) {
+  if (!window) return nullptr;
+  SDL_Renderer* r = nullptr;
+  bool software = forceSoftware;
+  if (!forceSoftware) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    r = SDL_CreateRenderer(window->native(), -1, flags);
+  }
+  if (!r) {
+    r = SDL_CreateRenderer(window->native(), -1, SDL_RENDERER_SOFTWARE);
+    software = true;
+  }
+  if (!r) {
+    Log::Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  return std::make_unique<SdlDrawDevice>(r, nullptr, std::move(window), software);
+}
+
+}  // namespace engine
