@@ -12,6 +12,12 @@
 //   OnScreenButton sets the control to 1 while pressed and 0 when released.
 //
 // Disabling or destroying a control while it is held lets go of it.
+//
+// The game's HUD: the joystick writes "<Gamepad>/leftStick" (the "Horizontal" actions read its x);
+// the jump, grow, shrink and change buttons write "<Keyboard>/space", "<Keyboard>/z",
+// "<Keyboard>/x" and "<Keyboard>/c" (not the gamepad's south button, which also feeds "Accept").
+// A keyboard path is one control: an on-screen button and the real key of the same path release
+// each other.
 #include <string>
 
 #include "engine/core/math.h"
