@@ -58,7 +58,7 @@ class SdlAudioDevice : public AudioDevice {
   void PlayOneShot(const AudioClip& clip, int sourceId, float volumeScale) override {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
-    const int channel = FreeChannel();
+    const int channel = FreeChannel(clip);
     if (channel < 0) return;
     Start(channel, chunk, sourceId, false, volumeScale, 0);
   }
@@ -67,7 +67,7 @@ class SdlAudioDevice : public AudioDevice {
     StopWhere([&](const Use& use) { return use.sourceId == sourceId && use.fromPlay; });
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
-    const int channel = FreeChannel();
+    const int channel = FreeChannel(clip);
     if (channel < 0) return;
     Start(channel, chunk, sourceId, true, volume, loop ? -1 : 0);
   }
@@ -135,13 +135,30 @@ class SdlAudioDevice : public AudioDevice {
     }
   }
 
-  int FreeChannel() {
+  // An idle channel, adding channels while fewer than kMaxChannels exist. With every channel busy
+  // the sound is dropped: one warning per busy spell (until a channel is free again), with the
+  // number of sounds dropped so far.
+  int FreeChannel(const AudioClip& clip) {
     for (std::size_t ch = 1; ch < uses_.size(); ++ch)
-      if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
-    if (uses_.size() >= static_cast<std::size_t>(kMaxChannels)) return -1;  // too many at once: dropped
-    const std::size_t first = uses_.size();
-    uses_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(uses_.size() * 2))));
-    return first < uses_.size() ? static_cast<int>(first) : -1;
+      if (!Mix_Playing(static_cast<int>(ch))) {
+        allBusy_ = false;
+        return static_cast<int>(ch);
+      }
+    if (uses_.size() < static_cast<std::size_t>(kMaxChannels)) {
+      const std::size_t first = uses_.size();
+      const int wanted = static_cast<int>(std::min(uses_.size() * 2, static_cast<std::size_t>(kMaxChannels)));
+      uses_.resize(static_cast<std::size_t>(Mix_AllocateChannels(wanted)));
+      if (first < uses_.size()) {
+        allBusy_ = false;
+        return static_cast<int>(first);
+      }
+    }
+    ++dropped_;
+    if (!allBusy_)
+      Log::Warning("Audio: all " + std::to_string(uses_.size() - 1) + " channels are busy; \"" + clip.name() +
+                   "\" is not played (dropped so far: " + std::to_string(dropped_) + ")");
+    allBusy_ = true;
+    return -1;
   }
 
   void Start(int channel, Mix_Chunk* chunk, int sourceId, bool fromPlay, float volume, int loops) {
@@ -197,6 +214,8 @@ class SdlAudioDevice : public AudioDevice {
   int channels_ = 2;
   float master_ = 1;
   std::vector<Use> uses_;
+  bool allBusy_ = false;  // the last sound found no channel
+  long long dropped_ = 0;
   std::unordered_map<std::uint64_t, Cached> chunks_;
 };
 

@@ -22,7 +22,7 @@ std::uint32_t NextRandom(std::uint32_t& state) {  // xorshift32
 }
 
 float RandomSigned(std::uint32_t& state) {
-  return static_cast<float>(NextRandom(state) >> 8) / static_cast<float>(1u << 23) * 2.0f - 1.0f;
+  return static_cast<float>(NextRandom(state) >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
 }
 
 struct VoiceReader {

@@ -66,6 +66,7 @@ void InputSystem::Reset() { Instance().ResetState(); }
 
 void InputSystem::ResetState() {
   controls_.clear();
+  padControls_.clear();
   buttons_.clear();
   warnedButtons_.clear();
   touches_.clear();
@@ -90,21 +91,43 @@ void InputSystem::OnKey(std::string_view controlName, bool down) {
   SetControlValue("<Keyboard>/" + std::string(controlName), down ? 1.0f : 0.0f);
 }
 
-void InputSystem::OnGamepadButton(std::string_view name, bool down) {
-  SetControlValue("<Gamepad>/" + std::string(name), down ? 1.0f : 0.0f);
+void InputSystem::OnGamepadButton(std::string_view name, bool down, int pad) {
+  SetControl("<Gamepad>/" + std::string(name), Vec2{down ? 1.0f : 0.0f, 0}, pad);
 }
 
-void InputSystem::OnGamepadStick(std::string_view name, Vec2 value) {
-  SetControlValue("<Gamepad>/" + std::string(name), value);
+void InputSystem::OnGamepadStick(std::string_view name, Vec2 value, int pad) {
+  SetControl("<Gamepad>/" + std::string(name), value, pad);
 }
 
-void InputSystem::OnGamepadAxis(std::string_view name, float value) {
-  SetControlValue("<Gamepad>/" + std::string(name), value);
+void InputSystem::OnGamepadAxis(std::string_view name, float value, int pad) {
+  SetControl("<Gamepad>/" + std::string(name), Vec2{value, 0}, pad);
+}
+
+void InputSystem::OnGamepadRemoved(int pad) {
+  const auto it = padControls_.find(pad);
+  if (it == padControls_.end()) return;
+  std::vector<std::string> paths;
+  for (const auto& [path, value] : it->second) paths.push_back(path);
+  padControls_.erase(it);
+  std::sort(paths.begin(), paths.end());
+  const bool connected = gamepadConnected_;
+  for (const auto& path : paths) SetNormalized(path, StrongestPadValue(path));
+  gamepadConnected_ = connected;
+}
+
+Vec2 InputSystem::StrongestPadValue(const std::string& path) const {
+  Vec2 best{};
+  for (const auto& [pad, values] : padControls_) {
+    const auto it = values.find(path);
+    if (it != values.end() && it->second.magnitude() > best.magnitude()) best = it->second;
+  }
+  return best;
 }
 
 void InputSystem::OnGamepadConnected(bool connected) {
   gamepadConnected_ = connected;
   if (connected) return;
+  padControls_.clear();
   // A removed gamepad lets go of everything it held.
   std::vector<std::string> held;
   for (const auto& [path, state] : controls_)
@@ -114,28 +137,53 @@ void InputSystem::OnGamepadConnected(bool connected) {
   gamepadConnected_ = false;
 }
 
-bool InputSystem::SetControlValue(std::string_view path, float value) { return SetControlValue(path, Vec2{value, 0}); }
+void InputSystem::OnFocusLost() {
+  // Pointers first, as Up events, so that listeners (on-screen controls) let go as well.
+  std::vector<PointerEvent> ups;
+  for (const TouchPoint& touch : touches_) ups.push_back({PointerEventType::Up, touch.pointerId, touch.position});
+  if (mouseDown_) ups.push_back({PointerEventType::Up, kMousePointerId, mousePosition_});
+  for (const PointerEvent& up : ups) OnPointer(up);
+  padControls_.clear();
+  std::vector<std::string> held;
+  for (const auto& [path, state] : controls_)
+    if (state.value != Vec2{} && !path.ends_with("/position")) held.push_back(path);
+  std::sort(held.begin(), held.end());
+  const bool gamepad = gamepadConnected_;
+  for (const auto& path : held) SetNormalized(path, {});
+  gamepadConnected_ = gamepad;
+}
 
-bool InputSystem::SetControlValue(std::string_view path, Vec2 value) {
+bool InputSystem::SetControlValue(std::string_view path, float value) { return SetControl(path, Vec2{value, 0}, 0); }
+
+bool InputSystem::SetControlValue(std::string_view path, Vec2 value) { return SetControl(path, value, 0); }
+
+bool InputSystem::SetControl(std::string_view path, Vec2 value, int pad) {
   const auto parsed = ParseControlPath(path);
   if (!parsed) {
     Log::Warning("Input: \"" + std::string(path) + "\" is not a control path; ignored");
     return false;
   }
+  std::string target = parsed->normalized;
   std::string_view stick, part;
   if (SplitStickPath(parsed->normalized, stick, part) && !part.empty()) {
-    // One axis of a stick: change that component of the stick.
-    Vec2 whole = ReadRawControl(stick);
+    // One axis of a stick: change that component of this pad's stick.
+    const auto& values = padControls_[pad];
+    const auto it = values.find(std::string(stick));
+    Vec2 whole = it == values.end() ? Vec2{} : it->second;
     if (part == "x") whole.x = value.x;
     else if (part == "y") whole.y = value.x;
     else {
       Log::Warning("Input: \"" + std::string(path) + "\" can be read but not set; ignored");
       return false;
     }
-    SetNormalized(std::string(stick), whole);
-    return true;
+    target = std::string(stick);
+    value = whole;
   }
-  SetNormalized(parsed->normalized, value);
+  if (parsed->device == InputDeviceKind::Gamepad) {
+    padControls_[pad][target] = value;
+    value = StrongestPadValue(target);
+  }
+  SetNormalized(target, value);
   return true;
 }
 

@@ -19,6 +19,7 @@
 //
 // Frames: the frame loop calls BeginFrame() at the start of its input phase, then feeds the
 // frame's device events. "Pressed this frame" and GetButtonDown answer for presses since then.
+#include "engine/core/pointer_id.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,7 +37,7 @@ class InputSystem;
 
 enum class PointerEventType { Down, Up, Move };
 
-constexpr int kMousePointerId = -1;
+
 
 // Positions are window pixels, x right, y down.
 struct PointerEvent {
@@ -94,11 +95,22 @@ class InputSystem {
 
   // --- device events (each change is evaluated at once) ---
   void OnKey(std::string_view controlName, bool down);
-  void OnGamepadButton(std::string_view name, bool down);
-  void OnGamepadStick(std::string_view name, Vec2 value);
-  void OnGamepadAxis(std::string_view name, float value);  // triggers
+  // Several controllers feed the one gamepad. Each `pad` (the backend's number for a controller;
+  // 0 for SetControlValue: on-screen controls and replays) keeps its own controls, and the gamepad
+  // reads, per control, the pad that actuates it most: one pad's release or resting stick does not
+  // undo what another pad holds.
+  void OnGamepadButton(std::string_view name, bool down, int pad = 0);
+  void OnGamepadStick(std::string_view name, Vec2 value, int pad = 0);
+  void OnGamepadAxis(std::string_view name, float value, int pad = 0);  // triggers, "leftStick/x"
+  // false: every pad lets go of everything.
   void OnGamepadConnected(bool connected);
+  // A controller was unplugged: what it held lets go; the other pads' controls stay.
+  void OnGamepadRemoved(int pad);
   void OnPointer(const PointerEvent& event);
+  // The window lost the focus: the releases of what is held now may never arrive, so every key,
+  // gamepad control and pointer lets go at once (pointer listeners get an Up per pointer down).
+  // Positions keep their values.
+  void OnFocusLost();
   // The generic entry (on-screen controls, replays): "<Gamepad>/leftStick", "<Keyboard>/space".
   // False (and a warning) for a path that names no device control.
   bool SetControlValue(std::string_view path, float value);
@@ -142,6 +154,9 @@ class InputSystem {
   void UnregisterMap(InputActionMap* map);
   bool IsRegistered(const InputActionMap* map) const;
   bool SetNormalized(const std::string& normalizedPath, Vec2 value);
+  bool SetControl(std::string_view path, Vec2 value, int pad);
+  // The value of the pad that actuates the gamepad control most (the lowest pad among equals).
+  Vec2 StrongestPadValue(const std::string& normalizedPath) const;
   bool WasPressedThisFrame(const std::string& normalizedPath) const;
   bool WasReleasedThisFrame(const std::string& normalizedPath) const;
   Vec2 ProcessStick(Vec2 raw) const;
@@ -162,6 +177,7 @@ class InputSystem {
   const NamedButton* FindButton(std::string_view name) const;
 
   std::unordered_map<std::string, ControlState> controls_;
+  std::map<int, std::unordered_map<std::string, Vec2>> padControls_;  // raw gamepad values per pad
   std::map<std::string, NamedButton> buttons_;  // key: lower-case name
   mutable std::vector<std::string> warnedButtons_;
   std::vector<InputActionMap*> maps_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
+#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,9 @@ Vec2 FingerPosition(const SDL_TouchFingerEvent& e) {
   return {e.x * static_cast<float>(w), e.y * static_cast<float>(h)};
 }
 
+// The input system's pad number for a controller (0 stands for on-screen controls and replays).
+int PadOf(SDL_JoystickID id) { return static_cast<int>(id) + 1; }
+
 void OpenController(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
   const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
@@ -67,6 +71,7 @@ void CloseController(SDL_JoystickID id) {
     controllers.erase(it);
     break;
   }
+  InputSystem::Instance().OnGamepadRemoved(PadOf(id));
   if (controllers.empty()) InputSystem::Instance().OnGamepadConnected(false);
 }
 
@@ -145,6 +150,11 @@ std::string_view SdlGamepadButtonControlName(int button) {
 }
 
 void OpenSdlGamepads() {
+  // Without the game-controller subsystem SDL reports no controllers, nor any plugged in later.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("Input: game controllers are not available (") + SDL_GetError() + ")");
+    return;
+  }
   for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
 }
 
@@ -169,6 +179,16 @@ bool HandleSdlEvent(const void* sdlEvent) {
       input.OnKey(name, e.type == SDL_KEYDOWN);
       return true;
     }
+    case SDL_WINDOWEVENT:
+      // Keys held when the window loses the focus may never report their release.
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+      State().fingers.clear();  // their ups may not come either
+      input.OnFocusLost();
+      return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+      State().fingers.clear();
+      input.OnFocusLost();
+      return true;
     case SDL_CONTROLLERDEVICEADDED:
       OpenController(e.cdevice.which);
       return true;
@@ -179,18 +199,19 @@ bool HandleSdlEvent(const void* sdlEvent) {
     case SDL_CONTROLLERBUTTONUP: {
       const std::string_view name = SdlGamepadButtonControlName(e.cbutton.button);
       if (name.empty()) return false;
-      input.OnGamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      input.OnGamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN, PadOf(e.cbutton.which));
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
       const float v = AxisValue(e.caxis.value);
+      const int pad = PadOf(e.caxis.which);
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: input.OnGamepadAxis("leftStick/x", v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: input.OnGamepadAxis("leftStick/y", -v); break;  // SDL's y points down
-        case SDL_CONTROLLER_AXIS_RIGHTX: input.OnGamepadAxis("rightStick/x", v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: input.OnGamepadAxis("rightStick/y", -v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input.OnGamepadAxis("leftTrigger", std::max(0.0f, v)); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input.OnGamepadAxis("rightTrigger", std::max(0.0f, v)); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: input.OnGamepadAxis("leftStick/x", v, pad); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: input.OnGamepadAxis("leftStick/y", -v, pad); break;  // SDL's y points down
+        case SDL_CONTROLLER_AXIS_RIGHTX: input.OnGamepadAxis("rightStick/x", v, pad); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: input.OnGamepadAxis("rightStick/y", -v, pad); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input.OnGamepadAxis("leftTrigger", std::max(0.0f, v), pad); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input.OnGamepadAxis("rightTrigger", std::max(0.0f, v), pad); break;
         default: return false;
       }
       return true;

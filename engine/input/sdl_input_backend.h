@@ -3,7 +3,9 @@
 // HandleSdlEvent; keyboard keys (by physical position), game controllers (buttons by position:
 // south/east/west/north, sticks with y up, triggers), touch fingers and the mouse become
 // InputSystem calls. Touch and mouse both become pointer events; mouse events that SDL
-// synthesizes from touches are ignored, so a finger is never counted twice.
+// synthesizes from touches are ignored, so a finger is never counted twice. Key repeats are
+// ignored (the key is already down). Losing the window's focus, or the app going to the
+// background, lets go of everything held (InputSystem::OnFocusLost).
 #include <string_view>
 
 namespace engine {
@@ -11,8 +13,9 @@ namespace engine {
 // `sdlEvent` points to an SDL_Event. True when the event was an input event and was used.
 bool HandleSdlEvent(const void* sdlEvent);
 
-// Opens the game controllers attached now (SDL must be initialised with its game-controller
-// subsystem); later ones are opened when SDL reports them. Close releases them all.
+// Opens the game controllers attached now (starting SDL's game-controller subsystem when it is
+// not running yet); later ones are opened when SDL reports them, so the frame loop must hand SDL's
+// events to HandleSdlEvent after InputSystem::BeginFrame. Close releases them all.
 void OpenSdlGamepads();
 void CloseSdlGamepads();
 

@@ -4,8 +4,20 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include <SDL.h>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_frame_system.h"
+#include "engine/audio/sdl_audio.h"
+#include "engine/input/input_frame_system.h"
+#include "engine/input/input_system.h"
+#include "engine/input/sdl_input_backend.h"
 #include "engine/log.h"
 #include "engine/platform/platform.h"
+#include "engine/random/random.h"
+#include "engine/services/analytics.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/storage/paths.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
@@ -40,6 +52,39 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
   RuntimeConfig config;
   if (options.seed) config.seed = *options.seed;
   Runtime rt(config);
+  Random::InitState(config.seed);
+
+  // Saved store and analytics. A headless run without a data folder never
+  // touches the player's own progress: it gets a store in memory and an
+  // analytics sink that only records.
+  std::unique_ptr<KeyValueStore> memoryStore;
+  RecordingAnalytics recordedAnalytics;
+  const bool ephemeral = options.headless && options.dataDir.empty();
+  if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
+  if (ephemeral) {
+    memoryStore = KeyValueStore::InMemory();
+    Prefs::SetStore(memoryStore.get());
+    Analytics::SetService(&recordedAnalytics);
+  } else {
+    Prefs::OpenDefault();
+    Analytics::SetService(nullptr);
+  }
+  struct ServicesReset {
+    bool ephemeral;
+    ~ServicesReset() {
+      if (ephemeral) {
+        Prefs::SetStore(nullptr);
+        Analytics::SetService(nullptr);
+      }
+    }
+  } servicesReset{ephemeral};
+
+  // Input: a new input frame starts before the window's events are pumped.
+  InputSystem::Reset();
+  rt.AddSystem<InputFrameSystem>();
+  // Audio: the sound card when there is a window, the recording device headless.
+  Audio::SetDevice(options.headless ? nullptr : CreateSdlAudioDevice());
+  rt.AddSystem<AudioFrameSystem>();
 
   std::shared_ptr<Window> window;
   Platform* platform = nullptr;
@@ -56,6 +101,11 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
       return report;
     }
     platform = rt.AddSystem<Platform>(window);
+    platform->AddEventListener([](const SDL_Event& e) { HandleSdlEvent(&e); });
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+      OpenSdlGamepads();
+    else
+      Log::Warning(std::string("no game controller support: ") + SDL_GetError());
   }
   UIEventSystem* events = rt.AddSystem<UIEventSystem>();
   std::unique_ptr<DrawDevice> device = options.headless
@@ -125,6 +175,10 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
   report.seconds = Time::timeAsDouble();
   report.scene = rt.activeSceneName();
   g_run = previous;
+  if (!options.headless) {
+    CloseSdlGamepads();
+    Audio::SetDevice(nullptr);  // the sound card closes while SDL is still up
+  }
   return report;
 }
 

@@ -4,6 +4,7 @@
 // system finds the topmost graphic under the pointer and calls the handler
 // interfaces on the behaviours of that object or the nearest parent that has
 // them. Up, and moves while pressed, go to the object that got the down.
+#include "engine/core/pointer_id.h"
 #include <map>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace engine {
 class GameObject;
 class Graphic;
 
-constexpr int kMousePointerId = -1;
+
 
 struct PointerEventData {
   int pointerId = kMousePointerId;  // the mouse, or a touch's finger id (0, 1, …)

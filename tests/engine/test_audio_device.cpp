@@ -139,6 +139,32 @@ TEST(SdlAudio, PlaysStopsAndMixesOnTheDummyDriver) {
   EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
 }
 
+// Overlapping one-shots get channels of their own up to the device's limit; beyond it a sound is
+// dropped with a warning (one per busy spell), and a freed channel plays again.
+TEST(SdlAudio, OneShotsBeyondEveryChannelAreDroppedWithAWarning) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::LogCapture log;
+  auto device = engine::CreateSdlAudioDevice();
+  ASSERT_EQ(device->backendName(), "sdl");
+  const AudioClip tone = engine::SynthesizeClipFromText(R"({"wave":"square","pitch":220,"duration":3})", "buzz");
+  device->BeginFrame(0, 0);
+  for (int i = 0; i < 250; ++i) device->PlayOneShot(tone, 1, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+  for (int i = 0; i < 50; ++i) device->PlayOneShot(tone, 2, 1);
+  EXPECT_TRUE(device->IsPlaying(2));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("\"buzz\" is not played")) << (log.lines().empty() ? "" : log.lines().back().text);
+
+  device->Stop(2);  // frees channels
+  EXPECT_FALSE(device->IsPlaying(2));
+  device->PlayOneShot(tone, 3, 1);
+  EXPECT_TRUE(device->IsPlaying(3));
+  for (int i = 0; i < 60; ++i) device->PlayOneShot(tone, 3, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+  device->Stop(1);
+  device->Stop(3);
+}
+
 TEST(SdlAudio, FallsBackToTheDummyDriverWhenTheFirstCannotOpen) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   engine::LogCapture log;

@@ -1,6 +1,7 @@
 // Action documents: parsing, composites, phases per action type, map enable/disable, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,71 @@ TEST_F(InputActionsTest, CallbacksMayDisableTheMapOrDestroyTheAsset) {
   input().OnKey("space", true);
   EXPECT_EQ(asset, nullptr);
   input().OnKey("space", false);  // nothing left to call
+}
+
+// The window loses the focus with keys, a gamepad button and a finger held: their releases never
+// arrive, so everything lets go at once and the next press counts as a new press.
+TEST_F(InputActionsTest, FocusLossLetsGoOfEverythingHeld) {
+  input().OnKey("space", true);
+  input().OnKey("d", true);
+  input().OnGamepadAxis("rightTrigger", 0.8f);
+  input().OnPointer({engine::PointerEventType::Down, 3, {10, 20}});
+  std::vector<engine::PointerEventType> pointerEvents;
+  input().AddPointerListener([&](const engine::PointerEvent& e) { pointerEvents.push_back(e.type); });
+  Take();
+
+  input().OnFocusLost();
+  const auto got = Take();
+  EXPECT_NE(std::find(got.begin(), got.end(), Call{"Fire", kCanceled, {0, 0}}), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), Call{"Move", kPerformed, {0, 0}}), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), Call{"Throttle", kCanceled, {0, 0}}), got.end());
+  EXPECT_EQ(got.size(), 3u);
+  EXPECT_FALSE(input().IsKeyDown("space"));
+  EXPECT_TRUE(input().touches().empty());
+  EXPECT_EQ(input().ReadControl("<Pointer>/press"), Vec2{});
+  EXPECT_EQ(input().ReadControl("<Touchscreen>/position"), Vec2(10, 20));  // positions stay
+  EXPECT_EQ(pointerEvents, std::vector<engine::PointerEventType>{engine::PointerEventType::Up});
+
+  // Back in focus, a new press is a new press; a late release changes nothing.
+  input().OnKey("space", false);
+  EXPECT_TRUE(Take().empty());
+  input().OnKey("space", true);
+  EXPECT_EQ(Take(), (std::vector<Call>{{"Fire", kStarted, {1, 0}}, {"Fire", kPerformed, {1, 0}}}));
+}
+
+// Two controllers feed the one gamepad: the release or the resting stick of one does not undo
+// what the other holds, and unplugging one lets go of what it held only.
+TEST_F(InputActionsTest, TwoGamepadsDriveOneActionWithoutUndoingEachOther) {
+  const auto takeMoveAndFire = [this] {
+    std::vector<Call> out;
+    for (const Call& c : Take())
+      if (c.action != "Axis") out.push_back(c);  // "Axis" reads the stick too
+    return out;
+  };
+  input().OnGamepadButton("buttonSouth", true, 1);
+  EXPECT_EQ(Take().size(), 2u);  // started, performed
+  input().OnGamepadButton("buttonSouth", true, 2);
+  input().OnGamepadButton("buttonSouth", false, 2);  // pad 1 still holds it
+  EXPECT_TRUE(Take().empty());
+  EXPECT_TRUE(InputSystem::GetButton("Accept"));
+
+  input().OnGamepadStick("leftStick", {1, 0}, 1);
+  EXPECT_EQ(takeMoveAndFire(), (std::vector<Call>{{"Move", kPerformed, {1, 0}}}));
+  input().OnGamepadAxis("leftStick/x", 0.04f, 2);  // the other pad's stick at rest
+  input().OnGamepadAxis("leftStick/y", -0.02f, 2);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(asset->FindAction("Move")->ReadValue<Vec2>(), Vec2(1, 0));
+
+  // Pad 2 takes the button, then pad 1 is unplugged while holding the button and the stick.
+  input().OnGamepadButton("buttonSouth", true, 2);
+  input().OnGamepadRemoved(1);
+  EXPECT_EQ(takeMoveAndFire(), (std::vector<Call>{{"Move", kPerformed, {0, 0}}}));
+  EXPECT_TRUE(asset->FindAction("Fire")->IsPressed());
+  ASSERT_NE(input().gamepad(), nullptr);  // pad 2 is still there
+  input().OnGamepadButton("buttonSouth", false, 2);
+  EXPECT_EQ(Take(), (std::vector<Call>{{"Fire", kCanceled, {0, 0}}}));
+  input().OnGamepadAxis("leftStick/x", -1.0f, 2);
+  EXPECT_NEAR(asset->FindAction("Move")->ReadValue<Vec2>().x, -1.0f, 1e-3f);
 }
 
 TEST_F(InputActionsTest, DeviceFilterLeavesOutOtherDevices) {

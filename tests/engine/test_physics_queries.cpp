@@ -272,6 +272,23 @@ TEST(PhysicsQueries, ChildColliderSitsOnItsBodyThroughTheHierarchy) {
   // Child at (1,1) + R90·(2,0) = (1,3); offset R90·(0,1) = (-1,0): centre (0,3), radius 1.
   EXPECT_EQ(Physics2D::OverlapPoint({0, 3.9f}), circle);
   EXPECT_EQ(Physics2D::OverlapPoint({3, 2}), nullptr);
+
+  // Mirrored (a walking enemy turning round): shapes mirror with the body.
+  root->transform().SetRotation(0);
+  root->transform().SetLocalScale({-2, 2, 1});
+  GameObject* plate = GameObject::Create("plate", &root->transform());
+  auto* box = plate->AddComponentWith<BoxCollider2D>([](BoxCollider2D& c) {
+    c.SetSize({1, 0.5f});
+    c.SetOffset({0.5f, 0});
+  });
+  Physics2D::SyncTransforms();
+  // Circle: child at (1,1) + (-2,0) = (-1,1), centre (-1,2). Box: centre (0,1), 2 × 1.
+  EXPECT_EQ(Physics2D::OverlapPoint({-1, 2.9f}), circle);
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 2}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0.6f}), box);
+  EXPECT_EQ(Physics2D::OverlapPoint({1.1f, 1}), nullptr);
+  EXPECT_NEAR(box->bounds().center.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(box->bounds().size.x, 2.0f, 1e-5f);
 }
 
 TEST(PhysicsQueries, BadChainLogsOneWarningAndHasNoShape) {
