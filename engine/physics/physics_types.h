@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
@@ -69,6 +68,8 @@ struct ContactPoint2D {
 // What a contact report tells the receiver. "Other" fields are the other
 // party; "own" fields the receiver's side.
 struct Collision2D {
+  static constexpr int kMaxContacts = 8;
+
   Handle<Collider2D> collider;         // the other party's collider
   Handle<Collider2D> otherCollider;    // the receiver's own collider
   Handle<Rigidbody2D> rigidbody;       // the other party's body (empty when it has none)
@@ -79,9 +80,9 @@ struct Collision2D {
   // 5 m/s onto static ground reports (0, -5) to the ground, (0, 5) to the ball).
   Vec2 relativeVelocity;
   Vec2 normal;  // of the first contact point, from the other party toward the receiver
-  std::vector<ContactPoint2D> contacts;
+  ContactPoint2D contacts[kMaxContacts];  // the first contactCount are set (none on exit)
+  int contactCount = 0;
 
-  int contactCount() const { return static_cast<int>(contacts.size()); }
   Transform* transform() const;
   const std::string& tag() const;  // the other party's tag ("" once it is gone)
   bool CompareTag(std::string_view t) const { return tag() == t; }

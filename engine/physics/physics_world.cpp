@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
@@ -55,6 +56,68 @@ struct BodyState {
   float savedAngular = 0;
 };
 
+// Contact data of a report, pair-oriented: normals from the pair's first
+// collider toward its second, the second's velocity relative to the first.
+struct ReportData {
+  bool ready = false;
+  Vec2 relVel;
+  Vec2 normal;
+  ContactPoint2D points[Collision2D::kMaxContacts];
+  int pointCount = 0;
+};
+
+// The behaviours of one object, kept while its components stay the same
+// (same count, none destroyed).
+struct ReceiverCache {
+  const GameObject* object = nullptr;
+  std::vector<Handle<Component>> snapshot;
+  std::vector<Behaviour*> behaviours;
+
+  const std::vector<Behaviour*>& For(GameObject& go) {
+    if (!Valid(go)) Refresh(go);
+    return behaviours;
+  }
+  bool Valid(const GameObject& go) const {
+    if (&go != object || go.components().size() != snapshot.size()) return false;
+    for (const auto& h : snapshot)
+      if (!h.alive()) return false;
+    return true;
+  }
+  void Refresh(GameObject& go) {
+    object = &go;
+    snapshot.clear();
+    behaviours.clear();
+    for (const auto& c : go.components()) {
+      snapshot.emplace_back(c.get());
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+    }
+  }
+};
+
+// A short copy of a receiver list, on the stack when it fits.
+class ReceiverList {
+ public:
+  void Assign(const std::vector<Behaviour*>& from) {
+    size_ = from.size();
+    if (size_ <= kInline) {
+      std::copy(from.begin(), from.end(), inline_);
+      data_ = inline_;
+    } else {
+      heap_ = from;
+      data_ = heap_.data();
+    }
+  }
+  size_t size() const { return size_; }
+  Behaviour* operator[](size_t i) const { return data_[i]; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  Behaviour* inline_[kInline];
+  std::vector<Behaviour*> heap_;
+  Behaviour** data_ = inline_;
+  size_t size_ = 0;
+};
+
 struct ColliderState {
   PhysicsWorld::Impl* world = nullptr;
   Collider2D* owner = nullptr;
@@ -67,12 +130,17 @@ struct ColliderState {
   size_t index = 0;
   bool warnedShape = false;
   bool warnedLayer = false;
+  ReceiverCache ownReceivers;   // behaviours on the collider's object
+  ReceiverCache bodyReceivers;  // behaviours on its body's object
 };
 
 }  // namespace physics_detail
 
 using physics_detail::BodyState;
 using physics_detail::ColliderState;
+using physics_detail::ReceiverCache;
+using physics_detail::ReceiverList;
+using physics_detail::ReportData;
 
 namespace {
 
@@ -238,23 +306,19 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     bool reportedTrigger = false;
     bool enteredA = false, enteredB = false;  // which sides have seen the enter
     bool touchedSinceDispatch = false;
-    std::uint32_t epoch = 0;
-    bool freshEnter = false;  // enter data captured at the first touch since the last dispatch
+    int sensorContacts = 0;   // of `contacts`, those with a trigger
+    bool freshEnter = false;  // `enter` was captured at the first touch since the pair went quiet
     bool triggerAtEnter = false;
-    Vec2 enterRelVel;  // b relative to a
-    Vec2 enterNormal;  // a → b
-    std::vector<ContactPoint2D> enterPoints;  // normals a → b
+    std::uint32_t epoch = 0;
+    ReportData enter;
   };
   enum class EventKind { Enter, Stay, Exit };
   struct Event {
     EventKind kind;
     bool trigger;
-    PairKey key;
+    Pair* pair;
     std::uint32_t epoch;
-    Handle<Collider2D> a, b;
-    Vec2 relVel;
-    Vec2 normal;
-    std::vector<ContactPoint2D> points;
+    bool useEnterData;
   };
 
   explicit Impl(PhysicsWorld* owner) : self(owner), world(b2Vec2(0.0f, -9.81f)) {
@@ -277,6 +341,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   bool orderDirty = true;
   LayerMask matrix[kLayerCount];
   std::map<PairKey, Pair> pairs;
+  std::vector<Event> events;
   bool dispatching = false;
   std::vector<Handle<Rigidbody2D>> moveQueue;
   std::vector<b2FixtureProxy*> scratchProxies;
@@ -397,12 +462,26 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     return nullptr;
   }
 
+  // The body's transform with its rotation taken out: what is left of the
+  // transform's matrix in the body's own frame (its scale, also through
+  // parents). Exact for a root transform.
+  static Affine2 BodyBase(const Transform& bt, const Affine2* worldMatrix) {
+    if (!bt.parent()) {
+      Vec3 sc = bt.localScale();
+      Affine2 m;
+      m.a = sc.x;
+      m.d = sc.y;
+      return m;
+    }
+    Affine2 m = worldMatrix ? *worldMatrix : bt.LocalToWorld();
+    return Rotation(-bt.rotation()) * LinearPart(m);
+  }
+
   // Collider local space → body space, with the body placed at its
   // transform's pose (the pose the next sync gives it).
   Affine2 RelativeToBody(ColliderState& cs) {
-    Transform& bt = *cs.body->transform;
-    Affine2 base = Rotation(-bt.rotation()) * LinearPart(bt.LocalToWorld());
-    return base * ChainBelow(bt, cs.owner->transform());
+    const Transform& bt = *cs.body->transform;
+    return BodyBase(bt, nullptr) * ChainBelow(bt, cs.owner->transform());
   }
 
   static Affine2 ChainBelow(const Transform& bodyT, const Transform& colT) {
@@ -566,8 +645,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
       std::swap(colliders[i], colliders.back());
       colliders[i]->index = i;
     }
-    colliders.pop_back();  // frees cs
-    FlushExits(c, rb);
+    std::unique_ptr<ColliderState> doomed = std::move(colliders.back());
+    colliders.pop_back();
+    FlushExits(c, doomed.get(), rb);  // a hook may enable the collider again: a new state
   }
 
   void ReattachIfMoved(Collider2D& c) {
@@ -640,9 +720,18 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     for (size_t i = 0; i < bodies.size(); ++i) {
       BodyState& b = *bodies[i];
       Transform& t = *b.transform;
-      Affine2 m = t.LocalToWorld();
-      float rot = t.rotation();
-      Vec2 pos{m.tx, m.ty};
+      Vec2 pos;
+      float rot;
+      Affine2 m;
+      const bool root = !t.parent();
+      if (root) {
+        pos = t.localPosition().xy();
+        rot = t.localRotation();
+      } else {
+        m = t.LocalToWorld();
+        pos = {m.tx, m.ty};
+        rot = t.rotation();
+      }
       if (pos != b.lastPos || rot != b.lastRot) {
         Vec2 moved = pos - b.lastPos;
         float turned = rot - b.lastRot;
@@ -652,7 +741,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
         if (moved.sqrMagnitude() > 1e-10f || std::fabs(turned) > 1e-4f) WakeAround(b);
       }
       if (b.colliders.empty()) continue;
-      Affine2 base = Rotation(-rot) * LinearPart(m);
+      const Affine2 base = BodyBase(t, root ? nullptr : &m);
       for (size_t k = 0; k < b.colliders.size(); ++k) {
         ColliderState& cs = *b.colliders[k];
         int layer = LayerOf(cs);
@@ -660,7 +749,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
           cs.layer = layer;
           for (int f = 0; f < cs.fixtureCount; ++f) cs.fixtures[f]->Refilter();
         }
-        Transform& ct = cs.owner->transform();
+        const Transform& ct = cs.owner->transform();
         Affine2 rel = (&ct == &t) ? base : base * ChainBelow(t, ct);
         if (!cs.built || !Near(rel, cs.builtRel)) Build(cs, rel);
       }
@@ -756,58 +845,54 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     return true;
   }
 
-  // Points (normal a → b) and b's velocity relative to a at the first point.
-  static void ReadContact(b2Contact* c, bool swapped, std::vector<ContactPoint2D>* points, Vec2* normal,
-                          Vec2* relVel, bool* haveNormal) {
+  // Appends the contact's points (normal a → b); on the first point found
+  // also sets the normal and b's velocity relative to a there.
+  static void ReadContact(b2Contact* c, bool swapped, ReportData* d, bool* haveNormal) {
     const b2Manifold* m = c->GetManifold();
-    b2Body* bodyA = c->GetFixtureA()->GetBody();
-    b2Body* bodyB = c->GetFixtureB()->GetBody();
     if (m->pointCount == 0) return;
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
     b2Vec2 n = swapped ? -wm.normal : wm.normal;
     b2Vec2 mid(0, 0);
     for (int i = 0; i < m->pointCount; ++i) {
-      points->push_back({FromB2(wm.points[i]), FromB2(n), wm.separations[i]});
+      if (d->pointCount < Collision2D::kMaxContacts)
+        d->points[d->pointCount++] = {FromB2(wm.points[i]), FromB2(n), wm.separations[i]};
       mid += wm.points[i];
     }
+    if (*haveNormal) return;
+    *haveNormal = true;
     mid *= 1.0f / static_cast<float>(m->pointCount);
-    if (!*haveNormal) {
-      *haveNormal = true;
-      *normal = FromB2(n);
-      b2Vec2 vA = bodyA->GetLinearVelocityFromWorldPoint(mid);
-      b2Vec2 vB = bodyB->GetLinearVelocityFromWorldPoint(mid);
-      b2Vec2 rel = swapped ? (vA - vB) : (vB - vA);
-      *relVel = FromB2(rel);
-    }
+    d->normal = FromB2(n);
+    b2Vec2 vA = c->GetFixtureA()->GetBody()->GetLinearVelocityFromWorldPoint(mid);
+    b2Vec2 vB = c->GetFixtureB()->GetBody()->GetLinearVelocityFromWorldPoint(mid);
+    d->relVel = FromB2(swapped ? (vA - vB) : (vB - vA));
   }
 
   void BeginContact(b2Contact* c) override {
     ColliderState *a, *b;
     bool swapped;
     if (!Orient(c, &a, &b, &swapped)) return;
-    PairKey key{a->owner->instanceId(), b->owner->instanceId()};
-    Pair& p = pairs[key];
+    Pair& p = pairs[PairKey{a->owner->instanceId(), b->owner->instanceId()}];
     if (!p.a.alive()) {
       p.a = a->owner;
       p.b = b->owner;
     }
     p.contacts.push_back(c);
+    if (IsSensor(c)) ++p.sensorContacts;
     p.touchedSinceDispatch = true;
+    // The enter is described by the first touch since the pair last went
+    // quiet, before the step resolves it.
     if (p.contacts.size() == 1 && !p.reported && !p.freshEnter) {
       p.freshEnter = true;
       p.triggerAtEnter = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
-      p.enterPoints.clear();
-      p.enterNormal = {};
+      p.enter = ReportData{};
+      p.enter.ready = true;
       bool have = false;
-      p.enterRelVel = {};
-      ReadContact(c, swapped, &p.enterPoints, &p.enterNormal, &p.enterRelVel, &have);
-      if (!have) {
-        // Sensors: no manifold; centre velocities.
-        b2Body* bodyA = c->GetFixtureA()->GetBody();
-        b2Body* bodyB = c->GetFixtureB()->GetBody();
-        b2Vec2 rel = bodyB->GetLinearVelocity() - bodyA->GetLinearVelocity();
-        p.enterRelVel = FromB2(swapped ? -rel : rel);
+      ReadContact(c, swapped, &p.enter, &have);
+      if (!have) {  // sensors have no manifold: centre velocities
+        b2Vec2 rel = c->GetFixtureB()->GetBody()->GetLinearVelocity() -
+                     c->GetFixtureA()->GetBody()->GetLinearVelocity();
+        p.enter.relVel = FromB2(swapped ? -rel : rel);
       }
     }
   }
@@ -823,14 +908,13 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     if (pos != list.end()) {
       *pos = list.back();
       list.pop_back();
+      if (IsSensor(c)) --it->second.sensorContacts;
     }
   }
 
-  static bool PairIsTrigger(const Pair& p) {
-    for (b2Contact* c : p.contacts)
-      if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) return true;
-    return false;
-  }
+  static bool IsSensor(b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
+
+  static bool PairIsTrigger(const Pair& p) { return p.sensorContacts > 0; }
 
   static bool PairAwake(const Pair& p) {
     for (b2Contact* c : p.contacts)
@@ -838,7 +922,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     return false;
   }
 
-  Vec2 CentreRelVel(const Pair& p) {
+  static Vec2 CentreRelVel(const Pair& p) {
     auto vel = [](const Handle<Collider2D>& h) {
       Collider2D* c = h.get();
       if (!c || !c->state_ || !c->state_->body) return Vec2{};
@@ -847,24 +931,33 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     return vel(p.b) - vel(p.a);
   }
 
-  // Enter data from the pair's current contacts (when the enter was not
-  // captured at the first touch).
-  void FillFromContacts(const Pair& p, Event* e) {
+  // What a report says, worked out when the first behaviour is about to get it.
+  void Prepare(const Event& e, ReportData* d) {
+    if (d->ready) return;
+    d->ready = true;
+    const Pair& p = *e.pair;
+    if (e.kind == EventKind::Exit) {
+      d->relVel = CentreRelVel(p);
+      return;
+    }
+    if (e.kind == EventKind::Enter && e.useEnterData) {
+      *d = p.enter;
+      return;
+    }
     bool have = false;
     for (b2Contact* c : p.contacts) {
       ColliderState *x, *y;
       bool swapped;
-      if (Orient(c, &x, &y, &swapped)) ReadContact(c, swapped, &e->points, &e->normal, &e->relVel, &have);
+      if (Orient(c, &x, &y, &swapped)) ReadContact(c, swapped, d, &have);
     }
-    if (!have) e->relVel = CentreRelVel(p);
+    if (!have) d->relVel = CentreRelVel(p);
   }
 
   void DispatchAll() {
     dispatching = true;
-    std::vector<Event> events;
+    events.clear();
     for (auto it = pairs.begin(); it != pairs.end();) {
       Pair& p = it->second;
-      const PairKey key = it->first;
       if (!p.a.alive() || !p.b.alive()) {
         it = pairs.erase(it);
         continue;
@@ -875,60 +968,54 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
       bool queued = false;
       if (p.reported && (!touching || trig != p.reportedTrigger)) {
         p.reported = false;
-        events.push_back({EventKind::Exit, p.reportedTrigger, key, p.epoch, p.a, p.b, CentreRelVel(p), {}, {}});
+        events.push_back({EventKind::Exit, p.reportedTrigger, &p, p.epoch, false});
         queued = true;
       }
       if (touching && !p.reported) {
-        Event e{EventKind::Enter, trig, key, p.epoch, p.a, p.b, {}, {}, {}};
-        if (p.freshEnter && p.triggerAtEnter == trig) {
-          e.relVel = p.enterRelVel;
-          e.normal = p.enterNormal;
-          e.points = p.enterPoints;
-        } else {
-          FillFromContacts(p, &e);
-        }
+        events.push_back({EventKind::Enter, trig, &p, p.epoch, p.freshEnter && p.triggerAtEnter == trig});
         p.reported = true;
         p.reportedTrigger = trig;
-        events.push_back(std::move(e));
         queued = true;
       } else if (touching && !trig && PairAwake(p)) {
-        Event e{EventKind::Stay, false, key, p.epoch, p.a, p.b, {}, {}, {}};
-        FillFromContacts(p, &e);
-        events.push_back(std::move(e));
+        events.push_back({EventKind::Stay, false, &p, p.epoch, false});
         queued = true;
       } else if (!touching && !wasReported && p.touchedSinceDispatch) {
         // Touched and let go within one step: both reports, in order.
-        events.push_back({EventKind::Enter, p.triggerAtEnter, key, p.epoch, p.a, p.b, p.enterRelVel,
-                          p.enterNormal, p.enterPoints});
-        events.push_back({EventKind::Exit, p.triggerAtEnter, key, p.epoch, p.a, p.b, CentreRelVel(p), {}, {}});
+        events.push_back({EventKind::Enter, p.triggerAtEnter, &p, p.epoch, true});
+        events.push_back({EventKind::Exit, p.triggerAtEnter, &p, p.epoch, false});
         p.reportedTrigger = p.triggerAtEnter;
         queued = true;
       }
       p.touchedSinceDispatch = false;
-      p.freshEnter = false;
+      if (!queued) p.freshEnter = false;
       if (!touching && !p.reported && !queued && !p.enteredA && !p.enteredB) {
         it = pairs.erase(it);
         continue;
       }
       ++it;
     }
-    for (const Event& e : events) Deliver(e);
+    // Pairs stay where they are until the next dispatch: events point at them.
+    std::vector<Event> run;
+    run.swap(events);
+    for (const Event& e : run) Deliver(e);
+    for (const Event& e : run) e.pair->freshEnter = false;
+    run.clear();
+    events.swap(run);
     dispatching = false;
   }
 
   void Deliver(const Event& e) {
-    auto it = pairs.find(e.key);
-    if (it == pairs.end()) return;
+    Pair& p = *e.pair;
     if (e.kind == EventKind::Exit) {
-      DeliverExit(it->second, e.trigger, e.relVel, nullptr, nullptr);
+      DeliverExit(p, e.trigger, nullptr, nullptr, nullptr);
       return;
     }
+    std::optional<ReportData> data;
+    std::optional<Collision2D> col;
     for (int side = 0; side < 2; ++side) {
-      it = pairs.find(e.key);
-      if (it == pairs.end() || it->second.epoch != e.epoch) return;  // flushed meanwhile
-      Pair& p = it->second;
-      Collider2D* a = e.a.get();
-      Collider2D* b = e.b.get();
+      if (p.epoch != e.epoch) return;  // flushed meanwhile
+      Collider2D* a = p.a.get();
+      Collider2D* b = p.b.get();
       if (!a || !b) return;
       bool& entered = side == 0 ? p.enteredA : p.enteredB;
       if (e.kind == EventKind::Enter)
@@ -937,50 +1024,56 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
         continue;
       Collider2D& me = side == 0 ? *a : *b;
       Collider2D& other = side == 0 ? *b : *a;
-      CallSide(me, other, e.kind, e.trigger, e.relVel, e.normal, e.points, side == 0, AttachedRb(me),
-               AttachedRb(other));
+      CallSide(me, me.state_, other, e, &data, &col, side == 0, AttachedRb(me), AttachedRb(other));
     }
   }
 
-  // Exit to each side that saw the enter. `gone`/`goneRb`: a collider that has
-  // just left the simulation, with the body it was attached to.
-  void DeliverExit(Pair& p, bool trigger, Vec2 relVel, Collider2D* gone, Rigidbody2D* goneRb) {
-    Handle<Collider2D> ha = p.a, hb = p.b;
+  // Exit to each side that saw the enter. `gone`: a collider that has just
+  // left the simulation, with its last state and body.
+  void DeliverExit(Pair& p, bool trigger, Collider2D* gone, ColliderState* goneState, Rigidbody2D* goneRb) {
     const bool sides[2] = {p.enteredA, p.enteredB};
     p.enteredA = p.enteredB = false;
-    static const std::vector<ContactPoint2D> kNone;
-    auto rbOf = [&](Collider2D& c) { return &c == gone ? goneRb : AttachedRb(c); };
+    Event e{EventKind::Exit, trigger, &p, p.epoch, false};
+    std::optional<ReportData> data;
+    std::optional<Collision2D> col;
     for (int side = 0; side < 2; ++side) {
       if (!sides[side]) continue;
-      Collider2D* a = ha.get();
-      Collider2D* b = hb.get();
+      Collider2D* a = p.a.get();
+      Collider2D* b = p.b.get();
       if (!a || !b) return;
       Collider2D& me = side == 0 ? *a : *b;
       Collider2D& other = side == 0 ? *b : *a;
-      CallSide(me, other, EventKind::Exit, trigger, relVel, {}, kNone, side == 0, rbOf(me), rbOf(other));
+      ColliderState* meState = &me == gone ? goneState : me.state_;
+      Rigidbody2D* meRb = &me == gone ? goneRb : AttachedRb(me);
+      Rigidbody2D* otherRb = &other == gone ? goneRb : AttachedRb(other);
+      CallSide(me, meState, other, e, &data, &col, side == 0, meRb, otherRb);
     }
   }
 
   // Exit reports for a collider that has left the simulation just now.
-  void FlushExits(Collider2D& c, Rigidbody2D* rb) {
+  void FlushExits(Collider2D& c, ColliderState* cs, Rigidbody2D* rb) {
     const std::uint64_t id = c.instanceId();
-    std::vector<PairKey> keys;
+    std::vector<Pair*> hit;
     for (auto& [key, p] : pairs)
-      if ((key.a == id || key.b == id) && p.contacts.empty() && p.reported) keys.push_back(key);
-    for (const PairKey& key : keys) {
-      auto it = pairs.find(key);
-      if (it == pairs.end()) continue;
-      Pair& p = it->second;
-      if (!p.contacts.empty() || !p.reported) continue;
-      p.reported = false;
-      ++p.epoch;  // cancels an enter or stay still queued in this dispatch
-      DeliverExit(p, p.reportedTrigger, CentreRelVel(p), &c, rb);
-      if (!dispatching) {
-        it = pairs.find(key);
-        if (it != pairs.end() && it->second.contacts.empty() && !it->second.reported) pairs.erase(it);
-      }
+      if ((key.a == id || key.b == id) && p.contacts.empty() && p.reported) hit.push_back(&p);
+    for (Pair* p : hit) {
+      if (!p->contacts.empty() || !p->reported) continue;
+      p->reported = false;
+      ++p->epoch;  // cancels an enter or stay still queued in this dispatch
+      DeliverExit(*p, p->reportedTrigger, &c, cs, rb);
+    }
+    if (dispatching) return;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+      const Pair& p = it->second;
+      if ((it->first.a == id || it->first.b == id) && p.contacts.empty() && !p.reported && !p.enteredA &&
+          !p.enteredB)
+        it = pairs.erase(it);
+      else
+        ++it;
     }
   }
+
+  void FlushExits(Collider2D& c, Rigidbody2D* rb) { FlushExits(c, c.state_, rb); }
 
   // Still enabled but without a body (its body just went away with it).
   static bool LeftSimulation(Collider2D& c) { return !c.state_ || !c.state_->body; }
@@ -993,41 +1086,69 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     return !b.destroyRequested() && !b.gameObject().destroyRequested() && b.isActiveAndEnabled();
   }
 
+  static bool Alive(const Object& o) { return o.token()->target != nullptr; }
+
+  // The report as `me` sees it. Built once per event and turned around for
+  // the second side.
+  void Describe(Collider2D& me, Collider2D& other, const Event& e, std::optional<ReportData>* dataSlot,
+                std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb) {
+    GameObject* otherObject = otherRb ? &otherRb->gameObject() : &other.gameObject();
+    if (!*col) {
+      if (!*dataSlot) dataSlot->emplace();
+      ReportData* data = &**dataSlot;
+      Prepare(e, data);
+      Collision2D& c = col->emplace();
+      c.collider = &other;
+      c.otherCollider = &me;
+      c.rigidbody = otherRb;
+      c.otherRigidbody = meRb;
+      c.gameObject = otherObject;
+      const float s = meIsA ? -1.0f : 1.0f;  // data normals point from a to b
+      c.relativeVelocity = data->relVel * -s;
+      c.normal = data->normal * s;
+      c.contactCount = data->pointCount;
+      for (int i = 0; i < data->pointCount; ++i) {
+        c.contacts[i] = data->points[i];
+        c.contacts[i].normal = data->points[i].normal * s;
+      }
+      return;
+    }
+    Collision2D& c = **col;
+    if (c.otherCollider.get() == &me) return;  // already this side's
+    std::swap(c.collider, c.otherCollider);
+    std::swap(c.rigidbody, c.otherRigidbody);
+    if (c.rigidbody.get() != otherRb) c.rigidbody = otherRb;
+    if (c.otherRigidbody.get() != meRb) c.otherRigidbody = meRb;
+    if (c.gameObject.get() != otherObject) c.gameObject = otherObject;
+    c.relativeVelocity = c.relativeVelocity * -1.0f;
+    c.normal = c.normal * -1.0f;
+    for (int i = 0; i < c.contactCount; ++i) c.contacts[i].normal = c.contacts[i].normal * -1.0f;
+  }
+
   // Calls the hooks of the behaviours on `me`'s object and on its body's object.
-  void CallSide(Collider2D& me, Collider2D& other, EventKind kind, bool trigger, Vec2 relVelBA, Vec2 normalAB,
-                const std::vector<ContactPoint2D>& pointsAB, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb) {
+  void CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
+                std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb) {
     GameObject* targets[2] = {&me.gameObject(), nullptr};
     if (meRb && &meRb->gameObject() != targets[0]) targets[1] = &meRb->gameObject();
-    Handle<Collider2D> hOther(&other);
-    Handle<Collider2D> hMe(&me);
-
-    Collision2D col;
-    if (!trigger) {
-      col.collider = &other;
-      col.otherCollider = &me;
-      col.rigidbody = otherRb;
-      col.otherRigidbody = meRb;
-      col.gameObject = otherRb ? &otherRb->gameObject() : &other.gameObject();
-      col.relativeVelocity = meIsA ? relVelBA : relVelBA * -1.0f;
-      col.normal = meIsA ? normalAB * -1.0f : normalAB;
-      col.contacts = pointsAB;
-      if (meIsA)
-        for (auto& cp : col.contacts) cp.normal = cp.normal * -1.0f;
-    }
-    for (GameObject* go : targets) {
+    for (int t = 0; t < 2; ++t) {
+      GameObject* go = targets[t];
       if (!go) continue;
-      Handle<GameObject> hgo(go);
-      std::vector<Handle<Behaviour>> list;
-      for (const auto& comp : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) list.emplace_back(b);
-      for (auto& h : list) {
-        Behaviour* b = h.get();
-        if (!b || !hgo || !hOther || !hMe) continue;
+      // A copy: a hook may cause reports that refresh the cache.
+      ReceiverList list;
+      if (meState)
+        list.Assign((t == 0 ? meState->ownReceivers : meState->bodyReceivers).For(*go));
+      else
+        list.Assign(ReceiverCache{}.For(*go));
+      for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (!Alive(*b) || !Alive(other) || !Alive(me)) return;
         if (!Receives(*b)) continue;
-        if (trigger)
-          PhysicsWorld::CallTrigger(*b, kind != EventKind::Exit, other);
-        else
-          PhysicsWorld::CallCollision(*b, static_cast<int>(kind), col);
+        if (e.trigger) {
+          PhysicsWorld::CallTrigger(*b, e.kind != EventKind::Exit, other);
+          continue;
+        }
+        Describe(me, other, e, data, col, meIsA, meRb, otherRb);
+        PhysicsWorld::CallCollision(*b, static_cast<int>(e.kind), **col);
       }
     }
   }

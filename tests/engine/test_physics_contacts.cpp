@@ -80,6 +80,8 @@ TEST(PhysicsContacts, TriggerReportsEnterAndExitOnceAcrossSegmentsAndRebuilds) {
   Record(probe, log);
   Record(ground, log);
   rt.RunFrames(50);  // at y = 0: inside
+  EXPECT_GE(rt.physics().contactCount(), 4);  // two segments, two windings
+  EXPECT_EQ(rt.physics().touchingPairCount(), 1);
   // The older collider's side hears first.
   EXPECT_EQ(log->Lines(), (Lines{"ground trigger-enter probe", "probe trigger-enter ground"}));
   circle->SetRadius(0.3f);  // rebuilt while inside: no new report

@@ -86,7 +86,7 @@ class Recorder : public Behaviour {
     if (!log) return;
     std::string other = c.gameObject ? c.gameObject->name : "?";
     log->entries.push_back({gameObject().name + " " + what + " " + other, c.relativeVelocity, c.normal,
-                            c.contactCount(), c.tag()});
+                            c.contactCount, c.tag()});
   }
   void WriteTrigger(const char* what, Collider2D& other) {
     if (!log) return;
