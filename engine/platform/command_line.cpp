@@ -35,6 +35,7 @@ std::string Usage(const std::string& program) {
          "  --record FILE       record input to a file\n"
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
          "  --width N, --height N   window or offscreen size in pixels\n"
+         "  --font FILE         TrueType font for all text (default: DejaVu Sans)\n"
          "  --help              show this text\n";
 }
 
@@ -93,7 +94,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RunOptions
       if (!ParseU64(v, n)) return fail("option --seed needs a whole number of 0 or more, got \"" + v + "\"");
       out.seed = n;
     } else if (flag == "--scene" || flag == "--data-dir" || flag == "--screenshot" || flag == "--replay" ||
-               flag == "--record") {
+               flag == "--record" || flag == "--font") {
       std::string v;
       if (!needValue(v) || v.empty()) return fail("option " + flag + " needs a value");
       if (flag == "--scene") out.scene = v;
@@ -101,6 +102,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RunOptions
       if (flag == "--screenshot") out.screenshot = v;
       if (flag == "--replay") out.replay = v;
       if (flag == "--record") out.record = v;
+      if (flag == "--font") out.fontPath = v;
     } else {
       return fail("unknown option \"" + args[i] + "\"");
     }

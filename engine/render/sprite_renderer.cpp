@@ -194,7 +194,9 @@ void SpriteRenderer::DrawWorld(WorldDrawContext& ctx) {
   if (!masked_ || key != maskKey_) {
     maskKey_ = std::move(key);
     ++maskRebuilds_;
-    masked_ = std::make_shared<Image>(rw, rh);
+    // The same image is refilled, so the device updates one texture in place.
+    if (!masked_ || masked_->width() != rw || masked_->height() != rh) masked_ = std::make_shared<Image>(rw, rh);
+    std::fill(masked_->data(), masked_->data() + static_cast<size_t>(rw) * rh, Rgba8{});
     const float x0 = -sprite->pivot.x * s.x, y0 = -sprite->pivot.y * s.y;
     for (int y = 0; y < rh; ++y)
       for (int x = 0; x < rw; ++x) {

@@ -189,6 +189,15 @@ TEST(SpriteMask, LimitsMarkedSpritesToInsideOrOutside) {
   img = f.Frame();
   EXPECT_EQ(DrawFixture::At(img, 112, 112).g, 255);
   EXPECT_EQ(DrawFixture::At(img, 100, 100).g, 255);
+  EXPECT_EQ(r->maskRebuilds(), 3);
+  const int cached = f.renderer->device()->stats().texturesCached;
+  for (int i = 1; i <= 5; ++i) {  // a glancing pupil: rebuilt every frame
+    pupil->transform().SetPosition({100.0f + i, 100, 0});
+    f.Frame();
+    EXPECT_EQ(f.renderer->device()->stats().textureUploads, 1);
+  }
+  EXPECT_EQ(r->maskRebuilds(), 8);
+  EXPECT_EQ(f.renderer->device()->stats().texturesCached, cached) << "one texture refilled, not one per move";
   // Without any mask a VisibleInside sprite shows nothing.
   eye->SetActive(false);
   img = f.Frame();
