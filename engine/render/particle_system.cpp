@@ -90,6 +90,7 @@ void ParticleSystem::SpawnOne() {
     p.velocity = dir * speed;
   }
   particles_.push_back(p);
+  ++totalEmitted_;
 }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }

@@ -80,6 +80,7 @@ class ParticleSystem : public Behaviour, public Drawable {
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return playing_ && emitting_; }
   int particleCount() const { return static_cast<int>(particles_.size()); }
+  int totalEmitted() const { return totalEmitted_; }
   const std::vector<Particle>& particles() const { return particles_; }
   float time() const { return cycleTime_; }
 
@@ -100,6 +101,7 @@ class ParticleSystem : public Behaviour, public Drawable {
   float cycleTime_ = 0;
   float emitCarry_ = 0;
   std::size_t nextBurst_ = 0;
+  int totalEmitted_ = 0;
   std::uint64_t rng_ = 0;
   bool seeded_ = false;
 };

@@ -84,4 +84,11 @@ class ReplayRecorder : public RuntimeSystem {
   std::map<std::string, Vec2> lastSticks_;
 };
 
+// What the runner calls for --replay FILE and --record FILE (either may be
+// empty). Add it after the system that feeds live device events. A replay that
+// cannot be read is an error line and the run goes on without it; answers
+// false then.
+//   headless: the replay begins each input frame itself.
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath, bool headless);
+
 }  // namespace engine

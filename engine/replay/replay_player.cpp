@@ -106,4 +106,16 @@ bool ReplayRecorder::Save() const {
   return static_cast<bool>(out);
 }
 
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath, bool headless) {
+  bool ok = true;
+  if (!replayPath.empty()) {
+    if (auto replay = ReplayPlayer::Load(replayPath))
+      runtime.AddSystem<ReplayPlayer>(std::move(*replay), headless);
+    else
+      ok = false;
+  }
+  if (!recordPath.empty()) runtime.AddSystem<ReplayRecorder>(recordPath);
+  return ok;
+}
+
 }  // namespace engine

@@ -156,10 +156,9 @@ void Scene::ProcessDestroyQueue(double now) {
   }
 }
 
-void Scene::DestroyComponentNow(Component* c) {
-  GameObject& go = c->gameObject();
-  if (c->destroyed_) return;
-  go.DeactivateComponent(*c);
+// A component that goes away: its routines and delayed calls stop, it leaves
+// the update lists, hears OnDestroy (if it ever woke) and its handles go empty.
+void Scene::RetireComponent(Component* c) {
   c->destroyed_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->StopAllCoroutines();
@@ -168,6 +167,13 @@ void Scene::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->MarkDead();
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+  GameObject& go = c->gameObject();
+  if (c->destroyed_) return;
+  go.DeactivateComponent(*c);
+  RetireComponent(c);
   auto& comps = go.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
@@ -191,15 +197,7 @@ void Scene::DestroyObjectNow(GameObject* go) {
     GameObject* g = *it;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
-      if (c->destroyed_) continue;
-      c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        b->StopAllCoroutines();
-        b->CancelInvoke();
-        UnregisterBehaviour(b);
-      }
-      if (c->awoken_) c->OnDestroy();
-      c->MarkDead();
+      if (!c->destroyed_) RetireComponent(c);
     }
   }
   if (Transform* p = go->transform().parent()) {

@@ -43,6 +43,7 @@ class Scene {
   void DestroyComponentNow(Component* c);
 
  private:
+  void RetireComponent(Component* c);
   struct PendingDestroy {
     Handle<Object> target;
     double due;

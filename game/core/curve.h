@@ -1,7 +1,7 @@
 #pragma once
 // An authored float-to-float curve: keys with a time, a value and the slopes on either side,
 // evaluated as a cubic Hermite spline between neighbouring keys. Figure curves are read on
-// 0..1 (content/core/README.md shows how a designer writes one).
+// 0..1 (content/core/core_assets_README.md shows how a designer writes one).
 //
 // Before the first key the curve holds the first value, after the last the last value.
 // A curve without keys evaluates to 0; a single key is a constant.

@@ -1,7 +1,7 @@
 #pragma once
 // Data assets authored as small JSON files under content/ and loaded by name (the file's stem):
 // `Figure` (one playable figure), `QuoltLayerMasks` (a level's query masks) and
-// `QuoltLevelRef` (one entry of the level selection). content/core/README.md describes the files.
+// `QuoltLevelRef` (one entry of the level selection). content/core/core_assets_README.md describes the files.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "game/level/level_camera.h"
 
+#include "engine/render/camera.h"
+
 namespace game {
 
 void FollowLevelCamera(engine::FollowCamera* camera, engine::GameObject* target) {
-  // Connected to the engine's follow camera once it is available on this branch.
-  (void)camera;
-  (void)target;
+  if (camera) camera->SetTarget(target);
 }
 
 }  // namespace game

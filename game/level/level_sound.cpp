@@ -1,5 +1,7 @@
 #include "game/level/level_sound.h"
 
+#include "game/audio/game_sound.h"
+
 namespace game {
 
 namespace {
@@ -11,7 +13,7 @@ std::vector<std::string>& Played() {
 
 void PlayLevelClip(const ClipRef& clip, const char* name) {
   Played().push_back(name);
-  (void)clip;
+  GameSound::PlayAudioclip(clip);
 }
 
 const std::vector<std::string>& PlayedLevelClips() { return Played(); }

@@ -40,6 +40,8 @@ void TextOverwrite::Awake() {
 }
 
 void TextOverwrite::Start() {
+  // A text added to the object after this behaviour is found here.
+  if (!textComponent) textComponent = TextTargets::Find(gameObject());
   if (!textComponent) {
     engine::Log::Info("No hay componente de texto");
     return;

@@ -22,12 +22,14 @@ struct FigureAuthoredValues {
   QuoltPlayerData::BodyScales currentBodyScale = QuoltPlayerData::BodyScales::Normal;
   std::string figureAsset = "Figure_Quolt";       // Figure asset resource name
   std::string soundsAsset = "PlayerSounds_Quolt";  // PlayerSounds asset resource name
-  int layer = 8;                                   // the figure's layer (in levelPlayerLayerMask)
+  int layer = 10;      // the figure's layer (PhysicsLayers::Player, in levelPlayerLayerMask)
+  int bodyLayer = 8;   // the main body with the damage box (PhysicsLayers::FigureBody)
   // The damage detector's box, local to the body at figure scale 1 (the body
-  // image is 1.6 x 1.7 units there, centred on the pelvis).
-  float bodyBoxWidth = 1.4f;
-  float bodyBoxHeight = 1.5f;
-  float bodyBoxOffsetY = 0.05f;
+  // image is 1 x 1.07 units there, centred on the pelvis). It sits in the upper
+  // body, so the landing dip does not press it into the floor.
+  float bodyBoxWidth = 0.8f;
+  float bodyBoxHeight = 0.65f;
+  float bodyBoxOffsetY = 0.12f;
   float mass = 1.0f;
   // When set, used in place of loading the named assets (tests, tools).
   std::shared_ptr<const Figure> figure;

@@ -42,7 +42,8 @@ struct AuthoredObject {
 
   LevelBuild* level = nullptr;  // the build this object belongs to
 
-  // A short "file: object 12 'Name' (Class)" for log lines.
+  // A short "file: object 12 'Name' (Class)" for log lines ("file: map" for the
+  // map's own properties).
   std::string Describe() const;
   // LevelError(Describe() + ": " + text).
   void Error(std::string_view text) const;

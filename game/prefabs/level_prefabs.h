@@ -16,7 +16,9 @@ namespace game {
 //   _levelInt (int), startColor (Blue|Red|Yellow|Null or 0..3),
 //   _levelFigures[i].pj / _levelFigures[i].startCheckpoint (object references,
 //   i = 0, 1, ...; 0 = none), levelLayerMasks (masks asset name, default
-//   "LevelLayerMasks"; empty text = none).
+//   "LevelLayerMasks"; empty text = none), cameraX/cameraY (camera start),
+//   cameraSize (half the visible height, default 5.5), backgroundColor.
+// Children: the follow camera ("Main Camera") and the level's audio object.
 engine::GameObject* BuildLevelController(const AuthoredObject& map);
 
 engine::GameObject* BuildHarmful(const AuthoredObject& obj);

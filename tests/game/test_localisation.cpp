@@ -144,6 +144,16 @@ TEST_F(LanguageTest, TextOverwriteSetsTheLookedUpTextAtSceneStart) {
   EXPECT_EQ(label->text, "Hola");
 }
 
+TEST_F(LanguageTest, TextOverwriteFindsATextAddedAfterIt) {
+  UseFile(kSmallFile);
+  Language::SetGameLanguage("en");
+  GameObject* go = GameObject::Create("Late");
+  go->AddComponentWith<game::TextOverwrite>([](game::TextOverwrite& t) { t.langString = "missing_key"; });
+  auto* label = go->AddComponent<FakeText>();
+  runtime().Frame();
+  EXPECT_EQ(label->text, "@NULL-> missing_key");
+}
+
 TEST_F(LanguageTest, TextOverwriteWithoutTextLogsAndChangesNothing) {
   UseFile(kSmallFile);
   GameObject* go = GameObject::Create("Bare");

@@ -1,0 +1,49 @@
+#pragma once
+// World-space drawings of the level's own objects: ground, spike strips and the
+// checkpoints' loading ring. Shapes are drawn as plain triangles each frame.
+#include <array>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/drawable.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+// Filled triangles in the object's local space, plus strips of a second color
+// along some edges (grass on top of ground).
+class ShapeDrawer : public engine::Component, public engine::Drawable {
+ public:
+  struct Triangle {
+    engine::Vec2 a, b, c;
+    engine::Color color;
+  };
+  std::vector<Triangle> triangles;
+  void DrawWorld(engine::WorldDrawContext& ctx) override;
+};
+
+// Shows the FillImage on the same object as a ring filled clockwise from the top.
+class RadialFillDrawer : public engine::Component, public engine::Drawable {
+ public:
+  float radius = 0.35f;
+  float thickness = 0.09f;
+  engine::Color fillColor{1.0f, 0.82f, 0.4f, 1};
+  engine::Color backColor{0.33f, 0.3f, 0.28f, 1};
+  bool showBack = true;
+  void DrawWorld(engine::WorldDrawContext& ctx) override;
+};
+
+// Triangulates a simple polygon (either winding) by ear clipping.
+std::vector<std::array<engine::Vec2, 3>> Triangulate(const std::vector<engine::Vec2>& polygon);
+
+// Ground: filled polygon with a grass strip on its upward-facing edges.
+void AppendGround(ShapeDrawer& drawer, const std::vector<engine::Vec2>& outline, engine::Color earth,
+                  engine::Color grass);
+// Ground drawn from a tile layer's cells (runs of solid tiles per row, holes
+// left open), grass on the tiles open above.
+struct TileLayer;
+void AppendTileGround(ShapeDrawer& drawer, const TileLayer& layer, engine::Color earth, engine::Color grass);
+// A row of spikes standing on the bottom edge of a box of the given size (centred).
+void AppendSpikes(ShapeDrawer& drawer, engine::Vec2 size);
+
+}  // namespace game

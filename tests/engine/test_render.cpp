@@ -1,0 +1,445 @@
+// Drawing: lines, sprites (order, flip, hide), masks, images, text, camera
+// follow and shake, particles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/shapes.h"
+#include "engine/render/text.h"
+#include "engine/render/text_mesh.h"
+#include "render_test_util.h"
+
+using namespace engine;
+using namespace quolt_test;
+
+// --- LineRenderer ---------------------------------------------------------------
+
+TEST(LineRenderer, SettingPointsNeverChangesThePointCount) {
+  Runtime rt;
+  auto* line = GameObject::Create("Leg")->AddComponent<LineRenderer>();
+  line->SetPositionCount(11);
+  struct Case {
+    int given;
+    int expectSet;
+  };
+  for (Case c : {Case{5, 5}, Case{11, 11}, Case{20, 11}, Case{0, 0}}) {
+    std::vector<Vec3> pts;
+    for (int i = 0; i < c.given; ++i) pts.push_back({static_cast<float>(i + 1), 2, 0});
+    EXPECT_EQ(line->SetPositions(pts), c.expectSet) << c.given;
+    EXPECT_EQ(line->positionCount(), 11) << "after setting " << c.given << " points";
+  }
+  EXPECT_EQ(line->GetPosition(10).x, 11.0f);  // from the 20-point set
+
+  LogCapture log;
+  line->SetPosition(11, {9, 9, 0});
+  line->SetPosition(-1, {9, 9, 0});
+  EXPECT_EQ(line->positionCount(), 11);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one error line per renderer, not one per call";
+
+  line->SetPositionCount(0);  // legs hidden: no points, nothing drawn
+  line->SetPosition(0, {1, 1, 0});
+  EXPECT_EQ(line->positionCount(), 0);
+}
+
+TEST(LineRenderer, TranslucentStripBlendsOnceAtJoinsAndHasRoundCaps) {
+  DrawFixture f;
+  auto* line = GameObject::Create("Wave")->AddComponent<LineRenderer>();
+  // A square wave: 90° joins both ways.
+  const std::vector<Vec2> pts{{20, 50}, {60, 50}, {60, 150}, {110, 150}, {110, 50}, {170, 50}};
+  line->SetPositionCount(static_cast<int>(pts.size()));
+  for (size_t i = 0; i < pts.size(); ++i) line->SetPosition(static_cast<int>(i), {pts[i].x, pts[i].y, 0});
+  line->widthMultiplier = 16;
+  line->SetColor({1, 0, 0, 0.5f});
+  Image img = f.Frame();
+
+  const Rgba8 once = DrawFixture::At(img, 40, 50);
+  EXPECT_NEAR(once.r, 128, 3) << ToString(once);
+  // Joins (and points just inside their corners) blend exactly once too.
+  const std::vector<Vec2> probes{{60, 50},  {60, 150}, {110, 150}, {110, 50}, {66, 44}, {54, 56},
+                                 {66, 156}, {54, 144}, {104, 156}, {116, 44}, {85, 150}, {60, 100}};
+  for (Vec2 p : probes) {
+    Rgba8 c = DrawFixture::At(img, p.x, p.y);
+    EXPECT_TRUE(Near(c, once, 2)) << "at (" << p.x << "," << p.y << "): " << ToString(c) << " vs " << ToString(once);
+  }
+  // Round caps: inside the half disc beyond the end, nothing beyond it.
+  EXPECT_TRUE(Near(DrawFixture::At(img, 14, 50), once, 2));
+  EXPECT_TRUE(Near(DrawFixture::At(img, 176, 51), once, 2));
+  EXPECT_EQ(DrawFixture::At(img, 9, 50).r, 0);
+  EXPECT_EQ(DrawFixture::At(img, 12, 56).r, 0) << "a square cap would reach this corner";
+}
+
+TEST(LineRenderer, LocalSpaceFollowsTheObjectAndWidthMultiplierScales) {
+  DrawFixture f;
+  GameObject* go = GameObject::Create("Figure");
+  go->transform().SetPosition({100, 100, 0});
+  auto* line = go->AddComponent<LineRenderer>();
+  line->useWorldSpace = false;
+  line->SetPositionCount(2);
+  line->SetPositions({{-30, 0, 0}, {30, 0, 0}});
+  line->widthMultiplier = 4;
+  line->SetColor(Color::White());
+  Image img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).r, 255);
+  EXPECT_EQ(DrawFixture::At(img, 100, 106).r, 0);
+  line->widthMultiplier = 20;
+  go->transform().SetPosition({100, 60, 0});
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).r, 0);
+  EXPECT_EQ(DrawFixture::At(img, 100, 67).r, 255);
+}
+
+// --- SpriteRenderer ---------------------------------------------------------------
+
+TEST(SpriteRenderer, SortingOrderThenCreationOrderDecideWhatIsOnTop) {
+  DrawFixture f;
+  auto sq = SolidSprite(40);
+  auto* a = SpriteAt("A", sq, {90, 100, 0}, {1, 0, 0, 1}, 1)->GetComponent<SpriteRenderer>();
+  auto* b = SpriteAt("B", sq, {110, 100, 0}, {0, 0, 1, 1}, 0)->GetComponent<SpriteRenderer>();
+  Image img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).r, 255) << "higher order on top";
+  b->sortingOrder = 1;
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).b, 255) << "same order: the later one on top";
+  b->sortingLayer = -1;
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).r, 255) << "a lower layer goes under whatever its order";
+  a->SetEnabled(false);
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 80, 100).r, 0) << "a disabled renderer is hidden";
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).b, 255);
+}
+
+TEST(SpriteRenderer, FlipFlagAndNegativeScaleMirror) {
+  DrawFixture f;
+  auto img = std::make_shared<Image>(40, 20, Rgba8{255, 0, 0, 255});
+  for (int y = 0; y < 20; ++y)
+    for (int x = 20; x < 40; ++x) img->SetPixel(x, y, {0, 0, 255, 255});
+  GameObject* go = SpriteAt("Half", Sprite::Create(img, 1.0f), {100, 100, 0}, Color::White());
+  auto* r = go->GetComponent<SpriteRenderer>();
+  struct Case {
+    bool flip;
+    float scaleX;
+    bool leftIsRed;
+  };
+  for (Case c : {Case{false, 1, true}, Case{true, 1, false}, Case{false, -1, false}, Case{true, -1, true}}) {
+    r->flipX = c.flip;
+    go->transform().SetLocalScale({c.scaleX, 1, 1});
+    Image frame = f.Frame();
+    Rgba8 left = DrawFixture::At(frame, 90, 100), right = DrawFixture::At(frame, 110, 100);
+    EXPECT_EQ(left.r == 255, c.leftIsRed) << "flip " << c.flip << " scale " << c.scaleX;
+    EXPECT_EQ(right.r == 255, !c.leftIsRed) << "flip " << c.flip << " scale " << c.scaleX;
+  }
+}
+
+TEST(SpriteRenderer, TintMultipliesAndSlicedKeepsBorders) {
+  DrawFixture f;
+  // 30x30 image: a 10-pixel white frame around a black middle, sliced.
+  auto img = std::make_shared<Image>(30, 30, Rgba8{255, 255, 255, 255});
+  for (int y = 10; y < 20; ++y)
+    for (int x = 10; x < 20; ++x) img->SetPixel(x, y, {0, 0, 0, 255});
+  auto s = Sprite::Create(img, RectInt{0, 0, 30, 30}, 1.0f, {0.5f, 0.5f}, SpriteBorder{10, 10, 10, 10});
+  GameObject* go = SpriteAt("Panel", s, {100, 100, 0}, {1, 0.5f, 0, 1});
+  auto* r = go->GetComponent<SpriteRenderer>();
+  r->drawMode = SpriteDrawMode::Sliced;
+  r->SetSize({120, 60});
+  Image frame = f.Frame();
+  Rgba8 edge = DrawFixture::At(frame, 45, 100);  // 5 px in from the left edge
+  EXPECT_EQ(edge.r, 255);
+  EXPECT_NEAR(edge.g, 128, 1);
+  EXPECT_EQ(DrawFixture::At(frame, 100, 100).r, 0) << "the middle stretches";
+  EXPECT_EQ(DrawFixture::At(frame, 52, 100).r, 0) << "borders keep their 10 pixels";
+}
+
+// --- SpriteMask ---------------------------------------------------------------------
+
+TEST(SpriteMask, LimitsMarkedSpritesToInsideOrOutside) {
+  DrawFixture f;
+  auto circle = Sprite::Create(std::make_shared<Image>(shapes::Circle(84, ShapeStyle{})), 1.0f);  // r ≈ 40
+  GameObject* eye = GameObject::Create("Eye");
+  eye->transform().SetPosition({100, 100, 0});
+  eye->AddComponent<SpriteMask>()->sprite = circle;
+  GameObject* pupil = SpriteAt("Pupil", SolidSprite(60), {130, 100, 0}, {0, 1, 0, 1});
+  auto* r = pupil->GetComponent<SpriteRenderer>();
+  GameObject* free = SpriteAt("Free", SolidSprite(10), {20, 20, 0}, {1, 1, 1, 1});
+  (void)free;
+
+  r->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  Image img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 125, 100).g, 255) << "inside both";
+  EXPECT_EQ(DrawFixture::At(img, 150, 100).g, 0) << "outside the mask";
+  EXPECT_EQ(DrawFixture::At(img, 70, 100).g, 0) << "the mask itself is not drawn";
+  EXPECT_EQ(DrawFixture::At(img, 20, 20).r, 255) << "sprites without interaction are not masked";
+  f.Frame();
+  EXPECT_EQ(r->maskRebuilds(), 1) << "nothing moved: the cut image is reused";
+
+  r->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 125, 100).g, 0);
+  EXPECT_EQ(DrawFixture::At(img, 150, 100).g, 255);
+
+  // Moving the pupil inside the eye rebuilds and shows all of it.
+  r->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  pupil->transform().SetPosition({100, 100, 0});
+  pupil->transform().SetLocalScale({0.5f, 0.5f, 1});
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 112, 112).g, 255);
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).g, 255);
+  // Without any mask a VisibleInside sprite shows nothing.
+  eye->SetActive(false);
+  img = f.Frame();
+  EXPECT_EQ(DrawFixture::At(img, 100, 100).g, 0);
+}
+
+// --- Images and text --------------------------------------------------------------
+
+TEST(Images, ShapesAreAntiAliasedAndUnknownNamesGetOneWarning) {
+  Image c = shapes::Circle(64);
+  EXPECT_EQ(c.GetPixel(32, 32).a, 255);
+  EXPECT_EQ(c.GetPixel(0, 0).a, 0);
+  int partial = 0;
+  for (int x = 0; x < 64; ++x)
+    if (int a = c.GetPixel(x, 32).a; a > 0 && a < 255) ++partial;
+  EXPECT_GE(partial, 2) << "soft edges on both sides";
+  EXPECT_LE(partial, 4);
+
+  Image ring = shapes::Ring(64, 8);
+  EXPECT_EQ(ring.GetPixel(32, 32).a, 0) << "a ring is hollow";
+  EXPECT_EQ(ring.GetPixel(32, 7).a, 255);
+
+  LogCapture log;
+  auto missing = Images::Get("no_such_picture_here");
+  auto again = Images::Get("no_such_picture_here");
+  EXPECT_EQ(missing, Images::StandIn());
+  EXPECT_EQ(again, missing);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(Images::Get("circle"), Images::Get("circle")) << "cached by name";
+}
+
+TEST(Images, PngRoundTripAndBadFiles) {
+  Image img = shapes::Star(48, 5, 0.5f, 2);
+  std::string path = OutputPath("star_roundtrip.png");
+  ASSERT_TRUE(img.SavePNG(path));
+  auto back = Image::Load(path);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->width(), 48);
+  for (int y = 0; y < 48; y += 5)
+    for (int x = 0; x < 48; x += 5) EXPECT_EQ(back->GetPixel(x, y), img.GetPixel(x, y));
+
+  LogCapture log;
+  const char junk[] = "not a picture";
+  EXPECT_EQ(Image::Decode(junk, sizeof junk), nullptr);
+  EXPECT_EQ(Image::Load(OutputPath("does_not_exist.png")), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST(Text, LatinAndCyrillicHaveGlyphsAndRender) {
+  ASSERT_TRUE(Fonts::Available()) << "default font: " << Fonts::DefaultPath();
+  for (const char* word : {"Hola", "Hello", "Привет", "¡Ñandú!"}) {
+    EXPECT_TRUE(Fonts::HasGlyphs(word)) << word;
+    auto img = RasterizeText(word, 32, TextAlignment::Left);
+    ASSERT_TRUE(img && !img->empty()) << word;
+    int ink = 0;
+    for (int i = 0; i < img->width() * img->height(); ++i) ink += img->data()[i].a > 128;
+    EXPECT_GT(ink, 60) << word;
+  }
+  EXPECT_GT(MeasureText("Hello world", 32).width, MeasureText("Hello", 32).width);
+  TextMetrics wrapped = MeasureText("one two three four", 32, 100);
+  EXPECT_GT(wrapped.lines, 1);
+  EXPECT_LE(wrapped.width, 100);
+}
+
+TEST(TextMesh, SizeFollowsFontSizeAndDrawsAtItsAnchor) {
+  DrawFixture f;
+  GameObject* go = GameObject::Create("Label");
+  go->transform().SetPosition({100, 100, 0});
+  auto* tm = go->AddComponent<TextMesh>();
+  tm->text = "MMM";
+  tm->fontSize = 30;
+  tm->anchor = TextAnchor::LowerLeft;
+  Vec2 s = tm->size();
+  tm->fontSize = 60;
+  EXPECT_NEAR(tm->size().x, s.x * 2, s.x * 0.1f);
+  tm->fontSize = 30;
+  Image img = f.Frame();
+  int left = 0, right = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.GetPixel(x, y).r > 128) (x < 100 ? left : right)++;
+  EXPECT_EQ(left, 0) << "lower-left anchor: the text starts at the object";
+  EXPECT_GT(right, 100);
+}
+
+// --- Camera -------------------------------------------------------------------------
+
+namespace {
+class MoveInUpdate : public Behaviour {
+ public:
+  Vec3 to{};
+  bool go = false;
+
+ protected:
+  void Update() override {
+    if (go) transform().SetPosition(to);
+  }
+};
+}  // namespace
+
+TEST(FollowCamera, DampedApproachWithoutOvershootAndSameFrameFollow) {
+  Runtime rt;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->AddComponent<Camera>();
+  auto* follow = cam->AddComponent<FollowCamera>();
+  GameObject* target = GameObject::Create("Figure");
+  target->transform().SetPosition({10, 0, 0});
+  follow->SetTarget(target);
+  follow->damping = {0.5f, 0.5f};
+  cam->transform().SetPosition({0, 0, -10});
+
+  std::vector<float> xs;
+  for (int i = 0; i < 180; ++i) {
+    rt.Frame();
+    xs.push_back(cam->transform().position().x);
+  }
+  for (size_t i = 1; i < xs.size(); ++i) {
+    EXPECT_GE(xs[i], xs[i - 1]);
+    EXPECT_LE(xs[i], 10.0f);
+  }
+  // A critically damped approach leaves (1 + 2t/T)e^(-2t/T) of the way: 40.6 % after T.
+  EXPECT_NEAR(xs[29], 10 * (1 - 3 * std::exp(-2.0f)), 0.25f);
+  EXPECT_NEAR(xs[59], 10 * (1 - 5 * std::exp(-4.0f)), 0.25f);
+  EXPECT_NEAR(xs.back(), 10, 0.01f);
+  EXPECT_EQ(cam->transform().position().z, -10) << "z is kept";
+
+  // Without damping the camera is on a target moved in Update of the same frame.
+  follow->damping = {0, 0};
+  auto* mover = target->AddComponent<MoveInUpdate>();
+  mover->to = {-4, 3, 0};
+  mover->go = true;
+  rt.Frame();
+  EXPECT_EQ(cam->transform().position().x, -4);
+  EXPECT_EQ(cam->transform().position().y, 3);
+
+  GameObject::Destroy(target);
+  rt.Frame();
+  rt.Frame();  // a lost target leaves the camera where it is
+  EXPECT_EQ(cam->transform().position().x, -4);
+}
+
+TEST(CameraShake, ImpulseShakesTheViewBrieflyButNotTheTransform) {
+  DrawFixture f;
+  auto* source = GameObject::Create("Figure")->AddComponent<CameraShakeSource>();
+  source->duration = 0.3f;
+  const Vec3 before = f.camera->transform().position();
+  source->GenerateImpulse({0.4f, 0.4f, 0.4f});
+  EXPECT_EQ(source->impulseCount(), 1);
+  float maxShake = 0;
+  for (int i = 0; i < 15; ++i) {
+    f.rt.Frame();
+    maxShake = std::max(maxShake, f.camera->shakeOffset().magnitude());
+  }
+  EXPECT_GT(maxShake, 0.01f);
+  EXPECT_EQ(f.camera->transform().position(), before);
+  for (int i = 0; i < 10; ++i) f.rt.Frame();
+  EXPECT_EQ(f.camera->shakeOffset().magnitude(), 0);
+  EXPECT_EQ(f.camera->activeImpulses(), 0);
+
+  f.camera->gameObject().SetActive(false);
+  source->GenerateImpulse({1, 1, 1});  // no camera: nothing to shake, no harm
+  EXPECT_EQ(source->impulseCount(), 2);
+}
+
+TEST(Camera, MainPrefersTheTaggedCameraAndConvertsPoints) {
+  Runtime rt;
+  rt.AddSystem<Renderer>(400, 200);
+  GameObject* other = GameObject::Create("Other");
+  other->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), other->GetComponent<Camera>());
+  GameObject* mainGo = GameObject::Create("Main");
+  mainGo->tag = "MainCamera";
+  auto* cam = mainGo->AddComponent<Camera>();
+  cam->orthographicSize = 5;
+  mainGo->transform().SetPosition({3, 1, -10});
+  EXPECT_EQ(Camera::main(), cam);
+  Vec2 s = cam->WorldToScreenPoint({3, 1, 0});
+  EXPECT_FLOAT_EQ(s.x, 200);
+  EXPECT_FLOAT_EQ(s.y, 100);
+  Vec3 w = cam->ScreenToWorldPoint({400, 0});
+  EXPECT_FLOAT_EQ(w.x, 3 + 10);
+  EXPECT_FLOAT_EQ(w.y, 1 + 5);
+}
+
+// --- Particles ------------------------------------------------------------------------
+
+namespace {
+std::vector<Vec3> RunSparkles(std::uint64_t seed, int frames) {
+  RuntimeConfig cfg;
+  cfg.seed = seed;
+  Runtime rt(cfg);
+  GameObject* go = GameObject::Create("Sparkles");
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->rateOverTime = 40;
+  ps->startSpeed = {1, 3};
+  ps->shapeSpread = 90;
+  ps->startLifetime = 5;
+  rt.RunFrames(frames);
+  std::vector<Vec3> out;
+  for (const auto& p : ps->particles()) out.push_back(p.position);
+  return out;
+}
+}  // namespace
+
+TEST(ParticleSystem, SameSeedSameParticles) {
+  auto a = RunSparkles(7, 30), b = RunSparkles(7, 30), c = RunSparkles(8, 30);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+  ASSERT_EQ(a.size(), c.size());
+  bool differs = false;
+  for (size_t i = 0; i < a.size(); ++i) differs |= !(a[i] == c[i]);
+  EXPECT_TRUE(differs);
+}
+
+TEST(ParticleSystem, BurstsRateStopAndEndOfACycle) {
+  Runtime rt;
+  GameObject* go = GameObject::Create("Dust");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->looping = false;
+  ps->duration = 1;
+  ps->rateOverTime = 30;
+  ps->bursts = {{0, 25}, {0.5f, 5}};
+  ps->startLifetime = 0.4f;
+  ps->playOnAwake = false;
+  go->SetActive(true);
+  EXPECT_FALSE(ps->isPlaying());
+  ps->Play();
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_EQ(ps->particleCount(), 25) << "the burst at 0 goes off at once";
+  for (int i = 0; i < 40; ++i) ps->Simulate(1.0f / 60);  // two thirds of a second
+  EXPECT_EQ(ps->totalEmitted(), 25 + 20 + 5) << "burst, 30 per second, the burst at 0.5 s";
+  EXPECT_EQ(ps->particleCount(), 5 + 12) << "what was born in the last 0.4 s";
+  for (int i = 0; i < 60; ++i) ps->Simulate(1.0f / 60);
+  EXPECT_FALSE(ps->isPlaying()) << "the cycle ended and the last particle died";
+  EXPECT_EQ(ps->particleCount(), 0);
+
+  // Looping: Stop stops emitting at once; live particles finish unless cleared.
+  ps->looping = true;
+  ps->Play();
+  for (int i = 0; i < 10; ++i) ps->Simulate(1.0f / 60);
+  ps->Stop();
+  EXPECT_FALSE(ps->isPlaying());
+  int left = ps->particleCount();
+  EXPECT_GT(left, 0);
+  ps->Simulate(1.0f / 60);
+  EXPECT_LE(ps->particleCount(), left);
+  ps->Stop(true);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->maxParticles = 10;
+  ps->Emit(50);
+  EXPECT_EQ(ps->particleCount(), 10);
+}

@@ -1,0 +1,124 @@
+// Ground test, landing reports, body contacts with "Ground", harmful triggers
+// and the death-and-restore sequence.
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/storage/key_value_store.h"
+#include "player_test_world.h"
+
+using namespace player_test;
+using BodyScales = game::QuoltPlayerData::BodyScales;
+
+TEST(PlayerCollision, GroundStripReachesALedgeAtItsFarEnd) {
+  // groundExtend 0.3 and groundRadious 0.15 at Normal: the strip reaches 0.45 to either side.
+  struct Case {
+    float ledgeEdge;  // x of the ledge's left edge, figure at x = 0 standing at y = 0
+    bool grounded;
+  };
+  const Case cases[] = {{0.4f, true}, {0.6f, false}};
+  for (const Case& c : cases) {
+    World w;
+    w.Box("Ledge", {c.ledgeEdge + 2, -0.5f}, {4, 1});
+    game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+    figure->Component_Rigidbody()->SetGravityScale(0);
+    w.rt.RunFrames(3);
+    EXPECT_EQ(figure->Player_isGrounded(), c.grounded) << c.ledgeEdge;
+  }
+}
+
+TEST(PlayerCollision, LandingIsReportedOncePerReturnToTheGround) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 1.5f, 0});  // dropped from 1.5
+  engine::LogCapture log;
+  w.Settle(60);
+  game::PlayerCollision* collision = figure->Component_PlayerCollision();
+  EXPECT_EQ(collision->LandingsReported(), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Land"), 1);
+  // Standing still reports nothing more.
+  w.rt.RunFrames(30);
+  EXPECT_EQ(collision->LandingsReported(), 1);
+  // A jump: no report while leaving the ground, one on the way back.
+  w.Tap("space");
+  w.rt.RunFrames(90);
+  EXPECT_EQ(collision->LandingsReported(), 2);
+}
+
+TEST(DamageDetector, BodyContactCountsGroundShapesOnly) {
+  World w;  // no floor: the figure floats, so nothing pushes it off the shapes below
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  figure->Component_Rigidbody()->SetGravityScale(0);
+  w.Settle(10);
+  game::DamageDetector* detector = figure->Component_DamageDetector();
+  ASSERT_FALSE(detector->BonesHaveCollision());
+  // The body box spans x -0.425 .. 0.425, y 0.1 .. 1.0. Two "Ground" shapes touch its
+  // upper corners (clear of the body circle) and a crate of another tag its top.
+  engine::GameObject* a = w.Box("GroundA", {0.93f, 1.11f}, {1, 0.38f});
+  engine::GameObject* b = w.Box("GroundB", {-0.93f, 1.11f}, {1, 0.38f});
+  engine::GameObject* crate = w.Box("Crate", {0, 1.155f}, {0.4f, 0.3f}, "Untagged");
+  w.rt.RunFrames(3);
+  EXPECT_TRUE(detector->BonesHaveCollision());
+  EXPECT_EQ(detector->GroundContactCount(), 2);
+  engine::GameObject::Destroy(crate);  // another tag ending: no effect
+  w.rt.RunFrames(3);
+  EXPECT_TRUE(detector->BonesHaveCollision());
+  engine::GameObject::Destroy(a);  // one of two ends: still touching
+  w.rt.RunFrames(3);
+  EXPECT_TRUE(detector->BonesHaveCollision());
+  EXPECT_EQ(detector->GroundContactCount(), 1);
+  engine::GameObject::Destroy(b);
+  w.rt.RunFrames(3);
+  EXPECT_FALSE(detector->BonesHaveCollision());
+}
+
+TEST(DamageDetector, OtherTagsNeverSetTheBodyContact) {
+  World w;
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  figure->Component_Rigidbody()->SetGravityScale(0);
+  w.Settle(10);
+  w.Box("Crate", {0, 1.155f}, {0.4f, 0.3f}, "Untagged");
+  w.rt.RunFrames(3);
+  EXPECT_FALSE(figure->Component_DamageDetector()->BonesHaveCollision());
+}
+
+TEST(PlayerDeath, TwoHarmfulContactsAtOnceCountOneDeath) {
+  engine::Prefs::DeleteAll();
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  // Two harmful areas that the body enters in the same physics step.
+  w.Box("SpikesA", {0.3f, 0.5f}, {0.4f, 0.4f}, "Harmful", 0, true);
+  w.Box("SpikesB", {-0.3f, 0.5f}, {0.4f, 0.4f}, "Harmful", 0, true);
+  w.rt.RunFrames(3);
+  EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
+  EXPECT_FALSE(figure->Player_isAlive());
+  EXPECT_FALSE(figure->MainFigureRenderer()->enabled());
+  EXPECT_TRUE(figure->Component_Rigidbody()->isKinematic());
+  // A direct second hit while dead is ignored too.
+  figure->DestroyQuoltPlayerLife();
+  EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
+}
+
+TEST(PlayerDeath, RestoreComesBackNormalSteeredAndMovingAfterThreeAndAHalfSeconds) {
+  engine::Prefs::DeleteAll();
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0}, TestFigure(), BodyScales::Huge);
+  w.Settle(80);
+  ASSERT_TRUE(figure->Player_isActive());
+  figure->DestroyQuoltPlayerLife();
+  w.rt.RunFrames(60 * 2 + 6);  // 2.1 s: back to Normal, still hidden
+  EXPECT_EQ(figure->CurrentBodyScale(), BodyScales::Normal);
+  EXPECT_FALSE(figure->Player_isAlive());
+  w.rt.RunFrames(60);  // 3.1 s: shown, alive, steered, but not moving yet
+  EXPECT_TRUE(figure->Player_isAlive());
+  EXPECT_TRUE(figure->MainFigureRenderer()->enabled());
+  EXPECT_FALSE(figure->Component_Rigidbody()->isKinematic());
+  EXPECT_TRUE(figure->Player_isActive());
+  EXPECT_FALSE(figure->Component_Move()->CanMove());
+  w.rt.RunFrames(30);  // 3.6 s
+  EXPECT_TRUE(figure->Component_Move()->CanMove());
+  EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
+}

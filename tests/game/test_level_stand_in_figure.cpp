@@ -1,0 +1,1 @@
+#include "levels/stand_in_figure.inc"

@@ -1,0 +1,129 @@
+// The figure controller: focus and the marker arrow, the advert check of a
+// death, and the sliding smoke.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "engine/clock/clock.h"
+#include "engine/log.h"
+#include "engine/random/random.h"
+#include "engine/render/particle_system.h"
+#include "engine/storage/key_value_store.h"
+#include "player_test_world.h"
+
+using namespace player_test;
+
+namespace {
+
+// A seed whose first uniform draw is at or above (pass) or below 0.5.
+std::uint64_t SeedWithFirstDraw(bool pass) {
+  for (std::uint64_t s = 1;; ++s) {
+    engine::Random::InitState(s);
+    if ((engine::Random::Value() >= 0.5f) == pass) return s;
+  }
+}
+
+struct AdvertCounter {
+  int shown = 0;
+  AdvertCounter() {
+    game::QuoltPlayerController::AdvertShowHook() = [this] { ++shown; };
+  }
+  ~AdvertCounter() { game::QuoltPlayerController::AdvertShowHook() = nullptr; }
+};
+
+}  // namespace
+
+TEST(PlayerController, FocusShowsTheArrowForTwoSecondsAndReleaseHidesIt) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  ASSERT_TRUE(w.rt.RunUntil([&] { return figure->Player_isActive(); }, 10));
+  EXPECT_TRUE(figure->arrowAnimator->GetBool("isOn"));
+  w.rt.RunFrames(60 * 2 + 6);
+  EXPECT_FALSE(figure->arrowAnimator->GetBool("isOn"));
+  figure->SetFocusOnCharacter();
+  EXPECT_TRUE(figure->arrowAnimator->GetBool("isOn"));
+  figure->ReleaseCharacter();
+  EXPECT_FALSE(figure->Player_isActive());
+  EXPECT_FALSE(figure->arrowAnimator->GetBool("isOn"));
+  // The stopped arrow routine does not switch it on or off later.
+  figure->arrowAnimator->SetBool("isOn", true);
+  w.rt.RunFrames(130);
+  EXPECT_TRUE(figure->arrowAnimator->GetBool("isOn"));
+}
+
+TEST(PlayerController, DeathAdvertsComeAtMostOnceAMinute) {
+  engine::Prefs::DeleteAll();
+  engine::Clock::SetNowForTests(engine::DateTime::FromParts(2026, 3, 1, 12, 0, 0));
+  AdvertCounter adverts;
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  const std::uint64_t pass = SeedWithFirstDraw(true);
+  const std::uint64_t skip = SeedWithFirstDraw(false);
+  engine::LogCapture log;
+
+  // A draw below 0.5: no check at all.
+  engine::Random::InitState(skip);
+  figure->DestroyQuoltPlayerLife();
+  EXPECT_EQ(adverts.shown, 0);
+  EXPECT_FALSE(engine::Prefs::HasKey("DeadAdsTimeCheck"));
+  w.rt.RunFrames(220);
+  ASSERT_TRUE(figure->Player_isAlive());
+
+  // First passing draw: advert, stamp one minute ahead as a time of day.
+  engine::Random::InitState(pass);
+  figure->DestroyQuoltPlayerLife();
+  EXPECT_EQ(adverts.shown, 1);
+  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "12:01:00");
+  w.rt.RunFrames(220);
+
+  // 30 s later: too early.
+  engine::Clock::AdvanceForTests(30);
+  engine::Random::InitState(pass);
+  figure->DestroyQuoltPlayerLife();
+  EXPECT_EQ(adverts.shown, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Muy pronto para mostrar ads, limitado por tiempos"), 1);
+  w.rt.RunFrames(220);
+
+  // Past the stamp: the next advert.
+  engine::Clock::AdvanceForTests(31);
+  engine::Random::InitState(pass);
+  figure->DestroyQuoltPlayerLife();
+  EXPECT_EQ(adverts.shown, 2);
+  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "12:02:01");
+  engine::Clock::SetNowForTests(std::nullopt);
+}
+
+TEST(PlayerController, UnreadableAdvertStampDoesNotStopTheDeath) {
+  engine::Prefs::DeleteAll();
+  engine::Prefs::SetString("DeadAdsTimeCheck", "half past noon");
+  AdvertCounter adverts;
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  engine::Random::InitState(SeedWithFirstDraw(true));
+  figure->DestroyQuoltPlayerLife();
+  EXPECT_FALSE(figure->Player_isAlive());
+  EXPECT_EQ(adverts.shown, 1);
+  EXPECT_TRUE(engine::DateTime::ParseLongTime(engine::Prefs::GetString("DeadAdsTimeCheck")).has_value());
+  w.rt.RunFrames(220);
+  EXPECT_TRUE(figure->Player_isAlive());
+}
+
+TEST(PlayerController, SlidingSmokePlaysOnlyWhileSlidingWithoutInput) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  engine::ParticleSystem* smoke = figure->Particle_dashSmoke();
+  World::Key("d", true);
+  w.rt.RunFrames(30);
+  EXPECT_FALSE(smoke->isPlaying());  // steering is not sliding
+  World::Key("d", false);
+  w.rt.RunFrames(2);
+  EXPECT_TRUE(smoke->isPlaying());
+  w.rt.RunFrames(120);  // friction stops the figure
+  EXPECT_FALSE(smoke->isPlaying());
+}

@@ -1,0 +1,128 @@
+// Growing and shrinking: geometry per scale, refused changes, the lock, and the
+// automatic undo of a growth that leaves the body pressed against "Ground".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/headless_audio.h"
+#include "player_test_world.h"
+
+using namespace player_test;
+using BodyScales = game::QuoltPlayerData::BodyScales;
+
+namespace {
+
+int Scale(game::QuoltPlayerController* c) { return static_cast<int>(c->CurrentBodyScale()); }
+
+// The scales a figure went through, one entry per change, over `frames` frames.
+std::vector<int> ScaleTrail(World& w, game::QuoltPlayerController* c, int frames) {
+  std::vector<int> trail{Scale(c)};
+  for (int i = 0; i < frames; ++i) {
+    w.rt.RunFrames(1);
+    if (Scale(c) != trail.back()) trail.push_back(Scale(c));
+  }
+  return trail;
+}
+
+}  // namespace
+
+TEST(PlayerSize, GrowAppliesTheGeometryOfTheNextScale) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  w.Tap("z");
+  ASSERT_EQ(Scale(figure), 2);
+  // Big: pelvis at figureHeight 0.75, scale figureSize 1.5, body circle radius 0.75 raised by 0.75.
+  EXPECT_FLOAT_EQ(figure->PelvisBone()->transform().localPosition().y, 0.75f);
+  EXPECT_FLOAT_EQ(figure->PelvisBone()->transform().localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(figure->Component_Collider()->radius(), 0.75f);
+  EXPECT_FLOAT_EQ(figure->Component_Collider()->offset().y, 0.75f);
+  EXPECT_FALSE(figure->Component_PlayerSize()->CanChangeSizeHability());
+  // Locked for the rest of the frame plus 0.3 s: a grow right away does nothing.
+  w.Tap("z");
+  EXPECT_EQ(Scale(figure), 2);
+  w.rt.RunFrames(30);
+  w.Tap("z");
+  EXPECT_EQ(Scale(figure), 3);
+}
+
+TEST(PlayerSize, ChangesBeyondEitherEndAreRefusedWithTheLongLock) {
+  struct Case {
+    BodyScales start;
+    const char* key;
+  };
+  const Case cases[] = {{BodyScales::Enormous, "z"}, {BodyScales::Small, "x"}};
+  for (const Case& c : cases) {
+    World w;
+    w.Floor();
+    game::QuoltPlayerController* figure = w.Figure({0, 0, 0}, TestFigure(), c.start);
+    w.Settle(80);
+    const float pelvisY = figure->Component_PlayerSize()->CurrentPelvisPosition().y;
+    const float radius = figure->Component_Collider()->radius();
+    w.Tap(c.key);
+    EXPECT_EQ(figure->CurrentBodyScale(), c.start) << c.key;
+    EXPECT_FLOAT_EQ(figure->Component_PlayerSize()->CurrentPelvisPosition().y, pelvisY);
+    EXPECT_FLOAT_EQ(figure->Component_Collider()->radius(), radius);
+    // 1.0 s lock: still closed after 0.6 s, open after 1.2 s.
+    w.rt.RunFrames(36);
+    EXPECT_FALSE(figure->Component_PlayerSize()->CanChangeSizeHability()) << c.key;
+    w.rt.RunFrames(36);
+    EXPECT_TRUE(figure->Component_PlayerSize()->CanChangeSizeHability()) << c.key;
+  }
+}
+
+TEST(PlayerSize, GrowUnderALowGroundCeilingIsUndone) {
+  World w;
+  w.Floor();
+  // Fits a Normal body (top 1.0), not a Big one (top 1.5).
+  w.Box("Ceiling", {0, 1.45f + 0.5f}, {6, 1});
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  ASSERT_FALSE(figure->Component_DamageDetector()->BonesHaveCollision());
+  engine::Animator* animator = figure->Component_Animator();
+  engine::HeadlessAudioDevice* audio = engine::Audio::Headless();
+  animator->ClearHistory();
+  audio->ClearPlays();
+  w.Tap("z");
+  w.rt.RunFrames(20);
+  EXPECT_EQ(Scale(figure), 1);
+  std::vector<std::string> triggers;
+  for (const engine::AnimatorChange& change : animator->history())
+    if (change.type == engine::AnimatorParameterType::Trigger && change.value == 1) triggers.push_back(change.name);
+  EXPECT_EQ(triggers, (std::vector<std::string>{"Grow", "Shrink"}));
+  std::vector<std::string> sounds;
+  for (const engine::AudioPlayRecord& play : audio->plays()) sounds.push_back(play.clip.substr(0, 4));
+  sounds.resize(std::min<std::size_t>(sounds.size(), 3));  // a landing may follow the hop
+  EXPECT_EQ(sounds, (std::vector<std::string>{"grow", "dead", "shri"}));
+  // The undo is a full change: the lock opens again 0.3 s after it.
+  w.rt.RunFrames(20);
+  EXPECT_TRUE(figure->Component_PlayerSize()->CanChangeSizeHability());
+}
+
+TEST(PlayerSize, BodyPressedAgainstGroundShrinksOneStepAtATimeToSmall) {
+  World w;
+  w.Floor();
+  // A low tunnel: only a Small body (top 0.5) fits.
+  w.Box("Ceiling", {0, 0.6f + 0.5f}, {6, 1});
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0}, TestFigure(), BodyScales::Huge);
+  const std::vector<int> trail = ScaleTrail(w, figure, 60);
+  EXPECT_EQ(trail, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST(PlayerSize, ForceSizeSetsGeometryWithoutEffects) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0}, TestFigure(), BodyScales::Huge);
+  w.Settle(80);
+  const bool lockBefore = figure->Component_PlayerSize()->CanChangeSizeHability();
+  figure->Component_PlayerSize()->ForceSize(BodyScales::Normal);
+  EXPECT_EQ(Scale(figure), 1);
+  EXPECT_FLOAT_EQ(figure->PelvisBone()->transform().localPosition().y, 0.5f);
+  EXPECT_FLOAT_EQ(figure->Component_Collider()->radius(), 0.5f);
+  EXPECT_EQ(figure->Component_PlayerSize()->CanChangeSizeHability(), lockBefore);
+}
