@@ -24,7 +24,7 @@ class AssetOverrides {
 
 // A record asset read from the named resource. A missing resource gives nullopt with no log
 // line (callers choose their own stand-by and message); a text that does not read as T gives
-// nullopt and the reader's error line.
+// nullopt, the reader's error line (naming the member) and one naming the asset.
 template <class T>
 std::optional<T> LoadRecordAsset(std::string_view name) {
   std::optional<std::string> text = LoadResourceText(name);

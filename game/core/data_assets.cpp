@@ -1,9 +1,21 @@
 #include "game/core/data_assets.h"
 
+#include "engine/log.h"
 #include "game/core/asset_loading.h"
 
 namespace game {
 namespace {
+// A record asset by name; a missing one is a warning naming it, an unreadable one the reader's
+// error and one naming the asset.
+template <class T>
+std::optional<T> LoadNamed(std::string_view kind, std::string_view name) {
+  if (!LoadResourceText(name)) {
+    engine::Log::Warning(std::string(kind) + " asset \"" + std::string(name) + "\" does not exist");
+    return std::nullopt;
+  }
+  return LoadRecordAsset<T>(name);
+}
+
 void SortCurves(Figure& figure) {
   figure.stepHeightCurve.SortKeys();
   figure.landCurve.SortKeys();
@@ -19,13 +31,13 @@ std::optional<Figure> FigureFromJson(std::string_view text) {
 }
 
 std::optional<Figure> LoadFigure(std::string_view name) {
-  auto figure = LoadRecordAsset<Figure>(name);
+  auto figure = LoadNamed<Figure>("Figure", name);
   if (figure) SortCurves(*figure);
   return figure;
 }
 
-std::optional<QuoltLayerMasks> LoadLayerMasks(std::string_view name) { return LoadRecordAsset<QuoltLayerMasks>(name); }
+std::optional<QuoltLayerMasks> LoadLayerMasks(std::string_view name) { return LoadNamed<QuoltLayerMasks>("QuoltLayerMasks", name); }
 
-std::optional<QuoltLevelRef> LoadLevelRef(std::string_view name) { return LoadRecordAsset<QuoltLevelRef>(name); }
+std::optional<QuoltLevelRef> LoadLevelRef(std::string_view name) { return LoadNamed<QuoltLevelRef>("QuoltLevelRef", name); }
 
 }  // namespace game

@@ -88,8 +88,8 @@ QUOLT_RECORD(QuoltLayerMasks, levelGroundLayerMask, levelPlayerLayerMask, levelP
              levelOnlyGroundLayerMask)
 QUOLT_RECORD(QuoltLevelRef, _levelSprite, _isCommingSoon)
 
-// Loading by resource name. A missing or unreadable asset gives nullopt and one log line
-// (the reader's own error for bad text, a warning for a missing file).
+// Loading by resource name. A missing asset gives nullopt and one warning naming it; an
+// unreadable one gives nullopt, the reader's error (naming the member) and an error naming the asset.
 std::optional<Figure> LoadFigure(std::string_view name);
 std::optional<QuoltLayerMasks> LoadLayerMasks(std::string_view name);
 std::optional<QuoltLevelRef> LoadLevelRef(std::string_view name);

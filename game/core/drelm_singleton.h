@@ -53,28 +53,30 @@ class DrelmSingleton : public engine::Behaviour {
 
   // Test aid: forget the instance and the quitting flag of T.
   static void ResetForTests() {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    State& s = GetState();
-    s.instance.reset();
+    std::lock_guard<std::recursive_mutex> guard(_lock());
+    State& s = _state();
+    s._instance.reset();
     s.applicationIsQuitting = false;
   }
-  static bool ApplicationIsQuitting() { return GetState().applicationIsQuitting; }
+  static bool ApplicationIsQuitting() { return _state().applicationIsQuitting; }
 
  protected:
-  void OnDestroy() override { GetState().applicationIsQuitting = true; }
+  void OnDestroy() override { _state().applicationIsQuitting = true; }
 
  private:
+  // Static state, one copy per T.
   struct State {
-    engine::Handle<T> instance;
-    bool applicationIsQuitting = false;
+    engine::Handle<T> _instance;        // the single instance, once found or created
+    bool applicationIsQuitting = false;  // set when any object carrying T is destroyed
     bool resetRegistered = false;
   };
-  static State& GetState() {
+  static State& _state() {
     static State state;
     return state;
   }
-  // Guards the find-or-create step; recursive so that a service's Awake may ask for itself.
-  static std::recursive_mutex& Lock() {
+  // Guards the find-or-create step; made when the type is first used. Recursive so that a
+  // service's Awake may ask for itself.
+  static std::recursive_mutex& _lock() {
     static std::recursive_mutex lock;
     return lock;
   }
@@ -83,49 +85,50 @@ class DrelmSingleton : public engine::Behaviour {
 template <class T>
 T* DrelmSingleton<T>::Instance() {
   const std::string typeName(T::kTypeName);
-  State& s = GetState();
+  State& s = _state();
   if (s.applicationIsQuitting) {
     engine::Log::Warning("[Singleton] Instance '" + typeName +
                          "' already destroyed on application quit. Won't create again - returning null.");
     return nullptr;
   }
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<std::recursive_mutex> guard(_lock());
   if (!s.resetRegistered) {
     s.resetRegistered = true;
     DrelmSingletons::RegisterReset(&DrelmSingleton<T>::ResetForTests);
   }
-  if (s.instance) return s.instance.get();
+  if (s._instance) return s._instance.get();
   if (!engine::Runtime::TryCurrent()) {
     engine::Log::Error("[Singleton] No scene is running: '" + typeName + "' cannot be created.");
     return nullptr;
   }
 
   std::vector<T*> found = engine::GameObject::FindObjectsOfType<T>();
-  s.instance = found.empty() ? nullptr : found.front();
+  s._instance = found.empty() ? nullptr : found.front();
   if (found.size() > 1) {
     engine::Log::Error(
         "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the "
         "scene might fix it.");
-    return s.instance.get();
+    return s._instance.get();
   }
-  if (!s.instance) {
+  if (!s._instance) {
     engine::GameObject* object = nullptr;
     T* component = nullptr;
     if (const engine::Prefab* prefab = SingletonTemplates::Find(typeName)) {
       object = engine::GameObject::Instantiate(*prefab);
       component = object ? object->GetComponentInChildren<T>(true) : nullptr;
       if (object && !component) component = object->AddComponent<T>();
-    } else {
+    }
+    if (!object) {
       object = engine::GameObject::Create(typeName);
       component = object->AddComponent<T>();
     }
     object->name = "(singleton) " + typeName;
     engine::GameObject::DontDestroyOnLoad(object);
-    s.instance = component;
+    s._instance = component;
   } else {
-    engine::Log::Info("[Singleton] Using instance already created: " + s.instance->gameObject().name);
+    engine::Log::Info("[Singleton] Using instance already created: " + s._instance->gameObject().name);
   }
-  return s.instance.get();
+  return s._instance.get();
 }
 
 }  // namespace game

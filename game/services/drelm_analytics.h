@@ -36,7 +36,8 @@ class DrelmAnalytics : public DrelmSingleton<DrelmAnalytics> {
   // "StartOnIos", no parameters.
   static void StartOnIosDevice();
 
-  // The time as the game writes it: two decimals, '.' as separator.
+  // The time as the game writes it (format "0.00"): two decimals, halves away from zero, '.' as
+  // separator.
   static std::string TwoDecimals(float value);
 };
 

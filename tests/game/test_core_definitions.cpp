@@ -118,11 +118,19 @@ TEST_F(DataAssetTest, LayerMasksAndLevelReferences) {
 }
 
 TEST_F(DataAssetTest, MissingOrBadAssetGivesNothingAndALogLine) {
+  engine::LogCapture missing;
   EXPECT_FALSE(game::LoadFigure("Figure_DoesNotExist").has_value());
+  EXPECT_FALSE(game::LoadLevelRef("LevelRef_99").has_value());
+  ASSERT_EQ(missing.lines().size(), 2u);
+  EXPECT_EQ(missing.Count(engine::LogLevel::Warning), 2);
+  EXPECT_TRUE(missing.Contains("Figure_DoesNotExist"));
+  EXPECT_TRUE(missing.Contains("LevelRef_99"));
+
   game::AssetOverrides::SetText("Figure_Bad", R"({"jumpForce":{"min":"high"}})");
   engine::LogCapture log;
   EXPECT_FALSE(game::LoadFigure("Figure_Bad").has_value());
   EXPECT_GE(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
   game::AssetOverrides::SetText("Masks_Bad", "not json");
   EXPECT_FALSE(game::LoadLayerMasks("Masks_Bad").has_value());
 }
