@@ -1,6 +1,6 @@
-// Cost of figures per frame: N shipped figures on a floor, the steered one walking to
-// and fro (update,
-// physics step with the ground, platform and wall probes, legs, spring, face).
+// Cost of figures per frame: N shipped figures on a floor, the steered one walking
+// to and fro (update, physics step with the ground, platform and wall probes, legs,
+// spring, face).
 #include <benchmark/benchmark.h>
 
 #include <memory>
