@@ -1,12 +1,7 @@
 #include "game/prefabs/checkpoint_prefabs.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
-
-// The other folders' builders, as they arrive in the tree.
-#if __has_include("game/prefabs/FigurePrefab.cpp")
 #include "game/prefabs/FigurePrefab.h"
-#define QUOLT_HAS_FIGURE_PREFAB 1
-#endif
 
 namespace game {
 
@@ -19,9 +14,7 @@ void RegisterLevelPrefabs() {
 
 void RegisterAllPrefabs() {
   RegisterLevelPrefabs();
-#ifdef QUOLT_HAS_FIGURE_PREFAB
   RegisterFigurePrefabs();
-#endif
 }
 
 }  // namespace game

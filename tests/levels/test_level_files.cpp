@@ -14,7 +14,6 @@
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
-#include "levels/stand_in_figure_prefab.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -31,7 +30,6 @@ class LevelFileTest : public leveltest::LevelTest {
     LevelTest::SetUp();
     game::PrefabRegistry::Clear();
     game::RegisterAllPrefabs();
-    leveltest::RegisterStandInFigurePrefab();
   }
   void TearDown() override {
     game::PrefabRegistry::Clear();
@@ -87,9 +85,9 @@ TEST_F(LevelFileTest, MapBecomesARunningLevel) {
   EXPECT_EQ(QuoltLevel::GetPlayerLevelData(a)->LastCheckpoint(), start);
   EXPECT_EQ(QuoltLevel::GetPlayerLevelData(b)->LastCheckpoint(), start);
   EXPECT_EQ(QuoltLevel::GetPlayerLevelData(c)->LastCheckpoint(), nullptr);
-  // Figures stand where the map puts them, not at their checkpoint.
-  EXPECT_FLOAT_EQ(b->PlayerPos().x, 3.0f);
-  EXPECT_FLOAT_EQ(b->PlayerPos().y, 2.0f);
+  // Figures stand where the map puts them (settling on the floor), not at their checkpoint.
+  EXPECT_NEAR(b->PlayerPos().x, 3.0f, 0.05f);
+  EXPECT_NEAR(b->PlayerPos().y, 2.0f, 0.15f);
 
   ASSERT_NE(QuoltLevel::VirtualCameraComponent(), nullptr);
   EXPECT_EQ(QuoltLevel::VirtualCameraComponent()->Target(), &a->gameObject());
@@ -122,8 +120,8 @@ TEST_F(LevelFileTest, RestoreIsAtTheLastClaimedCheckpointAtNormalAndFocused) {
   runtime().RunFrames(185);  // a little over 3 s
   EXPECT_TRUE(a->Player_isAlive());
   EXPECT_EQ(a->CurrentBodyScale(), QuoltPlayerController::BodyScales::Normal);
-  EXPECT_NEAR(a->PlayerPos().x, 8.0f, 1e-4f);
-  EXPECT_NEAR(a->PlayerPos().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(a->PlayerPos().x, 8.0f, 0.05f);
+  EXPECT_NEAR(a->PlayerPos().y, 2.0f, 0.05f);
   EXPECT_TRUE(a->Player_isActive());
   EXPECT_EQ(r.level->CameraTarget(), &a->gameObject());
 
@@ -133,7 +131,7 @@ TEST_F(LevelFileTest, RestoreIsAtTheLastClaimedCheckpointAtNormalAndFocused) {
   EXPECT_TRUE(b->Player_isAlive());
   EXPECT_FALSE(b->Player_isActive());
   EXPECT_TRUE(a->Player_isActive());
-  EXPECT_NEAR(b->PlayerPos().x, 2.5f, 1e-4f);  // its start checkpoint
+  EXPECT_NEAR(b->PlayerPos().x, 2.5f, 0.05f);  // its start checkpoint
   EXPECT_EQ(QuoltLevel::TotalDeads(), 2);
 }
 

@@ -11,7 +11,6 @@
 #include "game/level/quolt_level.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
-#include "levels/stand_in_figure_prefab.h"
 
 TEST(LevelScenes, ShippedLevelsRunHeadlessAndDraw) {
   std::filesystem::create_directories(QUOLT_TEST_OUTPUT_DIR);
@@ -28,7 +27,6 @@ TEST(LevelScenes, ShippedLevelsRunHeadlessAndDraw) {
     options.screenshot = std::string(QUOLT_TEST_OUTPUT_DIR) + "/" + name + ".png";
     engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
       game::RegisterGameScenes(ctx.runtime);
-      leveltest::RegisterStandInFigurePrefab();
     });
     EXPECT_EQ(report.exitCode, 0) << report.error;
     EXPECT_EQ(report.scene, name);

@@ -1,1 +1,0 @@
-#include "levels/stand_in_figure.inc"
