@@ -199,6 +199,25 @@ TEST(PlayerLegs, AirPoseHangsTheFeetForwardAndStartsNoStep) {
   }
 }
 
+// A step begun on the ground runs to its end in the air (and passes the turn on), while
+// the air pose is what is drawn.
+TEST(PlayerLegs, AStepBegunOnTheGroundEndsInTheAir) {
+  Rig rig;
+  rig.Setup();
+  rig.Frames(1);
+  rig.figure->transform().SetPosition({0.5f, 0, 0});
+  rig.Frames(3);
+  ASSERT_TRUE(rig.legs->LegIsMoving());
+  rig.SetGrounded(false);
+  rig.Frames(20);
+  EXPECT_EQ(rig.legs->CompletedSteps(), 1);
+  EXPECT_EQ(rig.legs->CurrentMovingLeg(), PlayerLegs::Legs::Left);
+  EXPECT_EQ(rig.StepSounds(0.2f), 1);
+  ExpectNear(rig.legs->FeetRDinamicWorldPos(), {0.5f + 0.3f + 0.2f, 0.1f, 0});
+  const Vec3 foot = rig.figure->transform().InverseTransformPoint(rig.legs->FeetRDinamicWorldPos());
+  ExpectNear(rig.lineR->GetPosition(10), foot);
+}
+
 TEST(PlayerLegs, StandingStillOnAPlatformSnapsTheFeetEveryFrame) {
   Rig rig;
   rig.SetPlatformGrounded(true);
