@@ -28,13 +28,13 @@ constexpr float kStep = 0.02f;
 constexpr float kRadius = 0.4f;
 constexpr float kHalf = 0.4f;
 
-struct BodySpec {
+struct BodyPlan {
   bool circle;
   float x, y;
 };
 
-std::vector<BodySpec> Layout() {
-  std::vector<BodySpec> out;
+std::vector<BodyPlan> Layout() {
+  std::vector<BodyPlan> out;
   for (int row = 0; row < kRows; ++row)
     for (int col = 0; col < kColumns; ++col) {
       bool circle = (row + col) % 2 == 0;
@@ -70,7 +70,7 @@ struct EngineScene {
     GameObject* ground = GameObject::Create("ground");
     ground->transform().SetPosition({0, -0.5f});
     ground->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({60, 1}); });
-    for (const BodySpec& s : Layout()) {
+    for (const BodyPlan& s : Layout()) {
       GameObject* go = GameObject::Create(s.circle ? "circle" : "box");
       go->transform().SetPosition({s.x, s.y});
       auto* rb = go->AddComponent<Rigidbody2D>();
@@ -111,7 +111,7 @@ struct RawScene {
     b2PolygonShape groundBox = Box(30, 0.5f);
     fd.shape = &groundBox;
     ground->CreateFixture(&fd);
-    for (const BodySpec& s : Layout()) {
+    for (const BodyPlan& s : Layout()) {
       b2BodyDef bd;
       bd.type = b2_dynamicBody;
       bd.position.Set(s.x, s.y);

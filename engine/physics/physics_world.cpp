@@ -28,6 +28,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ struct BodyState {
   bool rotateQueued = false;
   float rotateTarget = 0;
   bool restoreVelocity = false;
+  bool warnedPose = false;
   b2Vec2 savedVelocity{0, 0};
   float savedAngular = 0;
 };
@@ -343,6 +345,8 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   std::map<PairKey, Pair> pairs;
   std::vector<Event> events;
   bool dispatching = false;
+  bool hooked = false;
+  const Scene* unloadingScene = nullptr;  // its objects get no reports while it is torn down
   std::vector<Handle<Rigidbody2D>> moveQueue;
   std::vector<b2FixtureProxy*> scratchProxies;
   // Stamp of the last sync (frame, step, inside a step).
@@ -375,6 +379,25 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
       for (int i = 0; i < c->fixtureCount; ++i) c->fixtures[i]->Refilter();
   }
 
+  // Learns from the runtime that owns this world when a scene is torn down.
+  void EnsureHooked() {
+    if (hooked) return;
+    Runtime* rt = Runtime::TryCurrent();
+    if (!rt || &rt->physics() != self) return;
+    hooked = true;
+    rt->AddSceneUnloadHook([this, rt] { unloadingScene = &rt->activeScene(); });
+    rt->AddSystem<SceneLoadedSignal>(this);
+  }
+
+  class SceneLoadedSignal final : public RuntimeSystem {
+   public:
+    explicit SceneLoadedSignal(Impl* w) : world_(w) {}
+    void OnSceneLoaded() override { world_->unloadingScene = nullptr; }
+
+   private:
+    Impl* world_;
+  };
+
   // --- bodies -------------------------------------------------------------
   BodyState* CreateBody(Transform& t, Rigidbody2D* rb) {
     auto s = std::make_unique<BodyState>();
@@ -383,6 +406,12 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     s->rb = rb;
     Affine2 m = t.LocalToWorld();
     float rot = t.rotation();
+    if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || !std::isfinite(rot)) {
+      Log::Warning("\"" + t.gameObject().name + "\" has a position or rotation that is not finite; its body starts at the origin");
+      m.tx = m.ty = 0;
+      rot = 0;
+      s->warnedPose = true;
+    }
     b2BodyDef def;
     def.type = rb ? ToB2(rb->type_) : b2_staticBody;
     def.position.Set(m.tx, m.ty);
@@ -510,6 +539,12 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     cs.builtRel = rel;
     cs.built = true;
     Collider2D& c = *cs.owner;
+    if (!std::isfinite(rel.a) || !std::isfinite(rel.b) || !std::isfinite(rel.c) || !std::isfinite(rel.d) ||
+        !std::isfinite(rel.tx) || !std::isfinite(rel.ty)) {
+      WarnShape(cs, "is placed or scaled by values that are not finite; it has no shape");
+      ApplyMass(*cs.body);
+      return;
+    }
     ColliderGeometry g = c.LocalGeometry();
     b2FixtureDef fd;
     fd.friction = std::max(0.0f, c.material_.friction);
@@ -623,6 +658,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   }
 
   void AddCollider(Collider2D& c) {
+    EnsureHooked();
     auto s = std::make_unique<ColliderState>();
     s->world = this;
     s->owner = &c;
@@ -667,6 +703,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   }
 
   void AddBody(Rigidbody2D& rb) {
+    EnsureHooked();
     BodyState* s = CreateBody(rb.transform(), &rb);
     rb.state_ = s;
     ApplyMass(*s);
@@ -731,6 +768,13 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
         m = t.LocalToWorld();
         pos = {m.tx, m.ty};
         rot = t.rotation();
+      }
+      if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(rot)) {
+        if (!b.warnedPose) {
+          b.warnedPose = true;
+          Log::Warning("\"" + t.gameObject().name + "\" has a position or rotation that is not finite; its body stays where it was");
+        }
+        continue;
       }
       if (pos != b.lastPos || rot != b.lastRot) {
         Vec2 moved = pos - b.lastPos;
@@ -804,33 +848,39 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     for (BodyState* bp : ordered) {
       BodyState& b = *bp;
       b2Body* body = b.body;
-      if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
-      if (body->IsAwake()) {
-        b2Vec2 p = body->GetPosition();
-        float a = body->GetAngle() * kRad2Deg;
-        if (p.x != b.lastPos.x || p.y != b.lastPos.y || a != b.lastRot) {
-          Transform& t = *b.transform;
-          if (!t.parent()) {
-            Vec3 lp = t.localPosition();
-            t.SetLocalPosition({p.x, p.y, lp.z});
-            t.SetLocalRotation(a);
-            b.lastPos = {p.x, p.y};
-            b.lastRot = a;
-          } else {
-            t.SetPosition({p.x, p.y, t.position().z});
-            t.SetRotation(a);
-            b.lastPos = t.position().xy();
-            b.lastRot = t.rotation();
-          }
-        }
-      }
       if (b.restoreVelocity) {
+        // After the step: MovePosition's travel velocity gives way to the body's own.
+        b2Vec2 p = body->GetPosition();
+        float a = body->GetAngle();
+        WriteOne(b, p, a * kRad2Deg);
         body->SetLinearVelocity(b.savedVelocity);
         body->SetAngularVelocity(b.savedAngular);
         b.restoreVelocity = false;
+        continue;
       }
+      if (body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
+      b2Vec2 p = body->GetPosition();
+      WriteOne(b, p, body->GetAngle() * kRad2Deg);
     }
     moveQueue.clear();
+  }
+
+  // The body's pose to its transform (world pose kept under any parent).
+  static void WriteOne(BodyState& b, b2Vec2 p, float a) {
+    if (p.x == b.lastPos.x && p.y == b.lastPos.y && a == b.lastRot) return;
+    Transform& t = *b.transform;
+    if (!t.parent()) {
+      Vec3 lp = t.localPosition();
+      t.SetLocalPosition({p.x, p.y, lp.z});
+      t.SetLocalRotation(a);
+      b.lastPos = {p.x, p.y};
+      b.lastRot = a;
+    } else {
+      t.SetPosition({p.x, p.y, t.position().z});
+      t.SetRotation(a);
+      b.lastPos = t.position().xy();
+      b.lastRot = t.rotation();
+    }
   }
 
   // --- contacts -----------------------------------------------------------
@@ -1132,7 +1182,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     if (meRb && &meRb->gameObject() != targets[0]) targets[1] = &meRb->gameObject();
     for (int t = 0; t < 2; ++t) {
       GameObject* go = targets[t];
-      if (!go) continue;
+      if (!go || (unloadingScene && go->scene() == unloadingScene)) continue;
       // A copy: a hook may cause reports that refresh the cache.
       ReceiverList list;
       if (meState)
@@ -1191,7 +1241,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     scratchProxies.clear();
     ProxyCollector collect{&bp, &scratchProxies};
     bp.Query(&collect, box);
-    std::vector<b2FixtureProxy*> proxies = scratchProxies;
+    const std::vector<b2FixtureProxy*>& proxies = scratchProxies;  // nothing below queries again
 
     b2DistanceProxy mover;
     mover.Set(shape.verts, shape.count, 0.0f);

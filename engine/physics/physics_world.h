@@ -14,10 +14,13 @@
 // while touching (collisions only, and only while one of the bodies is awake),
 // and exit once, however many Box2D contacts (chain segments, fixtures) make
 // up the pair. They go to the enabled behaviours on the collider's object and,
-// if different, on its body's object; never to an object or behaviour whose
-// destruction was asked for. When a collider is disabled or destroyed, or its
-// body stops being simulated, its pairs report exit right then (to both
-// parties that are still enabled), so the other party can forget it.
+// if different, on its body's object (the older collider's side first); never
+// to an object or behaviour whose destruction was asked for, nor to objects of
+// a scene that is being unloaded. When a collider is disabled or destroyed, or
+// its body stops being simulated, its pairs report exit right then (to both
+// parties that are still enabled), so the other party can forget it. A body
+// turned kinematic or static reports exit after the next step if the contact
+// is gone.
 //
 // Queries. Casts and overlaps test the shapes exactly (no polygon skin). A
 // shape that overlaps the cast shape at the start is a hit at distance 0, for

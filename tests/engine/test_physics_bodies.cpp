@@ -1,7 +1,9 @@
 // Rigid bodies: forces, mass, kinematic switch, transform sync both ways.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "test_physics_helpers.h"
 
@@ -249,6 +251,53 @@ TEST(PhysicsBodies, InactiveObjectLeavesTheSimulationAndComesBack) {
   go->transform().SetPosition({3, 0});
   go->SetActive(true);
   EXPECT_NE(Physics2D::OverlapPoint({3, 0}), nullptr);
+}
+
+TEST(PhysicsBodies, NonFinitePoseIsRefusedWithAWarning) {
+  Runtime rt(OneStepPerFrame());
+  LogCapture capture;
+  GameObject* born = GameObject::Create("born");
+  born->transform().SetPosition({std::nanf(""), 2});
+  auto* bornRb = born->AddComponent<Rigidbody2D>();
+  EXPECT_EQ(capture.Count(LogLevel::Warning,
+                          "\"born\" has a position or rotation that is not finite; its body starts at the origin"),
+            1);
+  EXPECT_FLOAT_EQ(bornRb->position().x, 0.0f);
+
+  GameObject* lost = Ball("lost", {1, 1}, 0.5f);
+  lost->transform().SetRotation(std::numeric_limits<float>::infinity());
+  rt.RunFrames(2);
+  EXPECT_EQ(capture.Count(LogLevel::Warning,
+                          "\"lost\" has a position or rotation that is not finite; its body stays where it was"),
+            1);
+  // The moving body wrote a proper pose back; the object carries on.
+  EXPECT_TRUE(std::isfinite(lost->transform().rotation()));
+  lost->transform().SetPosition({4, 0});
+  rt.RunFrames(1);
+  EXPECT_NEAR(lost->GetComponent<Rigidbody2D>()->position().x, 4.0f, 1e-4f);
+}
+
+TEST(PhysicsBodies, SleepingBodyWakesWhenCodeMovesTheShapeUnderIt) {
+  Runtime rt(OneStepPerFrame());
+  GameObject* lift = StaticBox("lift", {0, 0}, {2, 1});
+  GameObject* crate = GameObject::Create("crate");
+  crate->transform().SetPosition({0, 0.75f});
+  auto* rb = crate->AddComponent<Rigidbody2D>();
+  crate->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({0.5f, 0.5f}); });
+  rt.RunFrames(100);
+  ASSERT_TRUE(rb->IsSleeping());
+  // The rising box lifts what sleeps on it.
+  for (int i = 0; i < 20; ++i) {
+    lift->transform().Translate({0, 0.02f, 0});
+    rt.RunFrames(1);
+  }
+  EXPECT_NEAR(crate->transform().position().y, 0.75f + 0.4f, 0.03f);
+  rt.RunFrames(100);
+  ASSERT_TRUE(rb->IsSleeping());
+  // Pulled away sideways in one go: the crate falls.
+  lift->transform().SetPosition({5, 0.4f});
+  rt.RunFrames(20);
+  EXPECT_LT(crate->transform().position().y, 0.5f);
 }
 
 }  // namespace

@@ -199,13 +199,14 @@ TEST(PhysicsContacts, DisabledColliderReportsExitAtOnceAndOnlyOnce) {
   auto log = std::make_shared<ReportLog>();
   Record(ball, log);
   Record(cube, log);
-  rt.RunFrames(10);
+  rt.RunFrames(100);
   EXPECT_EQ(log->Lines(), (Lines{"cube enter ball", "ball enter cube"}));
+  ASSERT_TRUE(ball->GetComponent<Rigidbody2D>()->IsSleeping());
   box->SetEnabled(false);  // the color cube turns passable
   EXPECT_EQ(log->Lines(), (Lines{"cube enter ball", "ball enter cube", "cube exit ball", "ball exit cube"}));
   rt.RunFrames(10);
   EXPECT_EQ(log->entries.size(), 4u);
-  EXPECT_LT(ball->transform().position().y, 0.9f);  // falling into it
+  EXPECT_LT(ball->transform().position().y, 0.9f);  // woken, falling into it
   box->SetEnabled(true);  // solid again around the ball: a new contact
   rt.RunFrames(1);
   EXPECT_EQ(log->Count("ball enter cube"), 2);
@@ -261,6 +262,28 @@ TEST(PhysicsContacts, CoinThatDestroysItselfOnEntryGivesTheFigureOneExit) {
   EXPECT_EQ(log->Lines(),
             (Lines{"coin trigger-enter figure", "figure trigger-enter coin", "figure trigger-exit coin"}));
   EXPECT_EQ(GameObject::Find("coin"), nullptr);
+}
+
+TEST(PhysicsContacts, SceneUnloadSendsNoReportsIntoTheDyingScene) {
+  Runtime rt(OneStepPerFrame());
+  auto log = std::make_shared<ReportLog>();
+  rt.RegisterScene("A", [&] {
+    Record(StaticBox("ground", {0, 0}, {20, 1}), log);
+    Record(Ball("ball", {0, 1.0f}, 0.5f), log);
+  });
+  rt.RegisterScene("B", [] {});
+  ASSERT_TRUE(rt.LoadSceneNow("A"));
+  GameObject* keeper = Ball("keeper", {3, 1.0f}, 0.5f);
+  Record(keeper, log);
+  GameObject::DontDestroyOnLoad(keeper);
+  rt.RunFrames(5);
+  ASSERT_EQ(log->Count("keeper enter ground"), 1);
+  log->entries.clear();
+  rt.LoadScene("B");
+  rt.RunFrames(1);
+  EXPECT_EQ(log->Lines(), Lines{"keeper exit ground"});
+  rt.RunFrames(20);
+  EXPECT_LT(keeper->transform().position().y, 0.5f);  // nothing under it any more
 }
 
 TEST(PhysicsContacts, DeactivatingAFigureReportsItsExitsToTheGround) {
