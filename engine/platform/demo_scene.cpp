@@ -246,7 +246,7 @@ void BuildDemo() {
                                                          {0.5f, 0.5f}, b),
                                     {0, -3.95f, 0}, -10);
   ground->GetComponent<SpriteRenderer>()->drawMode = SpriteDrawMode::Sliced;
-  ground->GetComponent<SpriteRenderer>()->SetSize({19.6f, 2.7f});
+  ground->GetComponent<SpriteRenderer>()->SetSize({40.0f, 2.7f});  // wider than any screen
   auto dot = MakeSprite("dot", [] { return shapes::Circle(48); });
   const float flowerX[] = {-8.1f, -6.2f, -4.1f, -1.9f, 2.1f, 4.6f, 7.7f};
   for (int i = 0; i < 7; ++i) {

@@ -69,6 +69,13 @@ struct FontState {
   };
   std::unordered_map<std::string, Entry> texts;
   std::uint64_t frame = 0;
+
+  ~FontState() {
+    for (auto& [key, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    fonts.clear();
+    if (ok) TTF_Quit();
+  }
 };
 
 FontState& State() {

@@ -145,7 +145,9 @@ TEST(Runner, UnknownSceneAndUnwritableScreenshotFailWithALine) {
 
   o.scene.clear();
   o.frames = 2;
-  o.screenshot = "/proc/no/such/dir/shot.png";
+  // A file where the folder should be: the picture cannot be written.
+  { std::ofstream(OutputPath("blocker")) << "x"; }
+  o.screenshot = OutputPath("blocker/shot.png");
   r = engine::Run(o, [](RunContext& ctx) { RegisterDemoScene(ctx.runtime); });
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_FALSE(r.screenshotWritten);
