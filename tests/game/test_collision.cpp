@@ -122,3 +122,26 @@ TEST(PlayerDeath, RestoreComesBackNormalSteeredAndMovingAfterThreeAndAHalfSecond
   EXPECT_TRUE(figure->Component_Move()->CanMove());
   EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
 }
+
+TEST(PlayerCollision, FigureRidesAMovingPlatformAndLeavesItWhenSteppingOff) {
+  World w;
+  w.Floor();
+  engine::GameObject* platform = w.Box("Platform", {0, 0.25f}, {2, 0.5f}, "Untagged", kPlatformLayer);
+  auto* body = platform->AddComponent<engine::Rigidbody2D>();
+  body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  body->SetVelocity({1, 0});
+  game::QuoltPlayerController* figure = w.Figure({0, 0.5f, 0});
+  w.Settle(30);
+  EXPECT_TRUE(figure->Player_isPlatformGrounded());
+  EXPECT_TRUE(figure->Player_isGrounded());
+  EXPECT_EQ(figure->transform().parent(), &platform->transform());
+  const float offset = figure->PlayerPos().x - platform->transform().position().x;
+  w.rt.RunFrames(30);
+  EXPECT_NEAR(figure->PlayerPos().x - platform->transform().position().x, offset, 0.05f);
+  // Off the platform: detached in the next physics step.
+  body->SetVelocity({0, 0});
+  figure->transform().SetPosition({platform->transform().position().x + 3, 0, 0});
+  w.rt.RunFrames(3);
+  EXPECT_FALSE(figure->Player_isPlatformGrounded());
+  EXPECT_EQ(figure->transform().parent(), nullptr);
+}

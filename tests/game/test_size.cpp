@@ -126,3 +126,16 @@ TEST(PlayerSize, ForceSizeSetsGeometryWithoutEffects) {
   EXPECT_FLOAT_EQ(figure->Component_Collider()->radius(), 0.5f);
   EXPECT_EQ(figure->Component_PlayerSize()->CanChangeSizeHability(), lockBefore);
 }
+
+TEST(PlayerSize, GrowAndShrinkInOneStepOnlyGrows) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  World::Key("z", true);
+  World::Key("x", true);
+  w.rt.RunFrames(3);
+  World::Key("z", false);
+  World::Key("x", false);
+  EXPECT_EQ(Scale(figure), 2);
+}

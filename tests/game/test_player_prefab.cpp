@@ -1,0 +1,103 @@
+// The figure prefab with the shipped figures: every part is wired, and at every
+// scale the figure stands, lands and walks without its body box touching the floor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/player/PlayerFace.h"
+#include "game/player/PlayerLegs.h"
+#include "game/player/PlayerParticles.h"
+#include "game/player/PlayerSound.h"
+#include "game/player/PlayerSpring.h"
+#include "player_test_world.h"
+
+using namespace player_test;
+using BodyScales = game::QuoltPlayerData::BodyScales;
+
+namespace {
+
+game::QuoltPlayerController* Shipped(World& w, const std::string& figure, BodyScales scale, engine::Vec3 at) {
+  game::FigureAuthoredValues values;
+  values.name = figure;
+  values.figureAsset = "Figure_" + figure;
+  values.soundsAsset = "PlayerSounds_" + figure;
+  values.layer = kPlayerLayer;
+  values.currentBodyScale = scale;
+  engine::GameObject* root = engine::GameObject::Instantiate(game::FigurePrefab(values), at);
+  auto* c = root->GetComponent<game::QuoltPlayerController>();
+  w.level->_levelFigures.push_back({c, nullptr});
+  return c;
+}
+
+}  // namespace
+
+TEST(FigurePrefab, WiresEveryPartOfTheFigure) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* c = Shipped(w, "Quolt", BodyScales::Normal, {0, 0, 0});
+  EXPECT_EQ(c->gameObject().tag, "Player");
+  EXPECT_EQ(c->gameObject().layer, kPlayerLayer);
+  ASSERT_NE(c->Data_Figure(), nullptr);
+  EXPECT_GT(c->Data_Figure()->jumpForce.max, 0.0f);  // the shipped asset, not an empty one
+  ASSERT_NE(c->Data_Sounds(), nullptr);
+  EXPECT_FALSE(c->Data_Sounds()->jumpSound.empty());
+  EXPECT_NE(c->Component_AudioSource(), nullptr);
+  EXPECT_NE(c->Component_Collider(), nullptr);
+  EXPECT_NE(c->Component_Rigidbody(), nullptr);
+  EXPECT_NE(c->Component_Animator(), nullptr);
+  EXPECT_NE(c->Component_ImpulseSource(), nullptr);
+  EXPECT_NE(c->Component_Input(), nullptr);
+  EXPECT_NE(c->Component_DamageDetector(), nullptr);
+  EXPECT_NE(c->MainFigureRenderer(), nullptr);
+  EXPECT_NE(c->C_PlayerFace(), nullptr);
+  EXPECT_NE(c->PelvisBone(), nullptr);
+  EXPECT_NE(c->LegR_LineRenderer.get(), nullptr);
+  EXPECT_NE(c->LegL_LineRenderer.get(), nullptr);
+  EXPECT_NE(c->feetR_Transform.get(), nullptr);
+  EXPECT_NE(c->feetL_Transform.get(), nullptr);
+  EXPECT_NE(c->arrowAnimator.get(), nullptr);
+  for (engine::ParticleSystem* p : {c->Particle_change(), c->Particle_dead(), c->Particle_smokeGround(),
+                                    c->Particle_dashSmoke()})
+    EXPECT_NE(p, nullptr);
+  EXPECT_EQ(c->Component_DamageDetector()->playerComponent.get(), c);
+  // Every added component and the input know their controller.
+  for (game::QuoltPlayerComponent* part :
+       std::initializer_list<game::QuoltPlayerComponent*>{c->Component_Legs(), c->Component_Sound(), c->Component_Move(),
+                                                          c->Component_Particles(), c->Component_PlayerCollision(),
+                                                          c->Component_PlayerSize(), c->Component_PlayerSpring(),
+                                                          c->Component_Input()})
+    EXPECT_EQ(part->Player_MainController(), c);
+  w.Settle();
+  // The face shows its images; the legs have their points.
+  EXPECT_NE(c->C_PlayerFace()->eyeComponents.eyeBase->sprite, nullptr);
+  EXPECT_EQ(c->LegR_LineRenderer->positionCount(), 11);
+}
+
+TEST(FigurePrefab, ShippedFiguresStandLandAndWalkClearOfTheFloorAtEveryScale) {
+  for (const char* name : {"Quolt", "Stilts", "Pudding"}) {
+    for (int s = 0; s <= 4; ++s) {
+      World w;
+      w.Floor();
+      game::QuoltPlayerController* c = Shipped(w, name, static_cast<BodyScales>(s), {0, 0.3f, 0});  // a short drop
+      bool touched = false;
+      for (int i = 0; i < 90; ++i) {
+        w.rt.RunFrames(1);
+        touched |= c->Component_DamageDetector()->BonesHaveCollision();
+      }
+      EXPECT_TRUE(c->Player_isGrounded()) << name << " " << s;
+      EXPECT_GE(c->Component_PlayerCollision()->LandingsReported(), 1) << name << " " << s;
+      World::Key("d", true);
+      for (int i = 0; i < 60; ++i) {
+        w.rt.RunFrames(1);
+        touched |= c->Component_DamageDetector()->BonesHaveCollision();
+      }
+      World::Key("d", false);
+      EXPECT_FALSE(touched) << name << " " << s;
+      EXPECT_GT(c->PlayerPos().x, 0.5f) << name << " " << s;
+    }
+  }
+}
