@@ -44,13 +44,13 @@ class LevelWatch : public engine::RuntimeSystem {
 
 }  // namespace
 
-TEST(LevelReplays, Level1TrackJumpsTheSpikesAndClaimsTheSecondCheckpoint) {
+TEST(LevelReplays, Level1TrackJumpsTheSpikesAndClaimsTheLastCheckpoint) {
   engine::InputSystem::Reset();
   game::DrelmSingletons::ResetAll();
   game::QuoltLevel::ResetStatics();
   engine::RunOptions options;
   options.headless = true;
-  options.frames = 600;
+  options.frames = 1300;
   options.scene = "Level_1";
   options.seed = 1;
   options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/level-replays-data";
@@ -61,7 +61,7 @@ TEST(LevelReplays, Level1TrackJumpsTheSpikesAndClaimsTheSecondCheckpoint) {
     ctx.runtime.AddSystem<LevelWatch>("Quolt", outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
-  EXPECT_EQ(outcome.lastCheckpoint, "Checkpoint_Ceiling");
+  EXPECT_EQ(outcome.lastCheckpoint, "Checkpoint_End");
   EXPECT_EQ(outcome.deaths, 0);
   EXPECT_TRUE(outcome.steered);
   game::PrefabRegistry::Clear();
