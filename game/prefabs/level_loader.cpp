@@ -100,6 +100,10 @@ LevelLoadResult BuildLevel(const TiledMap& map) {
       LevelError(obj.Describe() + ": unknown class '" + obj.className + "'; the object is skipped");
       continue;
     }
+    if (!obj.Has("layer")) {
+      const int layer = PhysicsLayers::ForClass(obj.className);
+      if (layer >= 0) obj.properties["layer"] = {{"type", "int"}, {"value", layer}};
+    }
     engine::GameObject* go = (*builder)(obj);
     if (!go) {
       LevelError(obj.Describe() + ": could not be built; the object is skipped");

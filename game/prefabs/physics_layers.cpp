@@ -26,6 +26,14 @@ int PhysicsLayers::FromName(std::string_view name) {
   return -1;
 }
 
+int PhysicsLayers::ForClass(std::string_view className) {
+  auto doc = engine::Resources::LoadJson(kLayerFile);
+  if (!doc || !doc->contains("classLayers") || !(*doc)["classLayers"].is_object()) return -1;
+  const nlohmann::json& table = (*doc)["classLayers"];
+  auto it = table.find(std::string(className));
+  return it != table.end() && it->is_number_integer() ? it->get<int>() : -1;
+}
+
 bool PhysicsLayers::Apply() {
   auto doc = engine::Resources::LoadJson(kLayerFile);
   if (!doc || !doc->is_object()) {

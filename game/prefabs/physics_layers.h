@@ -25,6 +25,9 @@ struct PhysicsLayers {
 
   // Layer number of a name in the layer file (also accepts a number); -1 if unknown.
   static int FromName(std::string_view name);
+  // The layer the layer file gives objects of a level-file class that set no
+  // "layer" property of their own; -1 when it gives none.
+  static int ForClass(std::string_view className);
   // Applies the layer file's collision exclusions to the physics world of the
   // running runtime. False (and an error line) when the file cannot be read.
   static bool Apply();

@@ -80,6 +80,7 @@ TEST_F(LevelFileTest, MapBecomesARunningLevel) {
   QuoltPlayerController* c = FigureNamed("C");
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(level->PlayersDictionary().size(), 3u);
+  EXPECT_EQ(c->gameObject().layer, 10);  // no layer of its own: the layer file's for its class
   EXPECT_TRUE(a->Player_isActive());
   game::Checkpoint* start = CheckpointNamed("StartCP");
   EXPECT_EQ(QuoltLevel::GetPlayerLevelData(a)->LastCheckpoint(), start);
