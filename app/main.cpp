@@ -6,9 +6,11 @@
 #include "engine/platform/command_line.h"
 #include "engine/platform/demo_scene.h"
 #include "engine/platform/runner.h"
+#include "game/scenes/game_scenes.h"
 
 int main(int argc, char** argv) {
   engine::RunOptions options;
+  options.defaultScene = "Level_1";
   engine::CommandLineResult parsed = engine::ParseCommandLine(argc, argv, options);
   if (!parsed.ok) {
     std::cerr << "quolt: " << parsed.error << "\n" << engine::Usage();
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
   }
   engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) {
     engine::RegisterDemoScene(ctx.runtime);
-    // The game's scenes register here as they arrive.
+    game::RegisterGameScenes(ctx.runtime);
   });
   if (options.headless) std::cout << report.ToJson() << std::endl;
   return report.exitCode;
