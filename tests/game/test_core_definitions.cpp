@@ -77,13 +77,13 @@ TEST(CurveTest, UnorderedKeysFromAFileAreSorted) {
 class DataAssetTest : public GameServicesTest {};
 
 TEST_F(DataAssetTest, ShippedFiguresHaveSensiblePairsEverywhere) {
-  for (const char* name : {"Figure_Orange", "Figure_Blue", "Figure_Green"}) {
+  for (const char* name : {"Figure_Quolt", "Figure_Stilts", "Figure_Pudding"}) {
     auto f = game::LoadFigure(name);
     ASSERT_TRUE(f.has_value()) << name;
     const QuoltPlayerData::PlayerValue sized[] = {
         f->landDelayDuration, f->jumpForce,      f->changeForce,   f->groundRadious,     f->groundExtend,
         f->collisionRadius,   f->figureAbsoluteHeight, f->figureWallRayDistance, f->wallBoxCollliderValue,
-        f->figureSpeed,       f->figureSize,     f->figureHeight,  f->forwardFeetJump,   f->legHeight,
+        f->figureSpeed,       f->figureSize,     f->figureHeight,  f->forwardFeetJump,
         f->legSeparation,     f->legsSize,       f->kneeLength,    f->feetMaxDistance,   f->feetSeparation,
         f->stepHeight,        f->stepSpeed,      f->stepForwardDistance, f->shoesGroundSeparation, f->shoesSize,
         f->shoeSeparation};
@@ -96,16 +96,21 @@ TEST_F(DataAssetTest, ShippedFiguresHaveSensiblePairsEverywhere) {
     EXPECT_LT(f->collisionRadius.min, f->collisionRadius.max);
     EXPECT_GT(f->_playerColor.a, 0);
     EXPECT_FALSE(f->stepHeightCurve.empty());
-    EXPECT_FLOAT_EQ(f->stepHeightCurve.Evaluate(0), 0);
-    EXPECT_FLOAT_EQ(f->stepHeightCurve.Evaluate(0.5f), 1);
+    // A step lifts from the ground, peaks at full height and comes down again.
+    EXPECT_FLOAT_EQ(f->stepHeightCurve.Evaluate(0), 0) << name;
+    EXPECT_NEAR(f->stepHeightCurve.Evaluate(1), 0, 1e-5) << name;
+    float peak = 0;
+    for (int i = 0; i <= 100; ++i) peak = std::max(peak, f->stepHeightCurve.Evaluate(i / 100.0f));
+    EXPECT_NEAR(peak, 1, 0.05) << name;
     EXPECT_GT(f->minSpringValues.springForce, 0);
   }
 }
 
 TEST_F(DataAssetTest, LayerMasksAndLevelReferences) {
-  auto masks = game::LoadLayerMasks("QuoltLayerMasks_Default");
+  auto masks = game::LoadLayerMasks("LevelLayerMasks");
   ASSERT_TRUE(masks.has_value());
-  EXPECT_EQ(masks->levelPlayerLayerMask, 1u << 6);
+  EXPECT_EQ(masks->levelPlayerLayerMask, 1u << 10);  // figures on layer 10, as rising boxes expect
+  EXPECT_NE(masks->levelGroundLayerMask & (1u << 9), 0u);  // ground on layer 9, as falling boxes expect
   EXPECT_EQ(masks->levelGroundLayerMask & masks->levelPlayerLayerMask, 0u);  // figures are not ground
   for (int n = 1; n <= 15; ++n) {
     char name[16];
