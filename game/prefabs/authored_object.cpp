@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -61,8 +62,13 @@ float AuthoredObject::Float(std::string_view prop, float fallback) const {
 int AuthoredObject::Int(std::string_view prop, int fallback) const {
   const nlohmann::json* v = Find(properties, prop);
   if (!v) return fallback;
-  if (v->is_number_integer() || v->is_number_unsigned()) return v->get<int>();
-  if (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>()) return static_cast<int>(v->get<double>());
+  // Whole numbers only, and only those an int holds (a larger one would wrap).
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<int>::min()) &&
+        d <= static_cast<double>(std::numeric_limits<int>::max()))
+      return v->is_number_float() ? static_cast<int>(d) : v->get<int>();
+  }
   WrongType(*this, prop, "a whole number");
   return fallback;
 }
@@ -107,7 +113,9 @@ engine::Color AuthoredObject::ColorValue(std::string_view prop, engine::Color fa
 int AuthoredObject::ObjectRef(std::string_view prop) const {
   const nlohmann::json* v = Find(properties, prop);
   if (!v) return 0;
-  if (v->is_number_integer() || v->is_number_unsigned()) return v->get<int>();
+  if ((v->is_number_integer() || v->is_number_unsigned()) && v->get<double>() >= 0 &&
+      v->get<double>() <= static_cast<double>(std::numeric_limits<int>::max()))
+    return v->get<int>();
   WrongType(*this, prop, "an object reference");
   return 0;
 }

@@ -164,6 +164,10 @@ engine::GameObject* BuildGroundObject(const AuthoredObject& obj) {
       const auto& q = outline[(i + 1) % outline.size()];
       area += p.x * q.y - q.x * p.y;
     }
+    if (std::fabs(area) < 1e-4f) {
+      obj.Error("a Ground polygon must enclose an area");
+      return nullptr;
+    }
     if (area < 0) std::reverse(outline.begin(), outline.end());
   } else if (!obj.isPoint && obj.size.x > 0 && obj.size.y > 0) {
     engine::Vec2 h = obj.size * 0.5f;
