@@ -71,8 +71,9 @@ engine::GameObject* BuildLevelController(const AuthoredObject& map) {
 
   level->_levelInt = map.Int("_levelInt", 1);
   if (map.Has("startColor")) {
-    std::string text = map.String("startColor", "");
-    if (text.empty()) text = std::to_string(map.Int("startColor", 0));
+    // A color's name, or its number in the enumeration.
+    const bool isNumber = map.properties["startColor"]["value"].is_number();
+    std::string text = isNumber ? std::to_string(map.Int("startColor", -1)) : map.String("startColor", "");
     if (auto c = ColorFromText(text))
       level->startColor = *c;
     else

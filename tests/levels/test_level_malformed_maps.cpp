@@ -3,6 +3,8 @@
 // built and run for a few frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/log.h"
@@ -164,4 +166,38 @@ TEST_F(MalformedMapTest, WellFormedBase64StillReads) {
     EXPECT_FALSE(map->tileLayers[0].Solid(1, 0));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
   }
+}
+
+TEST_F(MalformedMapTest, CheckToolFindsTheWrongKindOfReferenceAsTheBuildDoes) {
+  // The figure entry points at a Harmful strip and the start checkpoint at the
+  // figure; the start color is given by its number (Red).
+  const std::string text =
+      Map(Objects(R"({"id": 1, "name": "Alba", "type": "QuoltPlayerController", "x": 32, "y": 64, "point": true},
+                     {"id": 2, "name": "Strip", "type": "Harmful", "x": 96, "y": 96, "width": 32, "height": 8})"),
+          R"(, "properties": [{"name": "_levelFigures[0].pj", "type": "object", "value": 2},
+                             {"name": "_levelFigures[0].startCheckpoint", "type": "object", "value": 1},
+                             {"name": "startColor", "type": "int", "value": 1}])");
+  const std::string dir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/malformed-maps";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/kinds.tmj";
+  std::ofstream(path) << text;
+
+  const std::string figureLine = "kinds.tmj: map: property '_levelFigures[0].pj' refers to object 2, which is not a figure";
+  const std::string checkpointLine =
+      "kinds.tmj: map: property '_levelFigures[0].startCheckpoint' refers to object 1, which is not a checkpoint";
+  LogCapture log;
+  EXPECT_EQ(game::CheckLevelFile(path), 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, figureLine), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, checkpointLine), 1);
+  EXPECT_EQ(log.lines().size(), 2u);
+
+  log.Clear();
+  game::LevelLoadResult r = game::LoadLevelFile(path);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.errors, 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, figureLine), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, checkpointLine), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);  // a numbered start color is no wrong type
+  ASSERT_TRUE(StartLevel(r.level));
+  EXPECT_EQ(r.level->ActiveColor(), game::Quolt::ColorCubeColor::Red);
 }
