@@ -42,7 +42,7 @@ int LevelErrorCount() { return errorCount; }
 void AuthoredObject::Error(std::string_view text) const { LevelError(Describe() + ": " + std::string(text)); }
 
 std::string AuthoredObject::Describe() const {
-  if (id == 0) return file + ": map";
+  if (id == 0) return className == kTileLayerClass ? file + ": tile layer '" + name + "'" : file + ": map";
   std::string out = file + ": object " + std::to_string(id);
   if (!name.empty()) out += " '" + name + "'";
   if (!className.empty()) out += " (" + className + ")";

@@ -46,7 +46,7 @@ int BuildGround(const TiledMap& map, LevelBuild& build) {
     AuthoredObject props;
     props.file = map.file;
     props.name = layer.name;
-    props.className = "tile layer";
+    props.className = kTileLayerClass;
     props.properties = layer.properties;
     if (!props.Bool("solid", true)) continue;
     auto outlines = MergeTileOutlines(layer);

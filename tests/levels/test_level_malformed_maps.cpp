@@ -77,6 +77,9 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
        W,
        "bad.tmj: object 1 (QuoltPlayerController): property 'currentBodyScale' should be a whole number; the "
        "default is used"},
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "data": [1],
+               "properties": [{"name": "solid", "type": "string", "value": "yes"}]})"),
+       W, "bad.tmj: tile layer 'G': property 'solid' should be true or false; the default is used"},
       // Huge and negative sizes and places.
       {R"({"width": 1e12, "height": 4, "tilewidth": 32, "tileheight": 32, "layers": []})", E,
        "bad.tmj: map and tile sizes must be whole numbers from 1 to 100000"},
@@ -99,6 +102,12 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
        E, "bad.tmj: object 1 (Ground): a Ground polygon must enclose an area"},
       {Map(Objects(R"({"id": 1e20, "type": "Checkpoint", "x": 32, "y": 32, "point": true})")), E,
        "bad.tmj: an object of layer 'O' without an \"id\" (a whole number above 0)"},
+      {Map([] {
+         std::string nested = Objects("");
+         for (int i = 0; i < 100; ++i) nested = R"({"type": "group", "name": "g", "layers": [)" + nested + "]}";
+         return nested;
+       }()),
+       E, "bad.tmj: group 'g': groups nested more than 64 deep"},
       // References and ids.
       {Map(Objects(cp), R"(, "properties": [{"name": "_levelFigures[0].pj", "type": "object", "value": 42}])"), E,
        "bad.tmj: map: property '_levelFigures[0].pj' refers to object 42, which is not a figure"},
