@@ -147,6 +147,13 @@ struct Parser {
     }
     tl.width = static_cast<int>(*width);
     tl.height = static_cast<int>(*height);
+    // Ground is placed from the layer's own rows, objects from the map's: the two
+    // line up only when the sizes agree (Tiled writes them so for fixed-size maps).
+    if (tl.width != map.width || tl.height != map.height) {
+      Error(where + ": " + std::to_string(tl.width) + " x " + std::to_string(tl.height) + " tiles, the map " +
+            std::to_string(map.width) + " x " + std::to_string(map.height));
+      return false;
+    }
     std::vector<std::uint32_t> gids;
     const json& data = layer["data"];
     if (data.is_array()) {

@@ -32,9 +32,9 @@ class MalformedMapTest : public leveltest::LevelTest {
 };
 
 // A small map around one layer list.
-std::string Map(const std::string& layers, const std::string& extra = "") {
-  return R"({"width": 6, "height": 4, "tilewidth": 32, "tileheight": 32)" + extra + R"(, "layers": [)" + layers +
-         "]}";
+std::string Map(const std::string& layers, const std::string& extra = "", int width = 6, int height = 4) {
+  return R"({"width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) +
+         R"(, "tilewidth": 32, "tileheight": 32)" + extra + R"(, "layers": [)" + layers + "]}";
 }
 std::string Objects(const std::string& objects) {
   return R"({"type": "objectgroup", "name": "O", "objects": [)" + objects + "]}";
@@ -78,14 +78,16 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
        "bad.tmj: object 1 (QuoltPlayerController): property 'currentBodyScale' should be a whole number; the "
        "default is used"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "data": [1],
-               "properties": [{"name": "solid", "type": "string", "value": "yes"}]})"),
+               "properties": [{"name": "solid", "type": "string", "value": "yes"}]})", "", 1, 1),
        W, "bad.tmj: tile layer 'G': property 'solid' should be true or false; the default is used"},
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 6, "height": 5, "data": [1]})"), E,
+       "bad.tmj: tile layer 'G': 6 x 5 tiles, the map 6 x 4"},
       // Huge and negative sizes and places.
       {R"({"width": 1e12, "height": 4, "tilewidth": 32, "tileheight": 32, "layers": []})", E,
        "bad.tmj: map and tile sizes must be whole numbers from 1 to 100000"},
       {R"({"width": -6, "height": 4, "tilewidth": 32, "tileheight": 32, "layers": []})", E,
        "bad.tmj: map and tile sizes must be whole numbers from 1 to 100000"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 100000, "height": 100000, "data": [1]})"), E,
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 100000, "height": 100000, "data": [1]})", "", 100000, 100000), E,
        "bad.tmj: tile layer 'G': \"data\" holds 1 tiles, expected 10000000000"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 1e30, "height": 4, "data": [1]})"), E,
        "bad.tmj: tile layer 'G': \"width\" and \"height\" must be whole numbers from 1 to 100000"},
@@ -116,20 +118,20 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
       // Tile data.
       {Map(R"({"type": "tilelayer", "name": "G", "width": 6, "height": 4, "data": [1, 2, 3]})"), E,
        "bad.tmj: tile layer 'G': \"data\" holds 3 tiles, expected 24"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [1, "x", 3]})"), E,
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [1, "x", 3]})", "", 3, 1), E,
        "bad.tmj: tile layer 'G': \"data\" holds something that is not a tile id"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [-1, 1, 3]})"), E,
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [-1, 1, 3]})", "", 3, 1), E,
        "bad.tmj: tile layer 'G': \"data\" holds something that is not a tile id"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [1e30, 1, 3.5]})"), E,
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [1e30, 1, 3.5]})", "", 3, 1), E,
        "bad.tmj: tile layer 'G': \"data\" holds something that is not a tile id"},
       // Base64: one tile id is 4 bytes, "AQAAAA==".
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAA"})"),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAA"})", "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAA=AA="})"),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAA=AA="})", "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAA===="})"),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAA===="})", "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAB=="})"),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAB=="})", "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 6, "height": 4, "encoding": "base64",
                "compression": "zlib", "data": "eJw="})"),
@@ -166,7 +168,8 @@ TEST_F(MalformedMapTest, WellFormedBase64StillReads) {
   // JSON "\n" escape).
   for (const char* data : {"AQAAAAAAAAA=", "AQAAAAAAAAA", "AQAAAAAA\\nAAA="}) {
     std::string text = Map(std::string(R"({"type": "tilelayer", "name": "G", "width": 2, "height": 1,
-                                         "encoding": "base64", "data": ")") + data + "\"}");
+                                         "encoding": "base64", "data": ")") + data + "\"}",
+                           "", 2, 1);
     LogCapture log;
     auto map = game::ParseTiledMap(text, "ok.tmj");
     ASSERT_TRUE(map) << data;
