@@ -54,7 +54,12 @@ bool AuthoredObject::Has(std::string_view prop) const { return Find(properties, 
 float AuthoredObject::Float(std::string_view prop, float fallback) const {
   const nlohmann::json* v = Find(properties, prop);
   if (!v) return fallback;
-  if (v->is_number()) return v->get<float>();
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) return static_cast<float>(d);
+    WrongType(*this, prop, "a number within a float's range");
+    return fallback;
+  }
   WrongType(*this, prop, "a number");
   return fallback;
 }

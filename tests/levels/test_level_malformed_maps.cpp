@@ -68,6 +68,11 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
       {Map(Objects(R"({"id": 1, "type": "Checkpoint", "x": 32, "y": 32, "point": true,
                        "properties": [{"name": "triggerArea", "type": "float", "value": "wide"}]})")),
        W, "bad.tmj: object 1 (Checkpoint): property 'triggerArea' should be a number; the default is used"},
+      {Map(Objects(R"({"id": 1, "type": "Checkpoint_Tumo", "x": 32, "y": 32, "point": true,
+                       "properties": [{"name": "circleCastDistance", "type": "float", "value": 1e300}]})")),
+       W,
+       "bad.tmj: object 1 (Checkpoint_Tumo): property 'circleCastDistance' should be a number within a float's "
+       "range; the default is used"},
       {Map(Objects(cp), R"(, "properties": [{"name": "_levelInt", "type": "int", "value": 99999999999}])"), W,
        "bad.tmj: map: property '_levelInt' should be a whole number; the default is used"},
       {Map(Objects(cp), R"(, "properties": [{"name": "_levelInt", "type": "float", "value": 1e30}])"), W,
