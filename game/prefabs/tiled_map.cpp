@@ -209,6 +209,11 @@ struct Parser {
       a.className = o["class"].get<std::string>();
     else if (o.contains("type") && o["type"].is_string())
       a.className = o["type"].get<std::string>();
+    if (o.contains("template")) {
+      // The class and properties would come from the template file.
+      Error(a.Describe() + ": object templates are not supported (detach the template in Tiled)");
+      return;
+    }
     if (!ids.insert(a.id).second) {
       Error(a.Describe() + ": the id is already used by an earlier object; this one is skipped");
       return;

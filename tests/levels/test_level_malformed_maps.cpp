@@ -120,6 +120,8 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
        "bad.tmj: map: property '_levelFigures[0].pj' refers to object 42, which is not a figure"},
       {Map(Objects(cp + "," + R"({"id": 1, "name": "Twin", "type": "Checkpoint", "x": 96, "y": 32, "point": true})")),
        E, "bad.tmj: object 1 'Twin' (Checkpoint): the id is already used by an earlier object; this one is skipped"},
+      {Map(Objects(R"({"id": 3, "template": "spike.tx", "x": 32, "y": 32})")), E,
+       "bad.tmj: object 3: object templates are not supported (detach the template in Tiled)"},
       // Tile data.
       {Map(R"({"type": "tilelayer", "name": "G", "width": 6, "height": 4, "data": [1, 2, 3]})"), E,
        "bad.tmj: tile layer 'G': \"data\" holds 3 tiles, expected 24"},
