@@ -176,6 +176,7 @@ int CheckLevelFile(const std::string& path) {
   }
   checkRefs(map->MapObject());
   CheckFigureEntryNames(map->MapObject());
+  (void)StartColorOf(map->MapObject());
   return LevelErrorCount() - before;
 }
 

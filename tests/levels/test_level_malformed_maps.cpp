@@ -187,6 +187,21 @@ TEST_F(MalformedMapTest, WellFormedBase64StillReads) {
   }
 }
 
+TEST_F(MalformedMapTest, CheckToolFindsAnUnknownStartColorAsTheBuildDoes) {
+  const std::string dir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/malformed-maps";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/purple.tmj";
+  std::ofstream(path) << Map(Objects(""), R"(, "properties": [{"name": "startColor", "type": "string", "value": "Purple"}])");
+  const std::string line = "purple.tmj: map: startColor 'Purple' is none of Blue, Red, Yellow, Null; Blue is used";
+  LogCapture log;
+  EXPECT_EQ(game::CheckLevelFile(path), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, line), 1);
+  log.Clear();
+  game::LevelLoadResult r = game::LoadLevelFile(path);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, line), 1);
+}
+
 TEST_F(MalformedMapTest, CheckToolFindsTheWrongKindOfReferenceAsTheBuildDoes) {
   // The figure entry points at a Harmful strip and the start checkpoint at the
   // figure; the start color is given by its number (Red).
