@@ -169,6 +169,30 @@ TEST(Replay, RecorderWritesWhatThePlayerPlaysBack) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "recorded.replay.missing: replay file not found"), 1);
 }
 
+#include "engine/input/input_frame_system.h"
+
+TEST(Replay, RecorderKeepsATapThatCameAndWentWithinOneFrame) {
+  InputReset reset;
+  const std::string path = std::string(QUOLT_TEST_OUTPUT_DIR) + "/tap.replay";
+  std::filesystem::create_directories(QUOLT_TEST_OUTPUT_DIR);
+  engine::Runtime runtime;
+  int frame = 0;
+  runtime.AddSystem<engine::InputFrameSystem>([&] {
+    if (frame++ == 2) {  // a quick tap: down and up in the same batch of device events
+      engine::InputSystem::Instance().OnKey("space", true);
+      engine::InputSystem::Instance().OnKey("space", false);
+    }
+  });
+  engine::ReplayRecorder* recorder = runtime.AddSystem<engine::ReplayRecorder>(path);
+  runtime.RunFrames(4);
+  const auto& events = recorder->replay().events;
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].frame, events[1].frame);
+  EXPECT_EQ(events[0].path, "<Keyboard>/space");
+  EXPECT_EQ(events[0].value.x, 1.0f);
+  EXPECT_EQ(events[1].value.x, 0.0f);
+}
+
 #include "engine/platform/demo_scene.h"
 #include "engine/platform/runner.h"
 
