@@ -39,12 +39,16 @@ void PlayerCollision::DetectCollisions() {
     c->SetPlayer_isPlatformGrounded(false);
     c->ReleaseParentFromScene();
   }
-  // Landing: the first step on the ground after at least one step off it, once
-  // detection is allowed again (a landing during the 0.1 s after a jump or a size
-  // change is reported when the window closes) and while the figure lives.
-  if (!grounded) {
+  // Landing: the first step on the ground after at least one step off it while
+  // alive, once detection is allowed again (a landing during the 0.1 s after a
+  // jump or a size change is reported when the window closes). Steps of a dead
+  // figure do not count: one that died in the air and comes back standing at its
+  // checkpoint has not landed.
+  if (!c->Player_isAlive()) {
+    airborne_ = false;
+  } else if (!grounded) {
     airborne_ = true;
-  } else if (airborne_ && canDetectCollision && c->Player_isAlive()) {
+  } else if (airborne_ && canDetectCollision) {
     airborne_ = false;
     RaiseLanded();
   }

@@ -31,7 +31,7 @@ class PlayerCollision : public QuoltPlayerComponent {
   std::vector<CollisionEvent> Playerlanded;
   bool canDetectCollision = true;
   engine::Vec3 originPosition{};
-  bool airborne_ = false;  // the ground test failed since the last landing
+  bool airborne_ = false;  // the ground test failed, while alive, since the last landing
   int landingsReported_ = 0;
 };
 

@@ -15,9 +15,6 @@ class PlayerInput : public QuoltPlayerComponent, public ::QuoltInputs::ICharacte
   PlayerInput();
   ~PlayerInput() override;
 
-  // This component's own wrapper of the input actions.
-  std::unique_ptr<::QuoltInputs> inputs;
-
   void OnAccept(const engine::InputAction::CallbackContext& context) override;
   void OnIncrease(const engine::InputAction::CallbackContext& context) override;
   void OnDecrease(const engine::InputAction::CallbackContext& context) override;
@@ -48,6 +45,10 @@ class PlayerInput : public QuoltPlayerComponent, public ::QuoltInputs::ICharacte
   bool jump = false;
   bool interact = false;
   bool changeFigure = false;
+
+ public:
+  // This component's own wrapper of the input actions.
+  std::unique_ptr<::QuoltInputs> inputs;
 };
 
 }  // namespace game

@@ -125,9 +125,7 @@ void QuoltPlayerController::GoalShortcut() {
   const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
   if (!keyboard || !keyboard->WasPressedThisFrame("leftCtrl")) return;
   engine::Log::Info("Hora de auto ganar el juego");
-  const engine::Vec3 p = transform().position();
-  const engine::Vec3 g = goal->transform().position();
-  transform().SetPosition({g.x, g.y + 1.0f, p.z});
+  transform().SetPosition(goal->transform().position() + engine::Vec3{0, 1.0f, 0});
 }
 
 void QuoltPlayerController::SetFocusOnCharacter() {

@@ -133,6 +133,28 @@ engine::SpriteRef ArrowSprite() {
 }
 engine::SpriteRef PuffSprite() { return CircleSprite("puff", 32, Color{1, 1, 1, 0.85f}); }
 
+// How far the body box's top stays below the top of the body circle, in the
+// body's local units: a head that only bumps a ceiling (a jump, the push of a
+// size change) does not reach it, a body grown into a ceiling it does not fit
+// under does. It also keeps the box's upper corners inside the circle while
+// the spring tilts the body.
+constexpr float kBodyBoxTopBelowCircle = 0.1f;
+
+// The top of the body box in the body's local space at figure scale 1: the top
+// of the body circle, (2 x collisionRadius - figureHeight) / figureSize, less
+// the margin above. The three values are sized separately, so the higher of
+// the two ends of the scale is taken (between them the ratio moves steadily
+// from one to the other). Without a usable figure the box is 0.65 high.
+float BodyBoxTop(const Figure& f, float boxBottom) {
+  float top = -1e9f;
+  const auto atEnd = [&](float size, float height, float radius) {
+    if (size > 1e-4f) top = std::max(top, (2.0f * radius - height) / size - kBodyBoxTopBelowCircle);
+  };
+  atEnd(f.figureSize.min, f.figureHeight.min, f.collisionRadius.min);
+  atEnd(f.figureSize.max, f.figureHeight.max, f.collisionRadius.max);
+  return top > boxBottom + 0.05f ? top : boxBottom + 0.65f;
+}
+
 GameObject* Child(GameObject& parent, const std::string& name, Vec3 localPosition = {}) {
   GameObject* go = GameObject::Create(name, &parent.transform());
   go->transform().SetLocalPosition(localPosition);
@@ -210,8 +232,9 @@ QuoltPlayerController* BuildFigure(GameObject& root, const FigureAuthoredValues&
   mainBody->layer = values.bodyLayer;
   engine::SpriteRenderer* bodyRenderer = AddSprite(*mainBody, BodySprite(), tint, 11);
   auto* box = mainBody->AddComponent<engine::BoxCollider2D>();
-  box->SetSize({values.bodyBoxWidth, values.bodyBoxHeight});
-  box->SetOffset({0, values.bodyBoxOffsetY});
+  const float boxTop = values.bodyBoxTop ? *values.bodyBoxTop : BodyBoxTop(*figure, values.bodyBoxBottom);
+  box->SetSize({values.bodyBoxWidth, boxTop - values.bodyBoxBottom});
+  box->SetOffset({0, (boxTop + values.bodyBoxBottom) * 0.5f});
   auto* detector = mainBody->AddComponent<DamageDetector>();
   detector->bonesCollider = box;
 

@@ -5,6 +5,7 @@
 // body with the damage detector's box, two leg lines, two shoes, the face (eyes,
 // pupils, mouth, eye mask) and the marker arrow with its "isOn" animation.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/math.h"
@@ -25,11 +26,15 @@ struct FigureAuthoredValues {
   int layer = 10;      // the figure's layer (PhysicsLayers::Player, in levelPlayerLayerMask)
   int bodyLayer = 8;   // the main body with the damage box (PhysicsLayers::FigureBody)
   // The damage detector's box, local to the body at figure scale 1 (the body
-  // image is 1 x 1.07 units there, centred on the pelvis). It sits in the upper
-  // body, so the landing dip does not press it into the floor.
+  // image is 1 x 1.07 units there, centred on the pelvis). Its bottom sits in
+  // the upper body, so the landing dip does not press it into the floor. Unless
+  // set, its top is worked out from the figure to come just short of the top of
+  // the body circle: a body grown under a ceiling is held off it by the circle,
+  // so a box that stopped much lower would never touch the ceiling and the
+  // growth would never be undone.
   float bodyBoxWidth = 0.8f;
-  float bodyBoxHeight = 0.65f;
-  float bodyBoxOffsetY = 0.12f;
+  float bodyBoxBottom = -0.205f;
+  std::optional<float> bodyBoxTop;
   float mass = 1.0f;
   // When set, used in place of loading the named assets (tests, tools).
   std::shared_ptr<const Figure> figure;

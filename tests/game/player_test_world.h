@@ -130,8 +130,8 @@ struct World {
     values.currentBodyScale = scale;
     // At Normal (scale 1, pelvis 0.5 up) the box spans y 0.1 .. 1.0, clear of the floor.
     values.bodyBoxWidth = 0.85f;
-    values.bodyBoxHeight = 0.9f;
-    values.bodyBoxOffsetY = 0.05f;
+    values.bodyBoxBottom = -0.4f;
+    values.bodyBoxTop = 0.5f;  // the top of the body circle
     values.figure = std::make_shared<game::Figure>(figure);
     values.sounds = TestSounds();
     engine::GameObject* root = engine::GameObject::Instantiate(game::FigurePrefab(values), at);

@@ -45,6 +45,34 @@ TEST(PlayerCollision, LandingIsReportedOncePerReturnToTheGround) {
   EXPECT_EQ(collision->LandingsReported(), 2);
 }
 
+TEST(PlayerCollision, ComingBackFromADeathInTheAirIsALandingOnlyWhenItFallsAgain) {
+  struct Case {
+    float comeBackHeight;  // where the figure stands when it is shown again
+    int landings;
+  };
+  const Case cases[] = {{0.0f, 0}, {1.5f, 1}};
+  for (const Case& c : cases) {
+    engine::Prefs::DeleteAll();
+    World w;
+    w.Floor();
+    game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+    w.Settle(60);
+    w.Tap("space");
+    w.rt.RunFrames(10);
+    ASSERT_FALSE(figure->Player_isGrounded());
+    game::PlayerCollision* collision = figure->Component_PlayerCollision();
+    const int before = collision->LandingsReported();
+    figure->DestroyQuoltPlayerLife();  // dies in the air
+    w.rt.RunFrames(30);
+    // Without a checkpoint the figure comes back where it stands when it is shown.
+    figure->transform().SetPosition({3, c.comeBackHeight, 0});
+    w.rt.RunFrames(60 * 3 + 60);
+    ASSERT_TRUE(figure->Player_isAlive());
+    EXPECT_TRUE(figure->Player_isGrounded());
+    EXPECT_EQ(collision->LandingsReported() - before, c.landings) << c.comeBackHeight;
+  }
+}
+
 TEST(DamageDetector, BodyContactCountsGroundShapesOnly) {
   World w;  // no floor: the figure floats, so nothing pushes it off the shapes below
   game::QuoltPlayerController* figure = w.Figure({0, 0, 0});

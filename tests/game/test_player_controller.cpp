@@ -1,5 +1,5 @@
 // The figure controller: focus and the marker arrow, the advert check of a
-// death, and the sliding smoke.
+// death, the sliding smoke and the goal shortcut.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
@@ -126,4 +126,31 @@ TEST(PlayerController, SlidingSmokePlaysOnlyWhileSlidingWithoutInput) {
   EXPECT_TRUE(smoke->isPlaying());
   w.rt.RunFrames(120);  // friction stops the figure
   EXPECT_FALSE(smoke->isPlaying());
+}
+
+TEST(PlayerController, LeftCtrlPutsEveryLivingFigureOneAboveTheGoal) {
+  engine::Prefs::DeleteAll();
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* steered = w.Figure({0, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "A");
+  game::QuoltPlayerController* other = w.Figure({-3, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "B");
+  game::QuoltPlayerController* dead = w.Figure({3, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "C");
+  engine::GameObject* goal = engine::GameObject::Create("FinalObject");
+  goal->transform().SetPosition({10, 2, 0.5f});
+  w.Settle();
+  ASSERT_TRUE(steered->Player_isActive());
+  ASSERT_FALSE(other->Player_isActive());
+  dead->DestroyQuoltPlayerLife();
+  const engine::Vec3 deadAt = dead->PlayerPos();
+  engine::LogCapture log;
+  World::Key("leftCtrl", true);
+  w.rt.RunFrames(1);
+  World::Key("leftCtrl", false);
+  for (game::QuoltPlayerController* c : {steered, other}) {
+    EXPECT_FLOAT_EQ(c->PlayerPos().x, 10) << c->gameObject().name;
+    EXPECT_NEAR(c->PlayerPos().y, 3, 0.05f) << c->gameObject().name;
+    EXPECT_FLOAT_EQ(c->PlayerPos().z, 0.5f) << c->gameObject().name;  // the goal's position, raised by 1
+  }
+  EXPECT_FLOAT_EQ(dead->PlayerPos().x, deadAt.x);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Hora de auto ganar el juego"), 2);
 }

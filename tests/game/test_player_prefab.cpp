@@ -1,8 +1,10 @@
 // The figure prefab with the shipped figures: every part is wired, and at every
-// scale the figure stands, lands and walks without its body box touching the floor.
+// scale the figure stands, lands and walks without its body box touching the floor,
+// and a growth under a low ceiling is undone.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/render/line_renderer.h"
@@ -98,6 +100,33 @@ TEST(FigurePrefab, ShippedFiguresStandLandAndWalkClearOfTheFloorAtEveryScale) {
       World::Key("d", false);
       EXPECT_FALSE(touched) << name << " " << s;
       EXPECT_GT(c->PlayerPos().x, 0.5f) << name << " " << s;
+    }
+  }
+}
+
+TEST(FigurePrefab, ShippedFiguresGrownUnderALowCeilingAreShrunkBack) {
+  for (const char* name : {"Quolt", "Stilts", "Pudding"}) {
+    for (int s = 0; s <= 3; ++s) {
+      World w;
+      w.Floor();
+      game::QuoltPlayerController* c = Shipped(w, name, static_cast<BodyScales>(s), {0, 0, 0});
+      w.Settle(60);
+      // A "Ground" ceiling a little above the body circle: the next scale does not fit.
+      const float top = 2 * c->Component_Collider()->radius() + 0.05f;
+      w.Box("Ceiling", {0, top + 0.5f}, {6, 1});
+      w.rt.RunFrames(30);
+      ASSERT_TRUE(c->Component_PlayerSize()->CanChangeSizeHability()) << name << " " << s;
+      engine::Animator* animator = c->Component_Animator();
+      animator->ClearHistory();
+      w.Tap("z");
+      w.rt.RunFrames(40);
+      std::vector<std::string> triggers;
+      for (const engine::AnimatorChange& change : animator->history())
+        if (change.type == engine::AnimatorParameterType::Trigger && change.value == 1) triggers.push_back(change.name);
+      // One step up and one back: the push of the undo does not bring a second one.
+      EXPECT_EQ(triggers, (std::vector<std::string>{"Grow", "Shrink"})) << name << " " << s;
+      EXPECT_EQ(static_cast<int>(c->CurrentBodyScale()), s) << name << " " << s;
+      EXPECT_GT(c->PlayerPos().y, -0.02f) << name << " " << s;  // not left squeezed into the floor
     }
   }
 }
