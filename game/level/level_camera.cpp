@@ -22,8 +22,8 @@ namespace {
 class LevelCameraRig : public engine::Behaviour {
  public:
   engine::Handle<engine::FollowCamera> follow;
-  float lookAhead = 1.2f;       // world units ahead of a target at full speed
-  float lookAheadSpeed = 4.0f;  // target speed (units/s) that gives the full look-ahead
+  float lookAhead = 1.6f;       // world units ahead of a target at full speed
+  float lookAheadSpeed = 3.0f;  // target speed (units/s) that gives the full look-ahead
   float lookAheadDamping = 0.6f;
   bool snap = true;  // place the view on the target at once on the next frame
 

@@ -1,5 +1,6 @@
 // Level_1 as the player sees it: its track played headless to a few frames,
-// each frame's screenshot read back and checked for what must be on screen.
+// each frame's screenshot read back and checked for what must be on screen;
+// and the scenery objects that give it depth.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,11 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/runner.h"
 #include "engine/render/image.h"
+#include "engine/log.h"
+#include "engine/physics/collider2d.h"
 #include "game/core/drelm_singleton.h"
+#include "game/level_test_fixture.h"
+#include "game/prefabs/decoration_prefab.h"
 #include "game/level/quolt_level.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
@@ -88,4 +93,64 @@ TEST(LevelLook, Level1ShowsSkyGroundAndTheSteeredFigureAtTheCentre) {
       EXPECT_GE(grassy, 2);
     }
   }
+}
+
+namespace {
+
+game::AuthoredObject Decoration(const std::string& kind, float parallax) {
+  game::AuthoredObject obj;
+  obj.file = "look.tmj";
+  obj.id = 4;
+  obj.name = "Deco";
+  obj.className = "Decoration";
+  obj.position = {10, 3, 0};
+  obj.size = {6, 3};
+  obj.properties["kind"] = {{"type", "string"}, {"value", kind}};
+  obj.properties["parallax"] = {{"type", "float"}, {"value", parallax}};
+  return obj;
+}
+
+class DecorationTest : public leveltest::LevelTest {};
+
+}  // namespace
+
+TEST_F(DecorationTest, ParallaxPlacesFarSceneryBetweenTheWorldAndTheScreen) {
+  struct Case {
+    float parallax;
+    engine::Vec2 view;  // view centre; the view started at height 4
+    engine::Vec2 drawn;
+  };
+  const Case cases[] = {
+      {0.5f, {10, 4}, {10, 3}},   // camera on the object at the start height: where authored
+      {0.5f, {20, 4}, {15, 3}},   // camera 10 right: half of that
+      {0.5f, {10, 6}, {10, 4}},   // camera 2 up: half of that
+      {0.0f, {25, 9}, {10, 3}},   // stands in the world
+      {1.0f, {25, 9}, {25, 8}},   // rides with the screen
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* go = game::BuildDecoration(Decoration("Hill", c.parallax));
+    ASSERT_NE(go, nullptr);
+    auto* drawer = go->GetComponent<game::DecorationDrawer>();
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->pieces.empty());
+    const engine::Vec2 at = drawer->DrawnAt(c.view, 4, 0);
+    EXPECT_NEAR(at.x, c.drawn.x, 1e-4f) << "parallax " << c.parallax;
+    EXPECT_NEAR(at.y, c.drawn.y, 1e-4f) << "parallax " << c.parallax;
+  }
+}
+
+TEST_F(DecorationTest, EveryKindBuildsWithoutPhysicsAndAnUnknownKindIsAnErrorLine) {
+  for (const std::string& kind : game::DecorationKinds()) {
+    engine::LogCapture log;
+    engine::GameObject* go = game::BuildDecoration(Decoration(kind, 0.3f));
+    ASSERT_NE(go, nullptr) << kind;
+    EXPECT_EQ(go->GetComponent<engine::Collider2D>(), nullptr) << kind;
+    EXPECT_TRUE(go->GetComponent<game::DecorationDrawer>() || go->GetComponent<game::SkyDrawer>()) << kind;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << kind;
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(game::BuildDecoration(Decoration("Volcano", 0)), nullptr);
+  ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_NE(log.lines()[0].text.find("look.tmj"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("Volcano"), std::string::npos);
 }
