@@ -33,8 +33,8 @@ class RadialFillDrawer : public engine::Component, public engine::Drawable {
  public:
   float radius = 0.35f;
   float thickness = 0.09f;
-  engine::Color fillColor{1.0f, 0.82f, 0.4f, 1};
-  engine::Color backColor{0.33f, 0.3f, 0.28f, 1};
+  engine::Color fillColor{0.3f, 0.79f, 0.94f, 1};
+  engine::Color backColor{1, 1, 1, 0.6f};
   bool showBack = true;
   void DrawWorld(engine::WorldDrawContext& ctx) override;
 };
