@@ -1,6 +1,6 @@
 // Level_1 as the player sees it: its track played headless to a few frames,
 // each frame's screenshot read back and checked for what must be on screen;
-// and the scenery objects that give it depth.
+// the level camera; and the scenery objects that give it depth.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +12,10 @@
 #include "engine/render/image.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "game/core/drelm_singleton.h"
+#include "game/level/level_camera.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/decoration_prefab.h"
 #include "game/level/quolt_level.h"
@@ -153,4 +156,78 @@ TEST_F(DecorationTest, EveryKindBuildsWithoutPhysicsAndAnUnknownKindIsAnErrorLin
   ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_NE(log.lines()[0].text.find("look.tmj"), std::string::npos);
   EXPECT_NE(log.lines()[0].text.find("Volcano"), std::string::npos);
+}
+
+namespace {
+
+class LevelCameraTest : public leveltest::LevelTest {
+ protected:
+  // Ground of the given box (tagged "Ground"), a camera of half-height 4
+  // following without damping.
+  engine::FollowCamera* Setup(engine::Vec2 groundMin, engine::Vec2 groundMax) {
+    engine::GameObject* ground = engine::GameObject::Create("Ground");
+    ground->tag = "Ground";
+    ground->transform().SetPosition({(groundMin.x + groundMax.x) / 2, (groundMin.y + groundMax.y) / 2, 0});
+    ground->AddComponent<engine::BoxCollider2D>()->SetSize(groundMax - groundMin);
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<engine::Camera>()->orthographicSize = 4;
+    auto* follow = cam->AddComponent<engine::FollowCamera>();
+    follow->damping = {0, 0};
+    return follow;
+  }
+  static engine::GameObject* TargetAt(engine::Vec2 at) {
+    engine::GameObject* t = engine::GameObject::Create("Target");
+    t->transform().SetPosition({at.x, at.y, 0});
+    return t;
+  }
+  static float HalfWidth() {
+    return 4.0f * static_cast<float>(std::max(1, engine::Screen::width())) /
+           static_cast<float>(std::max(1, engine::Screen::height()));
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelCameraTest, ViewStaysInsideTheGround) {
+  engine::FollowCamera* follow = Setup({0, 0}, {40, 12});
+  const float hw = HalfWidth();
+  struct Case {
+    engine::Vec2 target, camera;
+  };
+  const Case cases[] = {
+      {{1, 1}, {hw, 4}},          // bottom-left corner: pushed in on both axes
+      {{20, 6}, {20, 6}},         // the middle: on the target
+      {{39.5f, 11.5f}, {40 - hw, 8}},  // top-right corner
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* target = TargetAt(c.target);
+    game::FollowLevelCamera(follow, target);
+    EXPECT_EQ(follow->Target(), target);
+    runtime().RunFrames(2);
+    const engine::Vec3 p = follow->transform().position();
+    EXPECT_NEAR(p.x, c.camera.x, 1e-3f) << c.target.x << "," << c.target.y;
+    EXPECT_NEAR(p.y, c.camera.y, 1e-3f) << c.target.x << "," << c.target.y;
+    EXPECT_FLOAT_EQ(p.z, -10);
+  }
+}
+
+TEST_F(LevelCameraTest, NarrowMapIsCentredAndAWalkingTargetIsLookedAhead) {
+  engine::FollowCamera* follow = Setup({0, 0}, {4, 100});
+  engine::GameObject* target = TargetAt({1, 50});
+  game::FollowLevelCamera(follow, target);
+  runtime().RunFrames(2);
+  EXPECT_NEAR(follow->transform().position().x, 2, 1e-3f);
+
+  engine::FollowCamera* wide = Setup({-100, 0}, {100, 100});
+  engine::GameObject* walker = TargetAt({0, 50});
+  game::FollowLevelCamera(wide, walker);
+  for (int i = 0; i < 120; ++i) {
+    walker->transform().SetPosition(walker->transform().position() + engine::Vec3{0.05f, 0, 0});  // 3 units/s
+    runtime().Frame();
+  }
+  const float ahead = wide->transform().position().x - walker->transform().position().x;
+  EXPECT_GT(ahead, 0.8f);
+  EXPECT_LT(ahead, 1.7f);
 }
