@@ -1,20 +1,26 @@
 #include "engine/replay/replay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
+#include "engine/input/control_path.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace {
 
+// A finite number ("nan", "inf" and values beyond a float are refused: they
+// would reach the figures' movement as they are).
 bool ParseFloat(const std::string& s, float& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtof(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size();
+  return !s.empty() && end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(out);
 }
 
 std::string FormatFloat(float v) {
@@ -30,6 +36,7 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view source
   std::istringstream in{std::string(text)};
   std::string line;
   int lineNo = 0;
+  std::int64_t lastFrame = 0;
   const std::string source(sourceName);
   while (std::getline(in, line)) {
     ++lineNo;
@@ -51,6 +58,10 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view source
       bad("expected '<frame> press|release|set <control path>'");
       continue;
     }
+    if (!ParseControlPath(w[2])) {
+      bad("'" + w[2] + "' is not a control path of a known device");
+      continue;
+    }
     e.path = w[2];
     if (w[1] == "press" && w.size() == 3) {
       e.value = {1, 0};
@@ -68,6 +79,10 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view source
       bad("unknown action '" + w[1] + "'");
       continue;
     }
+    if (e.frame < lastFrame)
+      Log::Warning(source + ":" + std::to_string(lineNo) + ": frame " + std::to_string(e.frame) +
+                   " comes after frame " + std::to_string(lastFrame) + "; events play in frame order");
+    lastFrame = std::max(lastFrame, e.frame);
     replay.events.push_back(std::move(e));
   }
   std::stable_sort(replay.events.begin(), replay.events.end(),

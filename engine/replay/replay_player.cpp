@@ -67,6 +67,20 @@ ReplayRecorder::~ReplayRecorder() {
   if (!path_.empty()) Save();
 }
 
+namespace {
+// A press that came and went within this frame's events leaves the control at
+// rest but marks it pressed this frame.
+bool TappedThisFrame(const InputSystem& input, std::string_view path) {
+  constexpr std::string_view kKeyboard = "<Keyboard>/";
+  constexpr std::string_view kGamepad = "<Gamepad>/";
+  if (path.substr(0, kKeyboard.size()) == kKeyboard)
+    return input.keyboard() && input.keyboard()->WasPressedThisFrame(path.substr(kKeyboard.size()));
+  if (path.substr(0, kGamepad.size()) == kGamepad)
+    return input.gamepad() && input.gamepad()->WasPressedThisFrame(path.substr(kGamepad.size()));
+  return false;
+}
+}  // namespace
+
 void ReplayRecorder::OnFrameStart() {
   ++frame_;
   const InputSystem& input = InputSystem::Instance();
@@ -76,6 +90,10 @@ void ReplayRecorder::OnFrameStart() {
     if (v != last) {
       Record(path, {v, 0});
       last = v;
+    } else if (v == 0 && TappedThisFrame(input, path)) {
+      // Pressed and let go between two frames: both go on the track, in order.
+      Record(path, {1, 0});
+      Record(path, {0, 0});
     }
   }
   for (const char* stick : kSticks) {

@@ -1,5 +1,6 @@
 #include "game/level/checkpoint_tumo.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/anim/animator.h"
@@ -32,9 +33,12 @@ QuoltPlayerController* FigureOf(engine::Collider2D* collider) {
 
 }  // namespace
 
-float Checkpoint_Tumo::Fill() const { return loadingCircle ? loadingCircle->fillAmount() : 0.0f; }
+// The progress is the loading circle's fill amount. Without a circle it is kept
+// here, so the checkpoint still completes (and drains) on time.
+float Checkpoint_Tumo::Fill() const { return loadingCircle ? loadingCircle->fillAmount() : fillWithoutCircle; }
 
 void Checkpoint_Tumo::SetFill(float value) {
+  fillWithoutCircle = std::clamp(value, 0.0f, 1.0f);
   if (FillImage* circle = loadingCircle.get()) circle->SetFillAmount(value);
 }
 

@@ -51,6 +51,7 @@ class Checkpoint_Tumo : public QuoltObject {
   std::string nearestPlayer;
   float playerTimeInCheckpoint = 0;
   bool isPlayerInCheckpoint = false;
+  float fillWithoutCircle = 0;  // the progress when no loading circle is set
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -41,7 +42,7 @@ int LevelErrorCount() { return errorCount; }
 void AuthoredObject::Error(std::string_view text) const { LevelError(Describe() + ": " + std::string(text)); }
 
 std::string AuthoredObject::Describe() const {
-  if (id == 0) return file + ": map";
+  if (id == 0) return className == kTileLayerClass ? file + ": tile layer '" + name + "'" : file + ": map";
   std::string out = file + ": object " + std::to_string(id);
   if (!name.empty()) out += " '" + name + "'";
   if (!className.empty()) out += " (" + className + ")";
@@ -53,7 +54,12 @@ bool AuthoredObject::Has(std::string_view prop) const { return Find(properties, 
 float AuthoredObject::Float(std::string_view prop, float fallback) const {
   const nlohmann::json* v = Find(properties, prop);
   if (!v) return fallback;
-  if (v->is_number()) return v->get<float>();
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) return static_cast<float>(d);
+    WrongType(*this, prop, "a number within a float's range");
+    return fallback;
+  }
   WrongType(*this, prop, "a number");
   return fallback;
 }
@@ -61,8 +67,13 @@ float AuthoredObject::Float(std::string_view prop, float fallback) const {
 int AuthoredObject::Int(std::string_view prop, int fallback) const {
   const nlohmann::json* v = Find(properties, prop);
   if (!v) return fallback;
-  if (v->is_number_integer() || v->is_number_unsigned()) return v->get<int>();
-  if (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>()) return static_cast<int>(v->get<double>());
+  // Whole numbers only, and only those an int holds (a larger one would wrap).
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<int>::min()) &&
+        d <= static_cast<double>(std::numeric_limits<int>::max()))
+      return v->is_number_float() ? static_cast<int>(d) : v->get<int>();
+  }
   WrongType(*this, prop, "a whole number");
   return fallback;
 }
@@ -107,7 +118,9 @@ engine::Color AuthoredObject::ColorValue(std::string_view prop, engine::Color fa
 int AuthoredObject::ObjectRef(std::string_view prop) const {
   const nlohmann::json* v = Find(properties, prop);
   if (!v) return 0;
-  if (v->is_number_integer() || v->is_number_unsigned()) return v->get<int>();
+  if ((v->is_number_integer() || v->is_number_unsigned()) && v->get<double>() >= 0 &&
+      v->get<double>() <= static_cast<double>(std::numeric_limits<int>::max()))
+    return v->get<int>();
   WrongType(*this, prop, "an object reference");
   return 0;
 }

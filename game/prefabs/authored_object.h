@@ -21,6 +21,9 @@ class LevelBuild;
 void LevelError(std::string_view text);
 int LevelErrorCount();
 
+// The class of the stand-in object that carries a tile layer's properties.
+inline constexpr const char* kTileLayerClass = "tile layer";
+
 struct AuthoredObject {
   std::string file;       // level file, for messages
   int id = 0;             // the map's object id
@@ -43,7 +46,7 @@ struct AuthoredObject {
   LevelBuild* level = nullptr;  // the build this object belongs to
 
   // A short "file: object 12 'Name' (Class)" for log lines ("file: map" for the
-  // map's own properties).
+  // map's own properties, "file: tile layer 'Name'" for a tile layer's).
   std::string Describe() const;
   // LevelError(Describe() + ": " + text).
   void Error(std::string_view text) const;

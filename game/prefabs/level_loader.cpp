@@ -1,7 +1,7 @@
 #include "game/prefabs/level_loader.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
@@ -46,7 +46,7 @@ int BuildGround(const TiledMap& map, LevelBuild& build) {
     AuthoredObject props;
     props.file = map.file;
     props.name = layer.name;
-    props.className = "tile layer";
+    props.className = kTileLayerClass;
     props.properties = layer.properties;
     if (!props.Bool("solid", true)) continue;
     auto outlines = MergeTileOutlines(layer);
@@ -148,15 +148,25 @@ int CheckLevelFile(const std::string& path) {
   int before = LevelErrorCount();
   auto map = LoadTiledMapFile(path);
   if (!map) return 1;
-  std::set<int> ids;
-  for (const AuthoredObject& o : map->objects) ids.insert(o.id);
+  std::map<int, std::string> classes;  // id → class
+  for (const AuthoredObject& o : map->objects) classes[o.id] = o.className;
   auto checkRefs = [&](const AuthoredObject& o) {
     for (auto it = o.properties.begin(); it != o.properties.end(); ++it) {
       if (!it->is_object() || it->value("type", std::string()) != "object") continue;
       int ref = o.ObjectRef(it.key());
-      if (ref != 0 && !ids.count(ref))
+      if (ref == 0) continue;
+      auto target = classes.find(ref);
+      if (target == classes.end()) {
         LevelError(o.Describe() + ": property '" + it.key() + "' refers to object " + std::to_string(ref) +
                    ", which is not in the file");
+        continue;
+      }
+      // The level's figure entries name a figure and a checkpoint, as the build resolves them.
+      if (o.id != 0 || !FigureEntryIndex(it.key())) continue;
+      const bool isFigure = it.key().ends_with(".pj");
+      if (target->second != (isFigure ? "QuoltPlayerController" : "Checkpoint"))
+        o.Error("property '" + it.key() + "' refers to object " + std::to_string(ref) + ", which is not " +
+                (isFigure ? "a figure" : "a checkpoint"));
     }
   };
   for (const AuthoredObject& o : map->objects) {
@@ -166,6 +176,7 @@ int CheckLevelFile(const std::string& path) {
   }
   checkRefs(map->MapObject());
   CheckFigureEntryNames(map->MapObject());
+  (void)StartColorOf(map->MapObject());
   return LevelErrorCount() - before;
 }
 

@@ -62,6 +62,16 @@ void CheckFigureEntryNames(const AuthoredObject& map) {
                 "' is not of the form _levelFigures[i].pj or _levelFigures[i].startCheckpoint");
 }
 
+Quolt::ColorCubeColor StartColorOf(const AuthoredObject& map) {
+  if (!map.Has("startColor")) return Quolt::ColorCubeColor::Blue;
+  // A color's name, or its number in the enumeration.
+  const bool isNumber = map.properties["startColor"]["value"].is_number();
+  std::string text = isNumber ? std::to_string(map.Int("startColor", -1)) : map.String("startColor", "");
+  if (auto c = ColorFromText(text)) return *c;
+  map.Error("startColor '" + text + "' is none of Blue, Red, Yellow, Null; Blue is used");
+  return Quolt::ColorCubeColor::Blue;
+}
+
 engine::GameObject* BuildLevelController(const AuthoredObject& map) {
   engine::Prefab prefab;
   prefab.name = "QuoltLevel";
@@ -70,14 +80,7 @@ engine::GameObject* BuildLevelController(const AuthoredObject& map) {
   auto* level = go->AddComponent<QuoltLevel>();
 
   level->_levelInt = map.Int("_levelInt", 1);
-  if (map.Has("startColor")) {
-    std::string text = map.String("startColor", "");
-    if (text.empty()) text = std::to_string(map.Int("startColor", 0));
-    if (auto c = ColorFromText(text))
-      level->startColor = *c;
-    else
-      map.Error("startColor '" + text + "' is none of Blue, Red, Yellow, Null; Blue is used");
-  }
+  level->startColor = StartColorOf(map);
   std::string masks = map.String("levelLayerMasks", "LevelLayerMasks");
   if (!masks.empty()) level->levelLayerMasks = LoadLevelMasks(masks);
 
@@ -163,6 +166,10 @@ engine::GameObject* BuildGroundObject(const AuthoredObject& obj) {
       const auto& p = outline[i];
       const auto& q = outline[(i + 1) % outline.size()];
       area += p.x * q.y - q.x * p.y;
+    }
+    if (std::fabs(area) < 1e-4f) {
+      obj.Error("a Ground polygon must enclose an area");
+      return nullptr;
     }
     if (area < 0) std::reverse(outline.begin(), outline.end());
   } else if (!obj.isPoint && obj.size.x > 0 && obj.size.y > 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "game/core/quolt.h"
 #include "game/prefabs/authored_object.h"
 #include "game/prefabs/tiled_map.h"
 
@@ -28,6 +29,9 @@ engine::GameObject* BuildLevelController(const AuthoredObject& map);
 std::optional<int> FigureEntryIndex(const std::string& key);
 // Error lines for map properties that start like a figure entry but are none.
 void CheckFigureEntryNames(const AuthoredObject& map);
+// The map's startColor (Blue when it has none); an unknown color is an error
+// line and Blue.
+Quolt::ColorCubeColor StartColorOf(const AuthoredObject& map);
 
 engine::GameObject* BuildHarmful(const AuthoredObject& obj);
 engine::GameObject* BuildGroundObject(const AuthoredObject& obj);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -14,6 +16,39 @@ namespace game {
 namespace {
 
 using nlohmann::json;
+
+bool IsNumber(const json& node, const char* key) { return node.contains(key) && node[key].is_number(); }
+
+// A text member: absent gives the fallback; any other type is an error line and
+// gives the fallback.
+std::string Text(const json& node, const char* key, const std::string& where, const std::string& fallback = {}) {
+  if (!node.is_object() || !node.contains(key)) return fallback;
+  const json& v = node[key];
+  if (v.is_string()) return v.get<std::string>();
+  LevelError(where + ": \"" + key + "\" is not a text");
+  return fallback;
+}
+
+bool Flag(const json& node, const char* key, const std::string& where) {
+  if (!node.is_object() || !node.contains(key)) return false;
+  const json& v = node[key];
+  if (v.is_boolean()) return v.get<bool>();
+  LevelError(where + ": \"" + key + "\" is not true or false");
+  return false;
+}
+
+constexpr long long kMaxTiles = 100000;      // per side of a map or layer, and per tile side in pixels
+constexpr float kMaxPixels = 1.0e9f;        // object coordinates and sizes
+
+bool Placeable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPixels; }
+
+// A whole number within [lo, hi]; nullopt (no line) when absent or out of range.
+std::optional<long long> Whole(const json& node, const char* key, long long lo, long long hi) {
+  if (!node.is_object() || !node.contains(key) || !node[key].is_number()) return std::nullopt;
+  const double d = node[key].get<double>();
+  if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi))) return std::nullopt;
+  return static_cast<long long>(d);
+}
 
 // Tiled writes properties as [{"name", "type", "value"}]; we keep them as
 // name → {"type", "value"}.
@@ -32,13 +67,11 @@ json NormaliseProperties(const json& node, const std::string& where, bool& ok) {
       ok = false;
       continue;
     }
-    std::string type = p.value("type", std::string("string"));
+    std::string type = Text(p, "type", where + ": property '" + p["name"].get<std::string>() + "'", "string");
     out[p["name"].get<std::string>()] = json{{"type", type}, {"value", p["value"]}};
   }
   return out;
 }
-
-bool IsNumber(const json& node, const char* key) { return node.contains(key) && node[key].is_number(); }
 
 float Num(const json& node, const char* key, float fallback = 0) {
   return IsNumber(node, key) ? node[key].get<float>() : fallback;
@@ -56,8 +89,14 @@ std::optional<std::vector<std::uint32_t>> DecodeBase64(const std::string& text) 
   std::vector<unsigned char> bytes;
   unsigned int acc = 0;
   int bits = 0;
+  int padding = 0;
   for (char c : text) {
-    if (c == '=' || c == '\n' || c == '\r' || c == ' ') continue;
+    if (c == '\n' || c == '\r' || c == ' ') continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    if (padding > 0) return std::nullopt;  // padding only at the end
     int v = value(c);
     if (v < 0) return std::nullopt;
     acc = (acc << 6) | static_cast<unsigned int>(v);
@@ -67,6 +106,8 @@ std::optional<std::vector<std::uint32_t>> DecodeBase64(const std::string& text) 
       bytes.push_back(static_cast<unsigned char>((acc >> bits) & 0xFF));
     }
   }
+  // At most two padding characters; the bits left over must be zero.
+  if (padding > 2 || (acc & ((1u << bits) - 1u)) != 0) return std::nullopt;
   if (bytes.size() % 4 != 0) return std::nullopt;
   std::vector<std::uint32_t> out;
   for (size_t i = 0; i < bytes.size(); i += 4)
@@ -77,6 +118,7 @@ std::optional<std::vector<std::uint32_t>> DecodeBase64(const std::string& text) 
 struct Parser {
   TiledMap map;
   std::string file;
+  std::set<int> ids;  // object ids seen so far
 
   void Error(const std::string& text) { LevelError(text); }
 
@@ -98,25 +140,33 @@ struct Parser {
     }
     TileLayer tl;
     tl.name = name;
-    tl.width = layer["width"].get<int>();
-    tl.height = layer["height"].get<int>();
-    if (tl.width <= 0 || tl.height <= 0 || tl.width > 100000 || tl.height > 100000) {
-      Error(where + ": bad size");
+    auto width = Whole(layer, "width", 1, kMaxTiles), height = Whole(layer, "height", 1, kMaxTiles);
+    if (!width || !height) {
+      Error(where + ": \"width\" and \"height\" must be whole numbers from 1 to " + std::to_string(kMaxTiles));
+      return false;
+    }
+    tl.width = static_cast<int>(*width);
+    tl.height = static_cast<int>(*height);
+    // Ground is placed from the layer's own rows, objects from the map's: the two
+    // line up only when the sizes agree (Tiled writes them so for fixed-size maps).
+    if (tl.width != map.width || tl.height != map.height) {
+      Error(where + ": " + std::to_string(tl.width) + " x " + std::to_string(tl.height) + " tiles, the map " +
+            std::to_string(map.width) + " x " + std::to_string(map.height));
       return false;
     }
     std::vector<std::uint32_t> gids;
     const json& data = layer["data"];
     if (data.is_array()) {
       for (const json& g : data) {
-        if (!g.is_number_integer() && !g.is_number_unsigned()) {
+        if (!g.is_number_unsigned() || g.get<std::uint64_t>() > 0xFFFFFFFFull) {
           Error(where + ": \"data\" holds something that is not a tile id");
           return false;
         }
         gids.push_back(g.get<std::uint32_t>());
       }
     } else if (data.is_string()) {
-      std::string compression = layer.value("compression", std::string());
-      if (layer.value("encoding", std::string()) != "base64" || !compression.empty()) {
+      std::string compression = Text(layer, "compression", where);
+      if (Text(layer, "encoding", where) != "base64" || !compression.empty()) {
         Error(where + ": only uncompressed tile data is supported (CSV or base64 without compression)");
         return false;
       }
@@ -132,7 +182,7 @@ struct Parser {
     }
     if (gids.size() != static_cast<size_t>(tl.width) * static_cast<size_t>(tl.height)) {
       Error(where + ": \"data\" holds " + std::to_string(gids.size()) + " tiles, expected " +
-            std::to_string(tl.width * tl.height));
+            std::to_string(static_cast<size_t>(tl.width) * static_cast<size_t>(tl.height)));
       return false;
     }
     tl.solid.resize(gids.size());
@@ -144,20 +194,30 @@ struct Parser {
   }
 
   void ParseObject(const json& o, const std::string& layerName) {
-    if (!o.is_object() || !IsNumber(o, "id")) {
-      Error(file + ": an object of layer '" + layerName + "' without an \"id\"");
+    auto id = Whole(o, "id", 1, std::numeric_limits<int>::max());
+    if (!id) {
+      Error(file + ": an object of layer '" + layerName + "' without an \"id\" (a whole number above 0)");
       return;
     }
     AuthoredObject a;
     a.file = file;
-    a.id = o["id"].get<int>();
-    a.name = o.value("name", std::string());
+    a.id = static_cast<int>(*id);
+    a.name = Text(o, "name", file + ": object " + std::to_string(a.id));
     a.layerName = layerName;
     // Tiled 1.9+ writes "class", 1.8 writes "type".
     if (o.contains("class") && o["class"].is_string() && !o["class"].get<std::string>().empty())
       a.className = o["class"].get<std::string>();
     else if (o.contains("type") && o["type"].is_string())
       a.className = o["type"].get<std::string>();
+    if (o.contains("template")) {
+      // The class and properties would come from the template file.
+      Error(a.Describe() + ": object templates are not supported (detach the template in Tiled)");
+      return;
+    }
+    if (!ids.insert(a.id).second) {
+      Error(a.Describe() + ": the id is already used by an earlier object; this one is skipped");
+      return;
+    }
     if (!IsNumber(o, "x") || !IsNumber(o, "y")) {
       Error(a.Describe() + ": missing \"x\" or \"y\"");
       return;
@@ -165,8 +225,16 @@ struct Parser {
     float x = Num(o, "x"), y = Num(o, "y");
     float w = Num(o, "width"), h = Num(o, "height");
     float rot = Num(o, "rotation");
-    a.isPoint = o.value("point", false);
-    a.isEllipse = o.value("ellipse", false);
+    if (!Placeable(x) || !Placeable(y) || !Placeable(rot)) {
+      Error(a.Describe() + ": \"x\", \"y\" or \"rotation\" is out of range");
+      return;
+    }
+    if (!Placeable(w) || !Placeable(h) || w < 0 || h < 0) {
+      Error(a.Describe() + ": \"width\" and \"height\" must be sizes from 0 to 1e9 pixels");
+      return;
+    }
+    a.isPoint = Flag(o, "point", a.Describe());
+    a.isEllipse = Flag(o, "ellipse", a.Describe());
     float rad = rot * engine::kDeg2Rad;
     float cs = std::cos(rad), sn = std::sin(rad);
     // Rotation in pixel space (y down): clockwise on screen.
@@ -192,8 +260,8 @@ struct Parser {
         return;
       }
       for (const json& pt : pts) {
-        if (!IsNumber(pt, "x") || !IsNumber(pt, "y")) {
-          Error(a.Describe() + ": a polygon point without \"x\" or \"y\"");
+        if (!IsNumber(pt, "x") || !IsNumber(pt, "y") || !Placeable(Num(pt, "x")) || !Placeable(Num(pt, "y"))) {
+          Error(a.Describe() + ": a polygon point without \"x\" or \"y\" in range");
           return;
         }
         auto [dx, dy] = rotatePx(Num(pt, "x"), Num(pt, "y"));
@@ -205,7 +273,11 @@ struct Parser {
     map.objects.push_back(std::move(a));
   }
 
-  void ParseLayers(const json& layers, const std::string& where) {
+  void ParseLayers(const json& layers, const std::string& where, int depth = 0) {
+    if (depth > 64) {
+      Error(where + ": groups nested more than 64 deep");
+      return;
+    }
     if (!layers.is_array()) {
       Error(where + ": \"layers\" is not a list");
       return;
@@ -215,8 +287,12 @@ struct Parser {
         Error(where + ": a layer that is not an object");
         continue;
       }
-      std::string type = layer.value("type", std::string());
-      std::string name = layer.value("name", std::string());
+      std::string name = Text(layer, "name", where + ": a layer");
+      if (layer.contains("type") && !layer["type"].is_string()) {
+        Error(file + ": layer '" + name + "': \"type\" is not a text");
+        continue;
+      }
+      std::string type = Text(layer, "type", file);
       if (type == "tilelayer") {
         ParseTileLayer(layer, name);
       } else if (type == "objectgroup") {
@@ -226,7 +302,7 @@ struct Parser {
         }
         for (const json& o : layer["objects"]) ParseObject(o, name);
       } else if (type == "group") {
-        if (layer.contains("layers")) ParseLayers(layer["layers"], file + ": group '" + name + "'");
+        if (layer.contains("layers")) ParseLayers(layer["layers"], file + ": group '" + name + "'", depth + 1);
       } else if (type == "imagelayer") {
         // Pictures only: nothing to build.
       } else {
@@ -253,7 +329,9 @@ AuthoredObject TiledMap::MapObject() const {
   return a;
 }
 
-std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fileName) {
+namespace {
+
+std::optional<TiledMap> ParseTiledMapUnchecked(std::string_view text, std::string_view fileName) {
   Parser p;
   p.file = std::string(fileName);
   json doc = json::parse(text, nullptr, false);
@@ -265,7 +343,7 @@ std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fi
     p.Error(p.file + ": the document is not a JSON object");
     return std::nullopt;
   }
-  if (doc.value("orientation", std::string("orthogonal")) != "orthogonal") {
+  if (Text(doc, "orientation", p.file, "orthogonal") != "orthogonal") {
     p.Error(p.file + ": only orthogonal maps are supported");
     return std::nullopt;
   }
@@ -274,15 +352,17 @@ std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fi
     p.Error(p.file + ": missing \"width\", \"height\", \"tilewidth\" or \"tileheight\"");
     return std::nullopt;
   }
-  p.map.file = p.file;
-  p.map.width = doc["width"].get<int>();
-  p.map.height = doc["height"].get<int>();
-  p.map.tileWidth = doc["tilewidth"].get<int>();
-  p.map.tileHeight = doc["tileheight"].get<int>();
-  if (p.map.width <= 0 || p.map.height <= 0 || p.map.tileWidth <= 0 || p.map.tileHeight <= 0) {
-    p.Error(p.file + ": map and tile sizes must be above 0");
+  auto width = Whole(doc, "width", 1, kMaxTiles), height = Whole(doc, "height", 1, kMaxTiles);
+  auto tileWidth = Whole(doc, "tilewidth", 1, kMaxTiles), tileHeight = Whole(doc, "tileheight", 1, kMaxTiles);
+  if (!width || !height || !tileWidth || !tileHeight) {
+    p.Error(p.file + ": map and tile sizes must be whole numbers from 1 to " + std::to_string(kMaxTiles));
     return std::nullopt;
   }
+  p.map.file = p.file;
+  p.map.width = static_cast<int>(*width);
+  p.map.height = static_cast<int>(*height);
+  p.map.tileWidth = static_cast<int>(*tileWidth);
+  p.map.tileHeight = static_cast<int>(*tileHeight);
   bool ok = true;
   p.map.properties = NormaliseProperties(doc, p.file + ": map", ok);
   if (!doc.contains("layers")) {
@@ -291,6 +371,19 @@ std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fi
   }
   p.ParseLayers(doc["layers"], p.file);
   return std::move(p.map);
+}
+
+}  // namespace
+
+std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fileName) {
+  // Every read above checks its types; this is the last guard, so that no
+  // document, however odd, gets an exception past the loader.
+  try {
+    return ParseTiledMapUnchecked(text, fileName);
+  } catch (const std::exception& e) {
+    LevelError(std::string(fileName) + ": unreadable (" + e.what() + ")");
+    return std::nullopt;
+  }
 }
 
 std::optional<TiledMap> LoadTiledMapFile(const std::string& path) {

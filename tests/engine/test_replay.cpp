@@ -60,6 +60,48 @@ TEST(Replay, MalformedLinesAreSkippedWithTheirLineNumber) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad.replay:2: unknown action 'hold'; the line is skipped"), 1);
 }
 
+TEST(Replay, UnknownDevicesAndNumbersThatAreNotFiniteAreSkipped) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"3 press <Joystick>/trigger", "t.replay:1: '<Joystick>/trigger' is not a control path of a known device; the line is skipped"},
+      {"3 press <Keyboard>/", "t.replay:1: '<Keyboard>/' is not a control path of a known device; the line is skipped"},
+      {"3 press <Keyboard>", "t.replay:1: '<Keyboard>' is not a control path of a known device; the line is skipped"},
+      {"3 set <Gamepad>/leftStick nan 0", "t.replay:1: 'set' needs one or two numbers; the line is skipped"},
+      {"3 set <Gamepad>/leftStick 1 inf", "t.replay:1: 'set' needs one or two numbers; the line is skipped"},
+      {"3 set <Gamepad>/rightTrigger 1e99", "t.replay:1: 'set' needs one or two numbers; the line is skipped"},
+      {"99999999999999999999 press <Keyboard>/d", "t.replay:1: '99999999999999999999' is not a frame number; the line is skipped"},
+      {"-4 press <Keyboard>/d", "t.replay:1: '-4' is not a frame number; the line is skipped"},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    auto r = engine::ParseReplay(c.line, "t.replay");
+    ASSERT_TRUE(r) << c.line;
+    EXPECT_TRUE(r->events.empty()) << c.line;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, c.error), 1) << c.line;
+  }
+}
+
+TEST(Replay, FramesOutOfOrderAreAWarningAndPlayInFrameOrder) {
+  engine::LogCapture log;
+  auto r = engine::ParseReplay(
+      "10 press <Keyboard>/d\n"
+      "4 press <Keyboard>/a\n"
+      "10 release <Keyboard>/d\n",
+      "t.replay");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->events.size(), 3u);
+  EXPECT_EQ(r->events[0].frame, 4);
+  EXPECT_EQ(r->events[1].value.x, 1.0f);  // same frame: file order kept
+  EXPECT_EQ(r->events[2].value.x, 0.0f);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                      "t.replay:2: frame 4 comes after frame 10; events play in frame order"),
+            1);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
 #include "engine/input/input_system.h"
 #include "engine/runtime.h"
 
@@ -125,6 +167,30 @@ TEST(Replay, RecorderWritesWhatThePlayerPlaysBack) {
   engine::LogCapture log;
   EXPECT_FALSE(engine::ReplayPlayer::Load(path + ".missing"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "recorded.replay.missing: replay file not found"), 1);
+}
+
+#include "engine/input/input_frame_system.h"
+
+TEST(Replay, RecorderKeepsATapThatCameAndWentWithinOneFrame) {
+  InputReset reset;
+  const std::string path = std::string(QUOLT_TEST_OUTPUT_DIR) + "/tap.replay";
+  std::filesystem::create_directories(QUOLT_TEST_OUTPUT_DIR);
+  engine::Runtime runtime;
+  int frame = 0;
+  runtime.AddSystem<engine::InputFrameSystem>([&] {
+    if (frame++ == 2) {  // a quick tap: down and up in the same batch of device events
+      engine::InputSystem::Instance().OnKey("space", true);
+      engine::InputSystem::Instance().OnKey("space", false);
+    }
+  });
+  engine::ReplayRecorder* recorder = runtime.AddSystem<engine::ReplayRecorder>(path);
+  runtime.RunFrames(4);
+  const auto& events = recorder->replay().events;
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].frame, events[1].frame);
+  EXPECT_EQ(events[0].path, "<Keyboard>/space");
+  EXPECT_EQ(events[0].value.x, 1.0f);
+  EXPECT_EQ(events[1].value.x, 0.0f);
 }
 
 #include "engine/platform/demo_scene.h"

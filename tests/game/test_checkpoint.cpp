@@ -264,6 +264,17 @@ TEST_F(TumoTest, LeavingDrainsPerFrameAndComingBackResumes) {
   EXPECT_LT(tumo->PlayerTimeInCheckpoint(), 0.05f);  // the counter starts again
 }
 
+TEST_F(TumoTest, WithoutALoadingCircleItStillCompletes) {
+  QuoltLevel* level = MakeLevel(1);
+  auto* tumo = engine::GameObject::Create("Tumo")->AddComponentWith<Checkpoint_Tumo>(
+      [](Checkpoint_Tumo& t) { t.circleCastDistance = 3; });
+  QuoltPlayerController* a = Figure("A", {0, 2, 0}, kRed);
+  level->_levelFigures = {{a, nullptr}};
+  ASSERT_TRUE(StartLevel(level));
+  runtime().RunFrames(2100);  // 35 s
+  EXPECT_TRUE(tumo->IsUsed());
+}
+
 TEST_F(TumoTest, ZeroDistanceBecomesTenAndTextCanBeOff) {
   LogCapture log;
   QuoltLevel* level = MakeLevel(1);

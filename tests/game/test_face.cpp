@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "engine/random/random.h"
 #include "engine/render/sprite.h"
@@ -177,4 +179,32 @@ TEST(PlayerFace, ARockFaceDuringAnAngryMomentStaysSad) {
   rig.face->SetRockFaceState();  // stops the angry routine before it turns happy
   rig.Seconds(2);
   EXPECT_EQ(rig.face->eyeExpression, Expr::Sad);
+}
+
+// Left alone, the face glances in a new direction after a whole number of seconds, 1 to
+// 4, drawn afresh for every glance.
+TEST(PlayerFace, RandomGlancesComeEveryOneToFourWholeSeconds) {
+  FaceRig rig;
+  rig.Frames(1);  // the cycle starts with the face
+  std::vector<int> intervals;
+  int last = 0;
+  Vec3 direction = rig.face->EyeDirection();
+  for (int frame = 1; frame <= 60 * 90; ++frame) {
+    rig.Frames(1);
+    if (rig.face->EyeDirection() == direction) continue;
+    direction = rig.face->EyeDirection();
+    EXPECT_LE(direction.magnitude(), 0.1f + 1e-6f);
+    intervals.push_back(frame - last);
+    last = frame;
+  }
+  ASSERT_GE(intervals.size(), 18u);
+  std::set<int> seconds;
+  for (int frames : intervals) {
+    const int s = static_cast<int>(std::lround(frames / 60.0));
+    EXPECT_NEAR(frames, s * 60, 1) << "not a whole number of seconds";
+    EXPECT_GE(s, 1);
+    EXPECT_LE(s, 4);
+    seconds.insert(s);
+  }
+  EXPECT_EQ(seconds.size(), 4u) << "every delay from 1 to 4 s turns up over 90 s";
 }

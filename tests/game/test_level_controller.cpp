@@ -31,10 +31,15 @@ TEST_F(LevelTest, StartColorReachesObjectsBeforeTheFirstFigureIsFocused) {
   leveltest::Probe* probe = MakeProbe("Cube");
   game::GameManager::SetCurrentLevel(1);
 
+  // The start routine begins in frame 1, waits for frame 2 and then for the next
+  // physics step: frame 2's step came before frame 2's routines, so the next
+  // one is frame 3's (a physics step is due in frames 2 and 3 at 60 frames a second).
   runtime().Frame();
-  EXPECT_FALSE(level->GameIsRunning());  // waits a frame and a physics step first
+  runtime().Frame();
+  EXPECT_FALSE(level->GameIsRunning());
   EXPECT_FALSE(a->Player_isActive());
-  ASSERT_TRUE(StartLevel(level));
+  runtime().Frame();
+  ASSERT_TRUE(level->GameIsRunning());
 
   ASSERT_EQ(probe->colors.size(), 1u);
   EXPECT_EQ(probe->colors[0].color, Color::Red);

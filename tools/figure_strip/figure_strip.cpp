@@ -4,10 +4,11 @@
 //
 //   figure_strip [--figure Figure_Quolt] [--sounds PlayerSounds_Quolt] [--out strip.png]
 //                [--every 6] [--columns 8] [--size 320x240] [--view 1.6] [--frames DIR]
-//                [--from 30] [--to N]
+//                [--from 30] [--to N] [--trace]
 //
 // --every: frames between samples; --view: half the visible height in world units (the
-// camera follows the figure, the view grows with the body so an Enormous figure still fits).
+// camera follows the figure, the view grows with the body so an Enormous figure still fits);
+// --trace: one line per sampled frame with the figure's state, feet and tilt.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,9 @@
 #include "engine/scene/game_object.h"
 #include "game/core/data_assets.h"
 #include "game/level/quolt_level.h"
+#include "game/player/PlayerLegs.h"
 #include "game/player/PlayerSize.h"
+#include "game/player/PlayerSpring.h"
 #include "game/player/QuoltPlayerController.h"
 #include "game/prefabs/FigurePrefab.h"
 
@@ -51,14 +54,37 @@ struct Options {
   int width = 320;
   int height = 240;
   float view = 1.6f;
+  bool trace = false;
 };
+
+void PrintHelp() {
+  std::printf(
+      "figure_strip: one figure walks, jumps, grows to Enormous, walks, shrinks to Small and walks;\n"
+      "the sampled frames are written side by side as one PNG.\n"
+      "  --figure NAME    Figure asset (content/figures/NAME.json), default Figure_Quolt\n"
+      "  --sounds NAME    sound set (content/sounds/player/NAME.json), default PlayerSounds_Quolt\n"
+      "  --out FILE       the strip, default figure_strip.png\n"
+      "  --frames DIR     also each sampled frame as DIR/frame_N.png\n"
+      "  --from N --to M  sample frames N to M only (60 frames a second; default 30 to the end, 840)\n"
+      "  --every K        frames between samples, default 6\n"
+      "  --columns C      frames per row, default 8\n"
+      "  --size WxH       size of one frame in pixels, default 320x240\n"
+      "  --view V         half the visible height in world units at Normal, default 1.6\n"
+      "  --trace          print the figure's state at each sampled frame\n"
+      "script: walk right 40-130, jump 170, run right 240-300 with a jump at 250, grow at 330, 370, 410,\n"
+      "walk left 440-530, shrink at 560, 600, 640, 680, walk right 700-790.\n");
+}
 
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
-    if (a == "--figure" && (v = next())) o.figure = v;
+    if (a == "--help" || a == "-h") {
+      PrintHelp();
+      std::exit(0);
+    } else if (a == "--trace") o.trace = true;
+    else if (a == "--figure" && (v = next())) o.figure = v;
     else if (a == "--sounds" && (v = next())) o.sounds = v;
     else if (a == "--out" && (v = next())) o.out = v;
     else if (a == "--frames" && (v = next())) o.framesDir = v;
@@ -95,6 +121,32 @@ struct Cue {
   int from, to;
   const char* key;
 };
+
+// The state behind one picture: where the figure stands, how its feet and shoes sit and
+// how far the body leans.
+void Trace(int frame, const game::QuoltPlayerController& figure) {
+  const engine::Vec3 p = figure.PlayerPos();
+  std::printf("%4d scale=%d pos=(%.3f,%.3f) grounded=%d moving=%d right=%d", frame,
+              static_cast<int>(figure.CurrentBodyScale()), p.x, p.y, figure.Player_isGrounded() ? 1 : 0,
+              figure.Player_isMoving() ? 1 : 0, figure.Player_isFacingRight() ? 1 : 0);
+  if (const game::PlayerLegs* legs = figure.Component_Legs()) {
+    const engine::Vec3 r = legs->FeetRDinamicWorldPos();
+    const engine::Vec3 l = legs->FeetLDinamicWorldPos();
+    std::printf(" feetR=(%.3f,%.3f) feetL=(%.3f,%.3f) stepping=%d", r.x, r.y, l.x, l.y,
+                legs->LegIsMoving() ? 1 : 0);
+  }
+  if (const engine::GameObject* shoe = figure.feetR_Transform.get()) {
+    const engine::Vec3 s = shoe->transform().position();
+    std::printf(" shoeR=(%.3f,%.3f)", s.x, s.y);
+  }
+  if (const engine::GameObject* pelvis = figure.PelvisBone()) {
+    const engine::Vec3 b = pelvis->transform().position();
+    std::printf(" pelvis=(%.3f,%.3f) tilt=%.2f", b.x, b.y, pelvis->transform().rotation());
+  }
+  if (const game::PlayerSpring* spring = figure.Component_PlayerSpring())
+    std::printf(" spring=%.3f trigger=%.3f", spring->SpringValue(), spring->SpringTriggerValue());
+  std::printf("\n");
+}
 
 }  // namespace
 
@@ -159,6 +211,7 @@ int main(int argc, char** argv) {
     const engine::Vec3 p = figure->PlayerPos();
     cameraGo->transform().SetPosition({p.x, p.y + camera->orthographicSize * 0.55f, -10});
     if (f >= o.from && f <= o.to && (f - o.from) % o.every == 0) {
+      if (o.trace) Trace(f, *figure);
       renderer->DrawFrame();
       engine::Image frame;
       if (renderer->ReadLastFrame(frame)) {
