@@ -49,7 +49,7 @@ void AddTextAnimation(engine::GameObject& root, engine::Animator& anim, engine::
   text->text = "Checkpoint!";
   text->font = "bold";
   text->fontSize = 0.32f;
-  text->color = engine::Color{1, 1, 1, 0};
+  text->color = engine::Color{0.23f, 0.21f, 0.31f, 0};
   text->sortingOrder = 30;
   label->SetActive(false);
   engine::Handle<engine::TextMesh> handle(text);
@@ -86,7 +86,13 @@ Checkpoint_Flag* AddFlag(engine::GameObject& root, const char* name, engine::Vec
 
 void BuildCheckpointObject(engine::GameObject& go, const CheckpointValues& v) {
   go.layer = PhysicsLayers::Trigger;
-  // Post and sign head.
+  // A stone at the foot, the post and the sign head.
+  AddSprite(go, "Foot", ShapeSprite("checkpoint_foot", [] {
+              return engine::shapes::RoundedRect(
+                  60, 26, 12, engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+                                                 engine::Color{0.78f, 0.8f, 0.86f, 1}, 3, 2, 1});
+            }, {0.5f, 0.2f}),
+            {0, 0, 0}, 11, kStone);
   AddSprite(go, "Post",
             ShapeSprite("checkpoint_post", [] { return engine::shapes::RoundedRect(14, 124, 6); }, {0.5f, 0}),
             {0, 0, 0}, 10, kWood);
@@ -101,6 +107,7 @@ void BuildCheckpointObject(engine::GameObject& go, const CheckpointValues& v) {
   ring->transform().SetLocalPosition({0, 1.3f, 0});
   auto* fill = ring->AddComponent<FillImage>();
   auto* drawer = ring->AddComponent<RadialFillDrawer>();
+  drawer->thickness = 0.1f;
   drawer->sortingOrder = 13;
   // Pennants hang off the post below the head.
   Checkpoint_Flag* main = AddFlag(go, "MainFlag", {0.06f, 0.9f, 0});

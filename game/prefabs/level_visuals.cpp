@@ -96,26 +96,43 @@ void AppendGround(ShapeDrawer& drawer, const std::vector<engine::Vec2>& outline,
 }
 
 void AppendSpikes(ShapeDrawer& drawer, engine::Vec2 size) {
-  const int count = std::max(1, static_cast<int>(std::lround(size.x / 0.4f)));
+  // Steel teeth with a dark rim on a red warning plate: read as "do not touch".
+  const int count = std::max(1, static_cast<int>(std::lround(size.x / 0.36f)));
   const float w = size.x / static_cast<float>(count);
   const float bottom = -size.y * 0.5f, top = size.y * 0.5f;
-  const engine::Color light{0.88f, 0.9f, 0.93f, 1}, shade{0.64f, 0.68f, 0.75f, 1};
-  const engine::Color base{0.42f, 0.45f, 0.52f, 1};
+  const engine::Color rim{0.23f, 0.21f, 0.31f, 1}, light{0.93f, 0.94f, 0.97f, 1}, shade{0.66f, 0.7f, 0.79f, 1};
+  const engine::Color plate{0.86f, 0.27f, 0.3f, 1}, plateDark{0.62f, 0.16f, 0.22f, 1};
   const float left = -size.x * 0.5f;
+  const float plateH = std::min(0.12f, size.y * 0.3f);
+  const float edge = std::min(0.045f, w * 0.15f);
   for (int i = 0; i < count; ++i) {
     float x0 = left + w * static_cast<float>(i), x1 = x0 + w, xm = (x0 + x1) * 0.5f;
-    drawer.triangles.push_back({{x0, bottom}, {xm, bottom}, {xm, top}, shade});
-    drawer.triangles.push_back({{xm, bottom}, {x1, bottom}, {xm, top}, light});
+    drawer.triangles.push_back({{x0, bottom}, {x1, bottom}, {xm, top}, rim});
+    const float ix0 = x0 + edge * 1.6f, ix1 = x1 - edge * 1.6f, itop = top - edge * 2.2f;
+    drawer.triangles.push_back({{ix0, bottom}, {xm, bottom}, {xm, itop}, light});
+    drawer.triangles.push_back({{xm, bottom}, {ix1, bottom}, {xm, itop}, shade});
   }
-  const float h = std::min(0.08f, size.y * 0.25f);
-  drawer.triangles.push_back({{left, bottom}, {-left, bottom}, {-left, bottom + h}, base});
-  drawer.triangles.push_back({{left, bottom}, {-left, bottom + h}, {left, bottom + h}, base});
+  drawer.triangles.push_back({{left, bottom}, {-left, bottom}, {-left, bottom + plateH}, plateDark});
+  drawer.triangles.push_back({{left, bottom}, {-left, bottom + plateH}, {left, bottom + plateH}, plateDark});
+  const float inset = plateH * 0.25f;
+  drawer.triangles.push_back(
+      {{left + inset, bottom + inset}, {-left - inset, bottom + inset}, {-left - inset, bottom + plateH - inset}, plate});
+  drawer.triangles.push_back(
+      {{left + inset, bottom + inset}, {-left - inset, bottom + plateH - inset}, {left + inset, bottom + plateH - inset}, plate});
 }
 
 void ShapeDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
   if (!ctx.list) return;
   const engine::Affine2 m = ctx.worldToScreen * transform().LocalToWorld();
   for (const Triangle& t : triangles) Emit(ctx, m, t.a, t.b, t.c, t.color);
+  engine::DrawList& list = *ctx.list;
+  for (const Shaded& t : shaded) {
+    int base = list.BeginUntextured();
+    list.AddVertex(m.Apply(engine::Vec3(t.a)).xy(), engine::Rgba8::From(t.ca));
+    list.AddVertex(m.Apply(engine::Vec3(t.b)).xy(), engine::Rgba8::From(t.cb));
+    list.AddVertex(m.Apply(engine::Vec3(t.c)).xy(), engine::Rgba8::From(t.cc));
+    list.AddTriangle(base, base + 1, base + 2);
+  }
 }
 
 void RadialFillDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
@@ -149,32 +166,124 @@ void RadialFillDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
 
 namespace game {
 
+namespace {
+
+engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+engine::Color Tint(engine::Color c, float k) {
+  return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
+
+using Poly = std::vector<engine::Vec2>;
+
+// The part of a convex polygon on one side of a line: keep points with
+// (axis == 0 ? x : y) * sign >= limit * sign.
+Poly ClipConvex(const Poly& in, int axis, float limit, float sign) {
+  Poly out;
+  auto value = [&](engine::Vec2 p) { return ((axis == 0 ? p.x : p.y) - limit) * sign; };
+  for (size_t i = 0; i < in.size(); ++i) {
+    engine::Vec2 a = in[i], b = in[(i + 1) % in.size()];
+    float va = value(a), vb = value(b);
+    if (va >= 0) out.push_back(a);
+    if ((va >= 0) != (vb >= 0)) out.push_back(engine::Vec2::LerpUnclamped(a, b, va / (va - vb)));
+  }
+  return out;
+}
+
+// Fan of a convex polygon; the color runs with y from `top` (at yTop) to `bottom` (at yBottom).
+void FillConvex(ShapeDrawer& drawer, const Poly& p, float yTop, engine::Color top, float yBottom,
+                engine::Color bottom) {
+  if (p.size() < 3) return;
+  auto at = [&](engine::Vec2 v) {
+    return engine::Color::Lerp(bottom, top, yTop != yBottom ? (v.y - yBottom) / (yTop - yBottom) : 1.0f);
+  };
+  for (size_t i = 1; i + 1 < p.size(); ++i)
+    drawer.shaded.push_back({p[0], p[i], p[i + 1], at(p[0]), at(p[i]), at(p[i + 1])});
+}
+
+void FillConvex(ShapeDrawer& drawer, const Poly& p, engine::Color color) { FillConvex(drawer, p, 1, color, 0, color); }
+
+}  // namespace
+
 void AppendTileGround(ShapeDrawer& drawer, const TileLayer& layer, engine::Color earth, engine::Color grass) {
-  const float depth = 0.18f;
+  const float grassDepth = 0.24f, highlight = 0.06f, underside = 0.16f, side = 0.07f, radius = 0.24f;
+  const engine::Color earthDeep = Shade(earth, 0.78f), earthUnder = Shade(earth, 0.58f);
+  const engine::Color grassLight = Tint(grass, 0.25f), grassDark = Shade(grass, 0.78f);
+  // Past the map's sides and bottom counts as more ground (the view never
+  // shows it), so only edges inside the map get their rims.
+  auto solid = [&](int c, int r) {
+    if (r >= layer.height || c < 0 || c >= layer.width) return r >= 0;
+    return layer.Solid(c, r);
+  };
   for (int row = 0; row < layer.height; ++row) {
-    const float top = static_cast<float>(layer.height - row), bottom = top - 1;
-    auto runs = [&](auto cell, auto emit) {
-      int col = 0;
-      while (col < layer.width) {
-        if (!cell(col)) {
-          ++col;
-          continue;
+    for (int col = 0; col < layer.width; ++col) {
+      if (!solid(col, row)) continue;
+      const float x0 = static_cast<float>(col), x1 = x0 + 1;
+      const float top = static_cast<float>(layer.height - row), bottom = top - 1;
+      const bool up = !solid(col, row - 1), down = !solid(col, row + 1);
+      const bool leftOpen = !solid(col - 1, row), rightOpen = !solid(col + 1, row);
+      // Outer corners (both neighbours open) are rounded.
+      const bool roundTL = up && leftOpen, roundTR = up && rightOpen;
+      const bool roundBL = down && leftOpen, roundBR = down && rightOpen;
+      Poly cell;
+      auto corner = [&](bool round, engine::Vec2 p, engine::Vec2 centre, float fromTurn) {
+        if (!round) {
+          cell.push_back(p);
+          return;
         }
-        int start = col;
-        while (col < layer.width && cell(col)) ++col;
-        emit(static_cast<float>(start), static_cast<float>(col));
+        for (int i = 0; i <= 5; ++i) {
+          float a = (fromTurn + 0.25f * static_cast<float>(i) / 5.0f) * 2 * engine::kPi;
+          cell.push_back(centre + engine::Vec2{std::cos(a), std::sin(a)} * radius);
+        }
+      };
+      // Counter-clockwise from the bottom-left.
+      corner(roundBL, {x0, bottom}, {x0 + radius, bottom + radius}, 0.5f);
+      corner(roundBR, {x1, bottom}, {x1 - radius, bottom + radius}, 0.75f);
+      corner(roundTR, {x1, top}, {x1 - radius, top - radius}, 0.0f);
+      corner(roundTL, {x0, top}, {x0 + radius, top - radius}, 0.25f);
+
+      // Earth darkens over the first tiles below the surface.
+      int depth = 0;
+      while (depth < 3 && solid(col, row - depth - 1)) ++depth;
+      const engine::Color cTop = engine::Color::Lerp(earth, earthDeep, static_cast<float>(depth) / 3.0f);
+      const engine::Color cBottom = engine::Color::Lerp(earth, earthDeep, static_cast<float>(depth + 1) / 3.0f);
+      FillConvex(drawer, cell, top, cTop, bottom, cBottom);
+      // A pebble in some of the buried tiles.
+      const unsigned h = (static_cast<unsigned>(col) * 73856093u) ^ (static_cast<unsigned>(row) * 19349663u);
+      if (depth >= 1 && (h % 5u) < 2u) {
+        const engine::Vec2 c{x0 + 0.25f + 0.5f * static_cast<float>((h >> 4) % 100u) / 100.0f,
+                             bottom + 0.25f + 0.5f * static_cast<float>((h >> 12) % 100u) / 100.0f};
+        const float rx = 0.07f + 0.05f * static_cast<float>((h >> 20) % 10u) / 10.0f, ry = rx * 0.7f;
+        const engine::Color pebble = Shade(cTop, 0.84f);
+        for (int i = 0; i < 10; ++i) {
+          float a0 = 2 * engine::kPi * static_cast<float>(i) / 10.0f, a1 = 2 * engine::kPi * static_cast<float>(i + 1) / 10.0f;
+          drawer.shaded.push_back({c, c + engine::Vec2{std::cos(a0) * rx, std::sin(a0) * ry},
+                                   c + engine::Vec2{std::cos(a1) * rx, std::sin(a1) * ry}, pebble, pebble, pebble});
+        }
       }
-    };
-    runs([&](int c) { return layer.Solid(c, row); },
-         [&](float x0, float x1) {
-           drawer.triangles.push_back({{x0, bottom}, {x1, bottom}, {x1, top}, earth});
-           drawer.triangles.push_back({{x0, bottom}, {x1, top}, {x0, top}, earth});
-         });
-    runs([&](int c) { return layer.Solid(c, row) && !layer.Solid(c, row - 1); },
-         [&](float x0, float x1) {
-           drawer.triangles.push_back({{x0, top - depth}, {x1, top - depth}, {x1, top}, grass});
-           drawer.triangles.push_back({{x0, top - depth}, {x1, top}, {x0, top}, grass});
-         });
+      if (leftOpen) FillConvex(drawer, ClipConvex(cell, 0, x0 + side, -1), Shade(cTop, 0.88f));
+      if (rightOpen) FillConvex(drawer, ClipConvex(cell, 0, x1 - side, 1), Shade(cTop, 0.88f));
+      if (down) {
+        FillConvex(drawer, ClipConvex(cell, 1, bottom + underside, -1), bottom + underside, Shade(earthUnder, 1.15f),
+                   bottom, earthUnder);
+      }
+      if (up) {
+        FillConvex(drawer, ClipConvex(cell, 1, top - grassDepth, 1), top, grass, top - grassDepth, grassDark);
+        FillConvex(drawer, ClipConvex(cell, 1, top - highlight, 1), grassLight);
+        // Scallops under the grass edge, kept off rounded ends.
+        const float r = 0.075f, step = 0.25f;
+        for (float x = x0 + step * 0.5f; x < x1; x += step) {
+          if ((leftOpen && x < x0 + radius) || (rightOpen && x > x1 - radius)) continue;
+          const engine::Vec2 c{x, top - grassDepth};
+          for (int i = 0; i < 6; ++i) {
+            float a0 = engine::kPi + engine::kPi * static_cast<float>(i) / 6.0f;
+            float a1 = engine::kPi + engine::kPi * static_cast<float>(i + 1) / 6.0f;
+            engine::Vec2 p0 = c + engine::Vec2{std::cos(a0), std::sin(a0)} * r;
+            engine::Vec2 p1 = c + engine::Vec2{std::cos(a1), std::sin(a1)} * r;
+            drawer.shaded.push_back({c, p0, p1, grassDark, grassDark, grassDark});
+          }
+        }
+      }
+    }
   }
 }
 

@@ -19,6 +19,12 @@ class ShapeDrawer : public engine::Component, public engine::Drawable {
     engine::Color color;
   };
   std::vector<Triangle> triangles;
+  // Triangles with a color per corner, drawn after `triangles`.
+  struct Shaded {
+    engine::Vec2 a, b, c;
+    engine::Color ca, cb, cc;
+  };
+  std::vector<Shaded> shaded;
   void DrawWorld(engine::WorldDrawContext& ctx) override;
 };
 
@@ -27,8 +33,8 @@ class RadialFillDrawer : public engine::Component, public engine::Drawable {
  public:
   float radius = 0.35f;
   float thickness = 0.09f;
-  engine::Color fillColor{1.0f, 0.82f, 0.4f, 1};
-  engine::Color backColor{0.33f, 0.3f, 0.28f, 1};
+  engine::Color fillColor{0.3f, 0.79f, 0.94f, 1};
+  engine::Color backColor{1, 1, 1, 0.6f};
   bool showBack = true;
   void DrawWorld(engine::WorldDrawContext& ctx) override;
 };
@@ -39,8 +45,9 @@ std::vector<std::array<engine::Vec2, 3>> Triangulate(const std::vector<engine::V
 // Ground: filled polygon with a grass strip on its upward-facing edges.
 void AppendGround(ShapeDrawer& drawer, const std::vector<engine::Vec2>& outline, engine::Color earth,
                   engine::Color grass);
-// Ground drawn from a tile layer's cells (runs of solid tiles per row, holes
-// left open), grass on the tiles open above.
+// Ground drawn from a tile layer's cells: earth darkening with depth, a grass
+// top on the tiles open above, a darker underside on those open below, shaded
+// sides, and the outer corners rounded.
 struct TileLayer;
 void AppendTileGround(ShapeDrawer& drawer, const TileLayer& layer, engine::Color earth, engine::Color grass);
 // A row of spikes standing on the bottom edge of a box of the given size (centred).

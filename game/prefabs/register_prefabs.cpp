@@ -1,4 +1,5 @@
 #include "game/prefabs/checkpoint_prefabs.h"
+#include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/FigurePrefab.h"
@@ -10,6 +11,7 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("Checkpoint_Tumo", BuildCheckpointTumo);
   PrefabRegistry::Register("Harmful", BuildHarmful);
   PrefabRegistry::Register("Ground", BuildGroundObject);
+  PrefabRegistry::Register("Decoration", BuildDecoration);
 }
 
 void RegisterAllPrefabs() {
