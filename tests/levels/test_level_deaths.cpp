@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/checkpoint.h"
+#include "built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/prefab_registry.h"
@@ -13,26 +14,7 @@ using game::QuoltPlayerController;
 
 namespace {
 
-class LevelDeathTest : public leveltest::LevelTest {
- protected:
-  void SetUp() override {
-    LevelTest::SetUp();
-    game::PrefabRegistry::Clear();
-    game::RegisterAllPrefabs();
-  }
-  void TearDown() override {
-    game::PrefabRegistry::Clear();
-    LevelTest::TearDown();
-  }
-  static QuoltPlayerController* FigureNamed(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    return go ? go->GetComponent<QuoltPlayerController>() : nullptr;
-  }
-  static game::Checkpoint* CheckpointNamed(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    return go ? go->GetComponent<game::Checkpoint>() : nullptr;
-  }
-};
+class LevelDeathTest : public leveltest::BuiltLevelTest {};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "game/level/checkpoint.h"
+#include "built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
@@ -22,28 +23,9 @@ using game::QuoltPlayerController;
 
 namespace {
 
-std::string Fixture(const char* name) { return std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/" + name; }
+std::string Fixture(const char* name) { return leveltest::LevelFixture(name); }
 
-class LevelFileTest : public leveltest::LevelTest {
- protected:
-  void SetUp() override {
-    LevelTest::SetUp();
-    game::PrefabRegistry::Clear();
-    game::RegisterAllPrefabs();
-  }
-  void TearDown() override {
-    game::PrefabRegistry::Clear();
-    LevelTest::TearDown();
-  }
-  static QuoltPlayerController* FigureNamed(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    return go ? go->GetComponent<QuoltPlayerController>() : nullptr;
-  }
-  static game::Checkpoint* CheckpointNamed(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    return go ? go->GetComponent<game::Checkpoint>() : nullptr;
-  }
-};
+class LevelFileTest : public leveltest::BuiltLevelTest {};
 
 }  // namespace
 

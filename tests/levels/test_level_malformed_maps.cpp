@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/prefab_registry.h"
@@ -18,18 +19,7 @@ using engine::LogLevel;
 
 namespace {
 
-class MalformedMapTest : public leveltest::LevelTest {
- protected:
-  void SetUp() override {
-    LevelTest::SetUp();
-    game::PrefabRegistry::Clear();
-    game::RegisterAllPrefabs();
-  }
-  void TearDown() override {
-    game::PrefabRegistry::Clear();
-    LevelTest::TearDown();
-  }
-};
+class MalformedMapTest : public leveltest::BuiltLevelTest {};
 
 // A small map around one layer list.
 std::string Map(const std::string& layers, const std::string& extra = "", int width = 6, int height = 4) {
