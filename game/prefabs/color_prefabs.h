@@ -6,7 +6,7 @@
 // `layer` says otherwise) and its faded outline, shown while it is passable.
 // Properties: cubeColor (Blue|Red|Yellow|Null or 0..3), disableAlpha (0.4), layer.
 //
-// "ColorSwitch" (point at its foot, or rectangle): a pad with a round button of
+// "ColorSwitch" (point at its foot): a pad with a round button of
 // the switch's color that sinks when pressed; its trigger area covers the pad.
 // Properties: switchColor, layer (default 14 "Trigger").
 #include <optional>
