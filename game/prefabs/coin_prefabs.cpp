@@ -1,5 +1,7 @@
 #include "game/prefabs/coin_prefabs.h"
 
+#include <cmath>
+
 #include "engine/physics/collider2d.h"
 #include "engine/render/image.h"
 #include "engine/render/particle_system.h"
@@ -7,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "engine/time/time.h"
 #include "game/objects/coin.h"
 
 namespace game {
@@ -15,6 +18,20 @@ namespace {
 
 const engine::Color kGem{1.0f, 0.78f, 0.22f, 1};
 const engine::Color kInk{0.45f, 0.28f, 0.05f, 1};
+
+// The gem and its label float gently up and down; each coin a little out of
+// step with its neighbours (the phase follows its x position).
+class GemFloat : public engine::Behaviour {
+ protected:
+  void Start() override { phase_ = transform().position().x * 1.3f; }
+  void Update() override {
+    phase_ += engine::Time::deltaTime() * 2.6f;
+    transform().SetLocalPosition({0, 0.06f * std::sin(phase_), 0});
+  }
+
+ private:
+  float phase_ = 0;
+};
 
 engine::SpriteRef GemSprite() {
   auto image = engine::Images::GetOrCreate("coin_gem", [] {
@@ -45,12 +62,14 @@ engine::Prefab CoinPrefab(CoinValues v) {
     area->SetRadius(v.radius);
     area->SetIsTrigger(true);
 
-    engine::GameObject* gemGo = engine::GameObject::Create("Gem", &go.transform());
+    engine::GameObject* floatGo = engine::GameObject::Create("Float", &go.transform());
+    floatGo->AddComponent<GemFloat>();
+    engine::GameObject* gemGo = engine::GameObject::Create("Gem", &floatGo->transform());
     auto* gem = gemGo->AddComponent<engine::SpriteRenderer>();
     gem->sprite = GemSprite();
     gem->color = kGem;
     gem->sortingOrder = 6;
-    engine::GameObject* labelGo = engine::GameObject::Create("Value", &go.transform());
+    engine::GameObject* labelGo = engine::GameObject::Create("Value", &floatGo->transform());
     labelGo->transform().SetLocalPosition({0, 0.02f, 0});
     auto* label = labelGo->AddComponent<engine::TextMesh>();
     label->font = "bold";

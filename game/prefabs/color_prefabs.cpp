@@ -46,12 +46,16 @@ engine::SpriteRef CubeSolidSprite() {
   }, {0.5f, 0.5f});
 }
 
-// The passable look: a white outline around a faint fill (faded by its tint).
-engine::SpriteRef CubeFadedSprite() {
-  return ShapeSprite("colorcube_faded", [] {
+// The passable look: an outline around a faint fill in a light shade of the
+// cube's color (the cube then dims it with its faded tint).
+engine::SpriteRef CubeFadedSprite(Quolt::ColorCubeColor color) {
+  const engine::Color art = ColorCubeArtColor(color);
+  const engine::Color light{0.5f + 0.5f * art.r, 0.5f + 0.5f * art.g, 0.5f + 0.5f * art.b, 1};
+  const std::string name = "colorcube_faded_" + std::to_string(static_cast<int>(color));
+  return ShapeSprite(name.c_str(), [light] {
     return engine::shapes::RoundedRect(100, 100, 14,
-                                       engine::ShapeStyle{engine::Color{1, 1, 1, 0.35f}, false, engine::Color::White(),
-                                                          engine::Color::White(), 6, 1, 1});
+                                       engine::ShapeStyle{engine::Color{light.r, light.g, light.b, 0.45f}, false,
+                                                          engine::Color::White(), light, 6, 1, 1});
   }, {0.5f, 0.5f});
 }
 
@@ -121,7 +125,7 @@ engine::Prefab ColorCubePrefab(ColorCubeValues v) {
     engine::SpriteRenderer* on = AddSprite(go, CubeSolidSprite(), art, 3);
     on->SetSize(v.size);
     engine::GameObject* offGo = Child(go, "Off");
-    engine::SpriteRenderer* off = AddSprite(*offGo, CubeFadedSprite(), engine::Color::White(), 3);
+    engine::SpriteRenderer* off = AddSprite(*offGo, CubeFadedSprite(v.cubeColor), engine::Color::White(), 3);
     off->SetSize(v.size);
     off->SetEnabled(false);
     auto* cube = go.AddComponent<ColorCube>();

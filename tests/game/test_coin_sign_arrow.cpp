@@ -101,7 +101,8 @@ TEST_F(ObjectsTest, CoinShowsItsValueAndAddsItOnce) {
   EXPECT_EQ(Played("obj_Coin"), 1);
   EXPECT_TRUE(coin->particles->isPlaying());
   EXPECT_EQ(coin->gemSprite->color, (engine::Color{0, 0, 0, 0}));
-  EXPECT_EQ(coin->gameObject().transform().Find("Value"), nullptr);  // the label went at once
+  EXPECT_FALSE(coin->textObject.alive());  // the label went at once
+  EXPECT_TRUE(coin->gemSprite.alive());
 
   // Leaving and coming back collects nothing more; the coin is gone 2 s after.
   a->transform().SetPosition({0, 0, 0});
