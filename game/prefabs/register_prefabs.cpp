@@ -1,7 +1,10 @@
 #include "game/prefabs/checkpoint_prefabs.h"
+#include "game/prefabs/coin_prefabs.h"
+#include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
+#include "game/prefabs/sign_prefabs.h"
 #include "game/prefabs/FigurePrefab.h"
 
 namespace game {
@@ -12,6 +15,11 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("Harmful", BuildHarmful);
   PrefabRegistry::Register("Ground", BuildGroundObject);
   PrefabRegistry::Register("Decoration", BuildDecoration);
+  PrefabRegistry::Register("ColorCube", BuildColorCube);
+  PrefabRegistry::Register("ColorSwitch", BuildColorSwitch);
+  PrefabRegistry::Register("Coin", BuildCoin);
+  PrefabRegistry::Register("WoodenSign", BuildWoodenSign);
+  PrefabRegistry::Register("WoodenArrow", BuildWoodenArrow);
 }
 
 void RegisterAllPrefabs() {

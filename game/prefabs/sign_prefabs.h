@@ -1,0 +1,38 @@
+#pragma once
+// Wooden signs and wooden arrows as scene objects.
+//
+// "WoodenSign" (point at its foot): a short post with a plank; above it a board
+// (a world-space canvas) with the sign's localised text that pops open while
+// the steered figure is near. Properties: _langString (language key),
+// _triggerArea (radius, default 1), _castDirection (sweep height, default 5;
+// not above 0 → 5 with a warning), layer.
+//
+// "WoodenArrow" (point at its foot): a post with a pointer turned to
+// _arrowDirection degrees (counter-clockwise from pointing right, 0..360).
+#include <string>
+
+#include "engine/scene/game_object.h"
+#include "game/prefabs/authored_object.h"
+
+namespace game {
+
+struct WoodenSignValues {
+  std::string name = "WoodenSign";
+  std::string _langString;
+  float _triggerArea = 1.0f;
+  float _castDirection = 5.0f;
+  int layer = 14;
+};
+
+struct WoodenArrowValues {
+  std::string name = "WoodenArrow";
+  float _arrowDirection = 0;
+};
+
+engine::Prefab WoodenSignPrefab(WoodenSignValues values = {});
+engine::Prefab WoodenArrowPrefab(WoodenArrowValues values = {});
+
+engine::GameObject* BuildWoodenSign(const AuthoredObject& obj);
+engine::GameObject* BuildWoodenArrow(const AuthoredObject& obj);
+
+}  // namespace game
