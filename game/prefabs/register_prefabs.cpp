@@ -1,5 +1,6 @@
 #include "game/prefabs/checkpoint_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
+#include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/FigurePrefab.h"
@@ -17,6 +18,7 @@ void RegisterLevelPrefabs() {
 void RegisterAllPrefabs() {
   RegisterLevelPrefabs();
   RegisterFigurePrefabs();
+  RegisterGoalPrefabs();
 }
 
 }  // namespace game
