@@ -14,7 +14,11 @@
 #include "game/level/quolt_level.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
+#include "game/level_test_fixture.h"
+#include "game/player/QuoltPlayerController.h"
+#include "game/prefabs/level_loader.h"
 #include "game/ui/goal_final_object.h"
+#include "game/ui/hud_manager.h"
 
 namespace {
 
@@ -87,4 +91,50 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   for (const auto& e : analytics.Events())
     if (e.name == "Level_Completed") ++completions;
   EXPECT_EQ(completions, 1);
+}
+
+namespace {
+
+class LevelPauseTest : public leveltest::LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    engine::InputSystem::Reset();
+    game::PrefabRegistry::Clear();
+    game::RegisterAllPrefabs();
+  }
+  void TearDown() override {
+    engine::InputSystem::Reset();
+    game::PrefabRegistry::Clear();
+    LevelTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureWhileTheClockRunsAndResumeGivesItBack) {
+  game::LevelLoadResult r =
+      game::LoadLevelFile(std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/walk.tmj");
+  ASSERT_TRUE(r.ok);
+  ASSERT_TRUE(StartLevel(r.level));
+  auto* hud = dynamic_cast<game::Hud_Manager*>(game::QuoltLevel::HudCanvas());
+  ASSERT_NE(hud, nullptr) << "a level built from a file has its HUD";
+  auto* a = engine::GameObject::Find("A")->GetComponent<game::QuoltPlayerController>();
+  ASSERT_TRUE(a->Player_isActive());
+  runtime().RunFrames(30);  // settled on the floor
+
+  hud->PauseStatusIgniter();
+  const float x = a->PlayerPos().x;
+  const float time = game::QuoltLevel::GetLevelTime();
+  engine::InputSystem::Instance().OnKey("d", true);
+  runtime().RunFrames(40);
+  EXPECT_NEAR(a->PlayerPos().x, x, 0.02f);
+  EXPECT_NEAR(game::QuoltLevel::GetLevelTime() - time, 40 / 60.0f, 0.02f);
+  engine::InputSystem::Instance().OnKey("d", false);
+
+  hud->RestoreGameFromPauseMenu();
+  engine::InputSystem::Instance().OnKey("d", true);
+  runtime().RunFrames(40);
+  EXPECT_GT(a->PlayerPos().x, x + 0.5f);
+  engine::InputSystem::Instance().OnKey("d", false);
 }
