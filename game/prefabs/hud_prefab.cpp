@@ -182,6 +182,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   engine::Transform* t = &root->transform();
   auto* hud = root->AddComponent<Hud_Manager>();
   engine::Handle<Hud_Manager> hh(hud);
+  root->AddComponent<HudPauseKey>()->hud = hud;
 
   // Coin counter.
   engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
@@ -71,6 +72,17 @@ void Hud_Pause::PauseMenuRestoreHome() {
 
 void Hud_Pause::PauseMenuRestartGame() {
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
+}
+
+void HudPauseKey::Update() {
+  Hud_Manager* h = hud.get();
+  const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
+  if (!h || !keyboard || !keyboard->WasPressedThisFrame("escape")) return;
+  Hud_Pause* panel = h->pauseCanvas.get();
+  if (panel && panel->gameObject().activeSelf())
+    h->RestoreGameFromPauseMenu();
+  else if (!h->IsGoingToMenu())
+    h->PauseStatusIgniter();
 }
 
 }  // namespace game

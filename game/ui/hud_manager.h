@@ -60,4 +60,13 @@ class Hud_Pause : public engine::Behaviour {
   void PauseMenuRestartGame();
 };
 
+// Escape opens the pause panel and closes it again (desktop play beside the pause button).
+class HudPauseKey : public engine::Behaviour {
+ public:
+  engine::Handle<Hud_Manager> hud;
+
+ protected:
+  void Update() override;
+};
+
 }  // namespace game
