@@ -6,12 +6,14 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/button.h"
 #include "game/core/game_manager.h"
+#include "game/localisation/language.h"
 #include "game/level/level_sound.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/goal_prefab.h"
@@ -259,6 +261,47 @@ TEST_F(HudTest, ButtonsStayHiddenUntilALevelAboveTheirUnlockLevelStarts) {
   next->GrowButton()->SetActiveUIButton();
   EXPECT_TRUE(shown(next->GrowButton()));
   EXPECT_TRUE(next->GrowButton()->getButtonSetState());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, EscapeOpensAndClosesThePausePanel) {
+  Hud_Manager* hud = StartLevelWithHud(1);
+  leveltest::Probe* probe = MakeProbe("Probe");
+  runtime().Frame();
+  (void)probe;
+  auto& input = engine::InputSystem::Instance();
+  auto press = [&] {
+    input.BeginFrame();
+    input.OnKey("escape", true);
+    runtime().Frame();
+    input.BeginFrame();
+    input.OnKey("escape", false);
+    runtime().Frame();
+  };
+  press();
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(hud->pauseCanvas->gameObject().activeSelf());
+  press();
+  EXPECT_FALSE(QuoltLevel::GameIsFreezed());
+  EXPECT_FALSE(hud->pauseCanvas->gameObject().activeSelf());
+  engine::InputSystem::Reset();
+}
+
+TEST_F(HudTest, LoadingBackgroundShowsTheLocalisedMessageAndHides) {
+  game::Language::SetGameLanguage("es");
+  GameObject* panel = GameObject::Create("Loading");
+  auto* text = GameObject::Create("Text", &panel->transform())->AddComponent<engine::UIText>();
+  auto* loading = panel->AddComponent<game::LoadingBackground>();
+  loading->_loadingText = text;
+  panel->SetActive(false);
+  loading->SetBlackBackground();
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(text->text, "Cargando...");
+  loading->DeactivateBackground();
+  EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace
