@@ -1,5 +1,7 @@
 #include "game/prefabs/goal_prefab.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/anim/tween.h"
