@@ -11,6 +11,7 @@
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
 #include "game/player/QuoltPlayerController.h"
+#include "game/prefabs/hud_prefab.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/level_visuals.h"
 #include "game/prefabs/physics_layers.h"
@@ -127,6 +128,10 @@ engine::GameObject* BuildLevelController(const AuthoredObject& map) {
 
   engine::GameObject* audio = engine::GameObject::Create("LevelAudio", &go->transform());
   level->levelAudio = audio->AddComponent<QuoltLevelAudio>();
+
+  // The level's HUD: coin counter, pause, on-screen controls, completion panel. A root
+  // object, awake at once: its buttons hide or show themselves when created.
+  level->hudCanvas = BuildLevelHud(nullptr);
   return go;
 }
 

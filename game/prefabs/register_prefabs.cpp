@@ -2,6 +2,7 @@
 #include "game/prefabs/coin_prefabs.h"
 #include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
+#include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/sign_prefabs.h"
@@ -25,6 +26,7 @@ void RegisterLevelPrefabs() {
 void RegisterAllPrefabs() {
   RegisterLevelPrefabs();
   RegisterFigurePrefabs();
+  RegisterGoalPrefabs();
 }
 
 }  // namespace game

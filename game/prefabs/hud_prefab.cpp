@@ -1,0 +1,310 @@
+#include "game/prefabs/hud_prefab.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/input/on_screen_controls.h"
+#include "engine/render/image.h"
+#include "engine/render/shapes.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/input/FadeJoystickController.h"
+#include "game/input/UIButtonController.h"
+#include "game/localisation/text_overwrite.h"
+#include "game/ui/hud_manager.h"
+#include "game/ui/hud_widgets.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kPpu = 144;
+
+constexpr Color Hex(unsigned rgb, float a = 1) {
+  return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+}
+
+// The friendly flat palette of the game's screens.
+constexpr Color kInk = Hex(0x3A3550);
+constexpr Color kPanel = Hex(0xFFFFFF, 0.88f);
+constexpr Color kCoral = Hex(0xFF6B6B);
+constexpr Color kTeal = Hex(0x3CCFC0);
+constexpr Color kSkyBlue = Hex(0x4CC9F0);
+constexpr Color kSun = Hex(0xFFD23F);
+constexpr Color kLilac = Hex(0xB388EB);
+constexpr Color kGold = Hex(0xFFC93C), kGoldEdge = Hex(0xE09A00);
+constexpr Color kDim = Hex(0x1E2340, 0.45f);
+
+engine::SpriteRef MakeSprite(const std::string& name, const std::function<engine::Image()>& make,
+                             engine::SpriteBorder border = {}) {
+  auto img = engine::Images::GetOrCreate("hud/" + name, make);
+  auto s = engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, kPpu, {0.5f, 0.5f}, border);
+  s->name = name;
+  return s;
+}
+
+engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
+  engine::ShapeStyle s;
+  s.fill = fill;
+  s.outline = edge;
+  s.outlineWidth = width;
+  return s;
+}
+
+engine::SpriteRef Pill() {
+  return MakeSprite("pill", [] { return engine::shapes::RoundedRect(128, 128, 48); }, {44, 44, 44, 44});
+}
+engine::SpriteRef Card() {
+  return MakeSprite("card", [] { return engine::shapes::RoundedRect(128, 128, 40); }, {44, 44, 44, 44});
+}
+engine::SpriteRef Disc() {
+  return MakeSprite("disc", [] { return engine::shapes::Circle(208); });
+}
+
+engine::SpriteRef CoinSprite() {
+  return MakeSprite("coin", [] { return engine::shapes::Circle(132, Outlined(kGold, kGoldEdge, 14)); });
+}
+
+engine::RectTransform* UiObject(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                                Vec2 pivot, Vec2 pos, Vec2 size) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+engine::UIImage* AddImage(engine::GameObject& go, engine::SpriteRef sprite, Color color, bool sliced = false,
+                          bool raycast = true) {
+  auto* img = go.AddComponent<engine::UIImage>();
+  img->sprite = std::move(sprite);
+  img->color = color;
+  if (sliced) img->type = engine::ImageType::Sliced;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+engine::UIText* AddText(engine::GameObject& go, const std::string& text, float size, Color color,
+                        engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+  auto* t = go.AddComponent<engine::UIText>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = align;
+  t->font = "bold";
+  t->raycastTarget = false;
+  return t;
+}
+
+// A text filled in from the language file when the scene starts.
+engine::UIText* AddLocalisedText(engine::GameObject& go, const std::string& key, float size, Color color) {
+  engine::UIText* t = AddText(go, key, size, color);
+  engine::Handle<engine::UIText> h(t);
+  go.AddComponentWith<TextOverwrite>([&](TextOverwrite& o) {
+    o.langString = key;
+    o.textComponent = [h](const std::string& s) {
+      if (h) h->text = s;
+    };
+  });
+  return t;
+}
+
+// A full-screen dimmer with a white card in the middle; answers the card.
+engine::RectTransform* Panel(const std::string& name, engine::Transform* parent, Vec2 cardSize) {
+  engine::RectTransform* panel = UiObject(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+  AddImage(panel->gameObject(), nullptr, kDim);  // also keeps touches off the controls below
+  engine::RectTransform* card = UiObject("Card", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                         {0, 0}, cardSize);
+  AddImage(card->gameObject(), Card(), Color::White(), true, false);
+  return card;
+}
+
+// A wide button on a panel's card with a localised label.
+engine::UIButton* PanelButton(const std::string& name, engine::Transform* card, float y, Color color,
+                              const std::string& key) {
+  engine::RectTransform* rt = UiObject(name, card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {420, 104});
+  AddImage(rt->gameObject(), Pill(), color, true);
+  engine::RectTransform* label = UiObject("Label", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {});
+  AddLocalisedText(label->gameObject(), key, 48, Color::White());
+  auto* button = rt->gameObject().AddComponent<engine::UIButton>();
+  button->pressedColor = Color{0.85f, 0.85f, 0.85f, 1};
+  return button;
+}
+
+// One on-screen figure button: a round coloured button with a sign on it, which writes its
+// keyboard control while held.
+UIButtonController* FigureButton(const std::string& name, engine::Transform* parent, Vec2 pos, float size,
+                                 Color color, const std::string& sign, UIButtonController::UIButton kind, int unlock) {
+  engine::RectTransform* rt = UiObject(name, parent, {1, 0}, {1, 0}, {0.5f, 0.5f}, pos, {size, size});
+  engine::GameObject& go = rt->gameObject();
+  engine::RectTransform* shadow = UiObject("Shadow", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -7}, {});
+  AddImage(shadow->gameObject(), Disc(), Color{0.1f, 0.15f, 0.3f, 0.22f}, false, false);
+  engine::RectTransform* face = UiObject("Face", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+  AddImage(face->gameObject(), MakeSprite("button_disc", [] {
+             return engine::shapes::Circle(208, Outlined(Color::White(), Color{0.88f, 0.88f, 0.88f, 1}, 10));
+           }),
+           color, false, true);
+  engine::RectTransform* label = UiObject("Sign", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {});
+  AddText(label->gameObject(), sign, size * 0.5f, Color::White());
+  // The touch area is the whole button.
+  AddImage(go, nullptr, Color::Clear());
+
+  auto* control = go.AddComponent<engine::OnScreenButton>();
+  control->controlPath = UIButtonController::ControlPath(kind);
+  auto* animator = go.AddComponent<engine::Animator>();
+  engine::TweenClip pop = engine::clips::PopIn(&go, {1, 1, 1});
+  animator->Bind(engine::AnimatorBinding::Trigger("Activate", pop));
+  return go.AddComponentWith<UIButtonController>([&](UIButtonController& b) {
+    b._uiButton = kind;
+    b._buttonAnimator = animator;
+    b._unlockButtonLevel = unlock;
+  });
+}
+
+}  // namespace
+
+Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& unlocks) {
+  engine::GameObject* root = engine::GameObject::Create("Hud", parent);
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = 10;
+  engine::Transform* t = &root->transform();
+  auto* hud = root->AddComponent<Hud_Manager>();
+  engine::Handle<Hud_Manager> hh(hud);
+  root->AddComponent<HudPauseKey>()->hud = hud;
+
+  // Coin counter.
+  engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});
+  AddImage(coins->gameObject(), Pill(), kPanel, true, false);
+  engine::RectTransform* icon = UiObject("CoinIcon", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0},
+                                         {66, 66});
+  AddImage(icon->gameObject(), CoinSprite(),
+           Color::White(), false, false);
+  engine::RectTransform* coinText = UiObject("CoinsText", &coins->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {104, 0},
+                                             {-118, 0});
+  hud->coinsTextComponent = AddText(coinText->gameObject(), "0", 54, kInk, engine::TextAnchor::MiddleLeft);
+
+  // Timer.
+  engine::RectTransform* timer = UiObject("Cronometer", t, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {220, 100});
+  AddImage(timer->gameObject(), Pill(), kPanel, true, false);
+  engine::RectTransform* timerLabel = UiObject("TimerText", &timer->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                               {0, 0}, {});
+  engine::UIText* timerText = AddText(timerLabel->gameObject(), "00:00", 50, kInk);
+  timer->gameObject().AddComponent<Cronometer>()->timerText = timerText;
+
+  // Pause button.
+  engine::RectTransform* pause = UiObject("PauseButton", t, {1, 1}, {1, 1}, {1, 1}, {-36, -36}, {104, 104});
+  AddImage(pause->gameObject(), Disc(), kPanel);
+  for (int i = 0; i < 2; ++i) {
+    engine::RectTransform* bar = UiObject("Bar", &pause->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                          {i == 0 ? -13.0f : 13.0f, 0}, {16, 46});
+    engine::UIImage* img = AddImage(bar->gameObject(), Pill(), kInk, true, false);
+    img->borderScale = 0.18f;
+  }
+  pause->gameObject().AddComponent<engine::UIButton>()->onClick.AddListener([hh] {
+    if (hh) hh->PauseStatusIgniter();
+  });
+
+  // Joystick: the ring, and the knob that carries the stick control.
+  engine::RectTransform* ring = UiObject("Joystick", t, {0, 0}, {0, 0}, {0.5f, 0.5f}, {330, 190}, {240, 240});
+  engine::UIImage* ringImg = AddImage(ring->gameObject(), MakeSprite("stick_ring", [] {
+                                        return engine::shapes::Ring(240, 18);
+                                      }),
+                                      Color{1, 1, 1, 0.45f}, false, false);
+  engine::RectTransform* knob = UiObject("Knob", &ring->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                                         {120, 120});
+  engine::UIImage* knobImg = AddImage(knob->gameObject(), Disc(), Color{1, 1, 1, 0.45f});
+  auto* stick = knob->gameObject().AddComponent<engine::OnScreenStick>();
+  stick->controlPath = "<Gamepad>/leftStick";
+  stick->movementRange = 70;
+  knob->gameObject().AddComponentWith<FadeJoystickController>([&](FadeJoystickController& f) {
+    f._joystickHandle = knobImg;
+    f._joystickPerimeter = ringImg;
+    f._fadeInColor = Color{1, 1, 1, 0.45f};
+    f._fadeOutColor = Color{1, 1, 1, 0.9f};
+  });
+
+  // Figure buttons, an arc around the big jump button.
+  using K = UIButtonController::UIButton;
+  hud->_jumpButton = FigureButton("JumpButton", t, {-150, 120}, 150, kCoral, "\xE2\x86\x91", K::jumpButton, unlocks.jump);
+  hud->_changeButton = FigureButton("ChangeButton", t, {-345, 100}, 112, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
+  hud->_shrinkButton = FigureButton("ShrinkButton", t, {-310, 285}, 104, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
+  hud->_growButton = FigureButton("GrowButton", t, {-80, 305}, 104, kTeal, "+", K::zButton, unlocks.grow);
+
+  // Pause panel (hidden during play).
+  {
+    engine::RectTransform* card = Panel("PausePanel", t, {560, 560});
+    engine::GameObject& panel = card->transform().parent()->gameObject();
+    auto* pausePanel = panel.AddComponent<Hud_Pause>();
+    pausePanel->mainHudController = hud;
+    engine::Handle<Hud_Pause> hp(pausePanel);
+    engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40},
+                                            {480, 90});
+    AddLocalisedText(title->gameObject(), "hud_pause", 66, kInk);
+    PanelButton("ResumeButton", &card->transform(), 60, kCoral, "hud_resume")->onClick.AddListener([hp] {
+      if (hp) hp->PauseMenuRestoreGame();
+    });
+    PanelButton("RestartButton", &card->transform(), -68, kTeal, "hud_restart")->onClick.AddListener([hp] {
+      if (hp) hp->PauseMenuRestartGame();
+    });
+    PanelButton("HomeButton", &card->transform(), -196, kSkyBlue, "hud_home")->onClick.AddListener([hp] {
+      if (hp) hp->PauseMenuRestoreHome();
+    });
+    hud->pauseCanvas = pausePanel;
+    panel.SetActive(false);
+  }
+
+  // Completion panel (inactive until a figure reaches the goal).
+  {
+    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 520});
+    engine::GameObject& panel = card->transform().parent()->gameObject();
+    engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44},
+                                            {700, 100});
+    AddLocalisedText(title->gameObject(), "hud_completed", 64, kCoral);
+    auto star = MakeSprite("star", [] {
+      return engine::shapes::Star(120, 5, 0.5f, 6, Outlined(kSun, Hex(0xE8A600), 6));
+    });
+    for (int i = 0; i < 3; ++i) {
+      const float x = (i - 1) * 170.0f;
+      engine::RectTransform* s = UiObject("Star" + std::to_string(i), &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                          {0.5f, 0.5f}, {x, i == 1 ? 10.0f : -10.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
+      AddImage(s->gameObject(), star, Color::White(), false, false);
+    }
+    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44},
+                                              {300, 90});
+    AddImage(coinRow->gameObject(), Pill(), Hex(0xF3F1F8), true, false);
+    engine::RectTransform* cIcon = UiObject("CoinIcon", &coinRow->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f},
+                                            {22, 0}, {58, 58});
+    AddImage(cIcon->gameObject(), CoinSprite(), Color::White(),
+             false, false);
+    engine::RectTransform* cText = UiObject("CoinsText", &coinRow->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0},
+                                            {-110, 0});
+    engine::UIText* completedCoins = AddText(cText->gameObject(), "0", 50, kInk, engine::TextAnchor::MiddleLeft);
+    auto* dimGroup = panel.AddComponent<engine::CanvasGroup>();
+    dimGroup->alpha = 0;  // faded in by "Show"
+    auto* animator = panel.AddComponent<engine::Animator>();
+    engine::TweenClip show = engine::clips::PopIn(&card->gameObject(), {1, 1, 1}, 0.45f);
+    show.Add(engine::Tween::Alpha(dimGroup, 1, 0.25f).Easing(engine::Ease::OutQuad));
+    engine::Handle<engine::UIText> hc(completedCoins);
+    show.Add(engine::Tween::Call([hc] {
+      if (hc) hc->text = std::to_string(QuoltLevel::CollectedCoins());
+    }));
+    animator->Bind(engine::AnimatorBinding::Trigger("Show", show));
+    hud->completedHudAnimator = animator;
+    panel.SetActive(false);
+  }
+  return hud;
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include "game/ui/hud_manager.h"
+
+#include <string>
+
+#include "engine/input/input_system.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene/game_object.h"
+#include "game/core/game_manager.h"
+#include "game/core/quolt.h"
+#include "game/services/drelm_analytics.h"
+
+namespace game {
+
+void Hud_Manager::PauseStatusIgniter() {
+  QuoltLevel::SetGameFreezeState(true);
+  if (Hud_Pause* p = pauseCanvas.get()) p->gameObject().SetActive(true);
+}
+
+void Hud_Manager::RestoreGameFromPauseMenu() {
+  QuoltLevel::SetGameFreezeState(false);
+  if (Hud_Pause* p = pauseCanvas.get()) p->gameObject().SetActive(false);
+}
+
+void Hud_Manager::RestoreHome() { engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName)); }
+
+void Hud_Manager::UpdateCoinsText() {
+  if (engine::UIText* t = coinsTextComponent.get()) t->text = std::to_string(QuoltLevel::CollectedCoins());
+}
+
+void Hud_Manager::CheckButtonActivation(int actualLevel) {
+  for (UIButtonController* b : {JumpButton(), GrowButton(), ShrinkButton(), ChangeButton()})
+    if (b) b->CheckButtonActivation(actualLevel);
+}
+
+void Hud_Manager::ShowCompletedHud() {
+  if (engine::Animator* panel = completedHudAnimator.get()) {
+    panel->gameObject().SetActive(true);
+    panel->SetTrigger(showTrigger);
+  }
+
+  Quolt::QuoltLevelData result(true);
+  result.levelStars = 3;
+  result.levelGems = QuoltLevel::CollectedCoins();
+  (void)GameManager::UpdateSavedLevelStatus(result, GameManager::CurrentLevel());
+
+  DrelmAnalytics::LevelAnaliticsData data;
+  data.level = GameManager::CurrentLevel();
+  data.time = QuoltLevel::GetLevelTime();
+  data.changes = QuoltLevel::TotalChanges();
+  data.coins = QuoltLevel::CollectedCoins();
+  data.deads = QuoltLevel::TotalDeads();
+  engine::Log::Warning(data.ToString());
+  DrelmAnalytics::SaveLevelAnalitics(data);
+
+  StopCoroutine(waitToGoMenuRutine);
+  waitToGoMenuRutine = StartCoroutine(WaitToGoMenu());
+}
+
+engine::Routine Hud_Manager::WaitToGoMenu() {
+  co_await engine::WaitForSeconds{kWaitToGoMenuSeconds};
+  engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName));
+}
+
+void Hud_Pause::PauseMenuRestoreGame() {
+  if (Hud_Manager* hud = mainHudController.get()) hud->RestoreGameFromPauseMenu();
+}
+
+void Hud_Pause::PauseMenuRestoreHome() {
+  if (Hud_Manager* hud = mainHudController.get()) hud->RestoreHome();
+}
+
+void Hud_Pause::PauseMenuRestartGame() {
+  engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
+}
+
+void HudPauseKey::Update() {
+  Hud_Manager* h = hud.get();
+  const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
+  if (!h || !keyboard || !keyboard->WasPressedThisFrame("escape")) return;
+  Hud_Pause* panel = h->pauseCanvas.get();
+  if (panel && panel->gameObject().activeSelf())
+    h->RestoreGameFromPauseMenu();
+  else if (!h->IsGoingToMenu())
+    h->PauseStatusIgniter();
+}
+
+}  // namespace game

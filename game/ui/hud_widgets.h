@@ -1,0 +1,37 @@
+#pragma once
+// Small stand-alone HUD widgets.
+//
+//   Cronometer         elapsed minutes and seconds ("07:05"); counts from creation until
+//                      CancelTimer(), also while the level is frozen.
+//   LoadingBackground  a full-screen black panel with the localised "loadingMessage" that covers
+//                      scene changes.
+#include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
+
+namespace game {
+
+class Cronometer : public engine::Behaviour {
+ public:
+  engine::Handle<engine::UIText> timerText;
+  float secondsCount = 0;  // seconds within the current minute
+  int minuteCount = 0;
+  int hourCount = 0;       // counted, never shown
+  bool activeTimer = true;
+
+  void CancelTimer() { activeTimer = false; }
+  // One frame of the timer with that duration (what Update does with the frame time).
+  void Tick(float deltaSeconds);
+
+ protected:
+  void Update() override;
+};
+
+class LoadingBackground : public engine::Behaviour {
+ public:
+  engine::Handle<engine::UIText> _loadingText;
+
+  void SetBlackBackground();
+  void DeactivateBackground();
+};
+
+}  // namespace game

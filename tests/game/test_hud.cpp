@@ -1,0 +1,307 @@
+// The level's HUD: completion (saved result, one analytics event, the main menu 2.5 s later),
+// pause and resume through the level's freeze, restart, the coin counter, the timer and the
+// introduction of the on-screen buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/input/input_system.h"
+#include "engine/log.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/services/analytics.h"
+#include "engine/ui/button.h"
+#include "game/core/game_manager.h"
+#include "game/localisation/language.h"
+#include "game/level/level_sound.h"
+#include "game/level_test_fixture.h"
+#include "game/prefabs/goal_prefab.h"
+#include "game/prefabs/hud_prefab.h"
+#include "game/ui/goal_final_object.h"
+#include "game/ui/hud_manager.h"
+#include "game/ui/hud_widgets.h"
+
+using engine::GameObject;
+using game::GameManager;
+using game::Hud_Manager;
+using game::QuoltLevel;
+using game::UIButtonController;
+
+namespace {
+
+class HudTest : public leveltest::LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    analytics_.Clear();
+    engine::Analytics::SetService(&analytics_);
+  }
+  void TearDown() override {
+    engine::Analytics::SetService(nullptr);
+    LevelTest::TearDown();
+  }
+
+  // A level with its HUD, started.
+  Hud_Manager* StartLevelWithHud(int levelInt, game::HudButtonUnlocks unlocks = {}) {
+    level_ = MakeLevel(levelInt);
+    Hud_Manager* hud = game::BuildLevelHud(nullptr, unlocks);
+    level_->hudCanvas = hud;
+    EXPECT_TRUE(StartLevel(level_));
+    return hud;
+  }
+  // The goal, built as a level file builds it.
+  game::FinalObject* MakeGoal(engine::Vec3 at) {
+    game::AuthoredObject obj;
+    obj.file = "hud.tmj";
+    obj.id = 9;
+    obj.className = "FinalObject";
+    obj.isPoint = true;
+    obj.position = at;
+    GameObject* go = game::BuildFinalObject(obj);
+    go->SetActive(true);
+    return go->GetComponent<game::FinalObject>();
+  }
+  // A round body that falls onto what lies below it.
+  GameObject* MakeBall(const std::string& tag, engine::Vec3 at) {
+    GameObject* go = GameObject::Create("Ball");
+    go->tag = tag;
+    go->transform().SetPosition(at);
+    go->AddComponent<engine::CircleCollider2D>()->SetRadius(0.3f);
+    go->AddComponent<engine::Rigidbody2D>();
+    return go;
+  }
+  int CompletedEvents() const {
+    int n = 0;
+    for (const auto& e : analytics_.Events()) n += e.name == "Level_Completed";
+    return n;
+  }
+
+  engine::RecordingAnalytics analytics_;
+  QuoltLevel* level_ = nullptr;
+};
+
+TEST_F(HudTest, FigureAtTheGoalRecordsTheLevelSendsOneEventAndGoesToTheMenuLater) {
+  struct Case {
+    int storedCoins;
+    int expectedCoins;
+  };
+  for (Case c : {Case{0, 4}, Case{7, 7}}) {
+    SCOPED_TRACE(c.storedCoins);
+    TearDown();
+    SetUp();
+    GameManager::FixPersistenceData(12);
+    auto record = GameManager::GetPersistenceData();
+    (*record.StagesArray)[2] = game::Quolt::QuoltLevelData(3, c.storedCoins);
+    GameManager::SavePersistenceData(record);
+    bool menuLoaded = false;
+    runtime().RegisterScene("MainScene", [&] { menuLoaded = true; });
+
+    Hud_Manager* hud = StartLevelWithHud(3);
+    QuoltLevel::AddCoinsToPlayer(4);
+    game::FinalObject* goal = MakeGoal({0, 0, 0});
+    engine::LogCapture log;
+
+    // Something that is no figure touches it first: nothing happens.
+    GameObject* stone = MakeBall("Untagged", {0, 1.2f, 0});
+    runtime().RunFrames(40);
+    EXPECT_TRUE(goal->gameObject().activeSelf());
+    EXPECT_FALSE(goal->iscompleted);
+    EXPECT_EQ(CompletedEvents(), 0);
+
+    GameObject::Destroy(stone);
+    game::ClearPlayedLevelClips();
+    GameObject* figure = MakeBall("Player", {0.2f, 3.0f, 0});
+    ASSERT_TRUE(runtime().RunUntil([&] { return goal->iscompleted; }, 120));
+    EXPECT_FALSE(goal->gameObject().activeSelf());
+    EXPECT_EQ(game::PlayedLevelClips(), std::vector<std::string>{"obj_Final"});
+    // Reached again (it is gone, but a late report must not count twice).
+    goal->Touched(figure);
+    EXPECT_EQ(CompletedEvents(), 1);
+
+    GameObject& panel = hud->completedHudAnimator->gameObject();
+    EXPECT_TRUE(panel.activeInHierarchy());
+    EXPECT_EQ(hud->completedHudAnimator->GetTriggerCount("Show"), 1);
+
+    EXPECT_EQ(GameManager::GetLevelJsonData(2), game::Quolt::QuoltLevelData(3, c.expectedCoins));
+    EXPECT_TRUE(GameManager::GetLevelJsonData(3).isAvaliable);
+    EXPECT_FALSE(GameManager::GetLevelJsonData(4).isAvaliable);
+    const auto& event = analytics_.Events().back();
+    ASSERT_EQ(event.name, "Level_Completed");
+    EXPECT_EQ(event.values[0], (std::pair<std::string, engine::AnalyticsValue>{"Level", 3}));
+    EXPECT_EQ(event.values[3], (std::pair<std::string, engine::AnalyticsValue>{"Coins", 4}));
+    bool textLogged = false;
+    for (const auto& line : log.lines())
+      textLogged = textLogged || (line.level == engine::LogLevel::Warning && line.text.rfind("Analitics Data for level 3\n time: ", 0) == 0);
+    EXPECT_TRUE(textLogged);
+
+    // Not frozen while waiting, and the menu comes 2.5 s after the touch.
+    EXPECT_FALSE(QuoltLevel::GameIsFreezed());
+    const float touchedAt = QuoltLevel::GetLevelTime();
+    ASSERT_TRUE(runtime().RunUntil([&] { return QuoltLevel::GetLevelTime() - touchedAt > 2.35f; }, 400));
+    EXPECT_FALSE(menuLoaded);
+    ASSERT_TRUE(runtime().RunUntil([&] { return menuLoaded; }, 30));
+    EXPECT_EQ(runtime().activeSceneName(), "MainScene");
+  }
+}
+
+TEST_F(HudTest, PauseFreezesTheLevelWhileTheClockAndPhysicsGoOnAndResumeUndoesIt) {
+  Hud_Manager* hud = StartLevelWithHud(1);
+  leveltest::Probe* probe = MakeProbe("Probe");  // registers when it starts
+  runtime().Frame();
+  GameObject* ball = MakeBall("Untagged", {0, 5, 0});
+  GameObject& panel = hud->pauseCanvas->gameObject();
+  EXPECT_FALSE(panel.activeSelf());
+
+  hud->PauseStatusIgniter();
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_EQ(probe->freezes, std::vector<bool>{true});
+  const float time = QuoltLevel::GetLevelTime();
+  const float y = ball->transform().position().y;
+  auto* timer = GameObject::Find("Cronometer")->GetComponent<game::Cronometer>();
+  const float timerSeconds = timer->secondsCount;
+  runtime().RunFrames(30);
+  EXPECT_NEAR(QuoltLevel::GetLevelTime() - time, 0.5f, 0.02f);
+  EXPECT_LT(ball->transform().position().y, y - 0.5f);
+  EXPECT_NEAR(timer->secondsCount - timerSeconds, 0.5f, 0.02f);
+
+  // The resume button of the panel.
+  GameObject::Find("ResumeButton")->GetComponent<engine::UIButton>()->Click();
+  EXPECT_FALSE(QuoltLevel::GameIsFreezed());
+  EXPECT_FALSE(panel.activeSelf());
+  EXPECT_EQ(probe->freezes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HudTest, RestartReloadsTheLevelSceneAndHomeLoadsTheMenu) {
+  int levelBuilds = 0;
+  runtime().RegisterScene("Level_4", [&] {
+    ++levelBuilds;
+    QuoltLevel* l = MakeLevel(4);
+    l->hudCanvas = game::BuildLevelHud(nullptr);
+  });
+  bool menuLoaded = false;
+  runtime().RegisterScene("MainScene", [&] { menuLoaded = true; });
+  ASSERT_TRUE(runtime().LoadSceneNow("Level_4"));
+  ASSERT_TRUE(StartLevel(QuoltLevel::instance()));
+  engine::Handle<QuoltLevel> first(QuoltLevel::instance());
+  auto* hud = static_cast<Hud_Manager*>(QuoltLevel::HudCanvas());
+  hud->PauseStatusIgniter();
+
+  GameObject::Find("RestartButton")->GetComponent<engine::UIButton>()->Click();
+  runtime().Frame();
+  EXPECT_EQ(levelBuilds, 2);
+  EXPECT_EQ(runtime().activeSceneName(), "Level_4");
+  EXPECT_FALSE(first.alive());
+  ASSERT_NE(QuoltLevel::instance(), nullptr);
+  EXPECT_FALSE(QuoltLevel::GameIsFreezed());  // a new, unfrozen level
+
+  static_cast<Hud_Manager*>(QuoltLevel::HudCanvas())->PauseStatusIgniter();
+  GameObject::Find("HomeButton")->GetComponent<engine::UIButton>()->Click();
+  runtime().Frame();
+  EXPECT_TRUE(menuLoaded);
+}
+
+TEST_F(HudTest, CoinCounterStartsAtZeroAndCountsEachCoinsValue) {
+  Hud_Manager* hud = StartLevelWithHud(1);
+  EXPECT_EQ(hud->coinsTextComponent->text, "0");
+  QuoltLevel::AddCoinsToPlayer(1);
+  EXPECT_EQ(hud->coinsTextComponent->text, "1");
+  QuoltLevel::AddCoinsToPlayer(5);
+  EXPECT_EQ(hud->coinsTextComponent->text, "6");
+}
+
+TEST_F(HudTest, TimerShowsSixtyForOneFrameBeforeTheMinuteAndStopsWhenCancelled) {
+  GameObject* go = GameObject::Create("Timer");
+  auto* text = go->AddComponent<engine::UIText>();
+  auto* timer = go->AddComponent<game::Cronometer>();
+  timer->timerText = text;
+  timer->Tick(59.5f);
+  EXPECT_EQ(text->text, "00:59");
+  timer->Tick(0.6f);
+  EXPECT_EQ(text->text, "00:60");
+  EXPECT_EQ(timer->minuteCount, 1);
+  timer->Tick(0.1f);
+  EXPECT_EQ(text->text, "01:00");
+  timer->minuteCount = 7;
+  timer->secondsCount = 5.2f;
+  timer->Tick(0);
+  EXPECT_EQ(text->text, "07:05");
+  timer->CancelTimer();
+  runtime().RunFrames(10);
+  EXPECT_EQ(text->text, "07:05");
+}
+
+TEST_F(HudTest, ButtonsStayHiddenUntilALevelAboveTheirUnlockLevelStarts) {
+  // Fresh progress; jump and change unlock at 0, grow at 1 (equal to the level: not yet), shrink at 5.
+  Hud_Manager* hud = StartLevelWithHud(1, {0, 1, 5, 0});
+  auto shown = [](UIButtonController* b) { return b->gameObject().activeSelf(); };
+  EXPECT_TRUE(shown(hud->JumpButton()));
+  EXPECT_TRUE(shown(hud->ChangeButton()));
+  EXPECT_FALSE(shown(hud->GrowButton()));
+  EXPECT_FALSE(shown(hud->ShrinkButton()));
+  EXPECT_EQ(hud->JumpButton()->_buttonAnimator->GetTriggerCount("Activate"), 1);
+  EXPECT_TRUE(GameManager::GetUIButtonSetState("jumpButton"));
+  EXPECT_TRUE(GameManager::GetUIButtonSetState("cButton"));
+  EXPECT_FALSE(GameManager::GetUIButtonSetState("zButton"));
+
+  // The next level's HUD shows the introduced buttons as soon as it is created.
+  GameObject::Destroy(&hud->gameObject());
+  GameObject::Destroy(&level_->gameObject());
+  runtime().Frame();
+  QuoltLevel::ResetStatics();
+  Hud_Manager* next = game::BuildLevelHud(nullptr, {9, 9, 9, 9});
+  runtime().Frame();
+  EXPECT_TRUE(shown(next->JumpButton()));
+  EXPECT_TRUE(shown(next->ChangeButton()));
+  EXPECT_FALSE(shown(next->GrowButton()));
+  EXPECT_EQ(next->JumpButton()->_buttonAnimator->GetTriggerCount("Activate"), 1);
+
+  // A sign may introduce one at any time.
+  next->GrowButton()->SetActiveUIButton();
+  EXPECT_TRUE(shown(next->GrowButton()));
+  EXPECT_TRUE(next->GrowButton()->getButtonSetState());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, EscapeOpensAndClosesThePausePanel) {
+  Hud_Manager* hud = StartLevelWithHud(1);
+  leveltest::Probe* probe = MakeProbe("Probe");
+  runtime().Frame();
+  (void)probe;
+  auto& input = engine::InputSystem::Instance();
+  auto press = [&] {
+    input.BeginFrame();
+    input.OnKey("escape", true);
+    runtime().Frame();
+    input.BeginFrame();
+    input.OnKey("escape", false);
+    runtime().Frame();
+  };
+  press();
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(hud->pauseCanvas->gameObject().activeSelf());
+  press();
+  EXPECT_FALSE(QuoltLevel::GameIsFreezed());
+  EXPECT_FALSE(hud->pauseCanvas->gameObject().activeSelf());
+  engine::InputSystem::Reset();
+}
+
+TEST_F(HudTest, LoadingBackgroundShowsTheLocalisedMessageAndHides) {
+  game::Language::SetGameLanguage("es");
+  GameObject* panel = GameObject::Create("Loading");
+  auto* text = GameObject::Create("Text", &panel->transform())->AddComponent<engine::UIText>();
+  auto* loading = panel->AddComponent<game::LoadingBackground>();
+  loading->_loadingText = text;
+  panel->SetActive(false);
+  loading->SetBlackBackground();
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(text->text, "Cargando...");
+  loading->DeactivateBackground();
+  EXPECT_FALSE(panel->activeSelf());
+}
+
+}  // namespace
