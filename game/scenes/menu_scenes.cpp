@@ -1,11 +1,21 @@
 #include "game/scenes/menu_scenes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
+#include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/shapes.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
+#include "engine/time/time.h"
+#include "game/player/MainScene_PlayerLegs.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game_elements.h"
 #include "game/localisation/language.h"
@@ -45,6 +55,110 @@ void Backdrop() {
 }
 
 std::string Localised(const char* key) { return Language::GetREALLanString(key); }
+
+// The menu figure marches on the spot: the shoes lift in turn, the body bobs; its legs
+// (MainScene_PlayerLegs) follow the shoes.
+class MenuFigureMarch : public engine::Behaviour {
+ public:
+  Handle<GameObject> body, shoeR, shoeL;
+
+ protected:
+  void Update() override {
+    t_ += engine::Time::deltaTime();
+    const float phase = t_ * 2 * engine::kPi * 0.9f;
+    if (body) body->transform().SetLocalPosition({0, 1.05f + std::sin(phase * 2) * 0.035f, 0});
+    for (int side = 0; side < 2; ++side) {
+      GameObject* shoe = side == 0 ? shoeR.get() : shoeL.get();
+      if (!shoe) continue;
+      const float p = phase + (side == 0 ? 0.0f : engine::kPi);
+      const float x = (side == 0 ? 0.22f : -0.22f) + std::cos(p) * 0.06f;
+      shoe->transform().SetLocalPosition({x, 0.08f + std::max(0.0f, std::sin(p)) * 0.09f, 0});
+    }
+  }
+
+ private:
+  float t_ = 0;
+};
+
+engine::SpriteRef WorldSprite(const std::string& name, const std::function<engine::Image()>& make) {
+  auto img = engine::Images::GetOrCreate("menu/" + name, make);
+  return engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, 144, {0.5f, 0.5f}, {});
+}
+
+GameObject* WorldSpriteObject(const std::string& name, engine::SpriteRef sprite, engine::Vec3 pos, int order,
+                              Transform* parent, Color color = Color::White()) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* r = go->AddComponent<engine::SpriteRenderer>();
+  r->sprite = std::move(sprite);
+  r->sortingOrder = order;
+  r->color = color;
+  return go;
+}
+
+// Grass and the menu figure in front of the title; returns the scenery's root.
+GameObject* BuildTitleScenery() {
+  GameObject* root = GameObject::Create("TitleScenery");
+  engine::ShapeStyle grass;
+  grass.fill = Hex(0x7CC86B);
+  grass.verticalGradient = true;
+  grass.fillBottom = Hex(0x5DAA50);
+  grass.outline = Hex(0x4A8F41);
+  grass.outlineWidth = 7;
+  GameObject* ground = WorldSpriteObject("Grass", WorldSprite("grass", [grass] {
+    return engine::shapes::RoundedRect(2400, 200, 60, grass);
+  }), {0, -4.45f, 0}, -10, &root->transform());
+  ground->transform().SetLocalScale({1.3f, 1, 1});  // wider than any screen
+
+  GameObject* fig = GameObject::Create("MenuFigure", &root->transform());
+  fig->transform().SetLocalPosition({-5.6f, -3.78f, 0});
+  fig->transform().SetLocalScale({1.5f, 1.5f, 1});
+  engine::ShapeStyle bodyStyle;
+  bodyStyle.fill = Hex(0xFF8A3D);
+  bodyStyle.outline = Hex(0xD9621B);
+  bodyStyle.outlineWidth = 7;
+  GameObject* body = WorldSpriteObject("Body", WorldSprite("figure_body", [bodyStyle] {
+    return engine::shapes::Circle(176, bodyStyle);
+  }), {0, 1.05f, 0}, 11, &fig->transform());
+  auto dot = WorldSprite("figure_dot", [] { return engine::shapes::Circle(56); });
+  for (int side = 0; side < 2; ++side) {
+    GameObject* eye = WorldSpriteObject("Eye", dot, {side == 0 ? -0.26f : 0.08f, 0.1f, 0}, 12, &body->transform());
+    WorldSpriteObject("Pupil", dot, {-0.06f, -0.04f, 0}, 13, &eye->transform(), kInk)
+        ->transform().SetLocalScale({0.6f, 0.6f, 1});
+  }
+  WorldSpriteObject("Cheek", dot, {-0.36f, -0.12f, 0}, 12, &body->transform(), Hex(0xFF5E7E, 0.35f));
+  GameObject* pelvis = GameObject::Create("Pelvis", &fig->transform());
+  pelvis->transform().SetLocalPosition({0, 0.62f, 0});
+  auto shoeSprite = WorldSprite("figure_shoe", [] { return engine::shapes::Capsule(64, 34); });
+  GameObject* shoes[2];
+  engine::LineRenderer* lines[2];
+  for (int side = 0; side < 2; ++side) {
+    shoes[side] = WorldSpriteObject(side == 0 ? "ShoeR" : "ShoeL", shoeSprite, {side == 0 ? 0.22f : -0.22f, 0.08f, 0},
+                                    10, &fig->transform(), kInk);
+    auto* line = GameObject::Create(side == 0 ? "LegR" : "LegL", &fig->transform())->AddComponent<engine::LineRenderer>();
+    line->widthMultiplier = 0.085f;
+    line->SetColor(kInk);
+    line->sortingOrder = 9;
+    lines[side] = line;
+  }
+  fig->AddComponentWith<MainScene_PlayerLegs>([&](MainScene_PlayerLegs& l) {
+    l.figurePelvis = pelvis;
+    l.legLineR = lines[0];
+    l.legLineL = lines[1];
+    l.feetR = shoes[0];
+    l.feetL = shoes[1];
+    l.kneeLength = 0.1f;
+    l.legSeparation = 0.18f;
+    l.legHeight = 0;
+    l.shoeSeparation = -0.06f;
+    l.beizerPoints = 10;
+  });
+  auto* march = fig->AddComponent<MenuFigureMarch>();
+  march->body = body;
+  march->shoeR = shoes[0];
+  march->shoeL = shoes[1];
+  return root;
+}
 
 }  // namespace
 
@@ -193,6 +307,15 @@ void BuildMainScene() {
         if (hc) hc->PlayGameButton();
       });
   controller->MainTitleHud = titleCanvas;
+  controller->tileMapObject = BuildTitleScenery();
+  // The camera pans up to the selection, leaving the scenery below.
+  if (GameObject* cam = GameObject::Find("Main Camera")) {
+    auto* anim = cam->AddComponent<engine::Animator>();
+    engine::TweenClip up;
+    up.Add(engine::Tween::LocalPositionFromTo(cam, {0, 0, -10}, {0, 10, -10}, 0.6f, engine::Ease::InOutQuad));
+    anim->Bind(engine::AnimatorBinding::Trigger("GotoUp", up));
+    controller->cameraAnimator = anim;
+  }
 
   // Level selection.
   GameObject* selCanvas = CreateCanvas("LevelSelector", 10);
