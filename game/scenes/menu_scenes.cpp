@@ -302,10 +302,12 @@ void BuildMainScene() {
   Transform* troot = &titleCanvas->transform();
   AddStickerTitle(troot, "Quolt", {0.5f, 0.5f}, {0, 170}, 210);
   Handle<MainScene_Controller> hc(controller);
-  AddPillButton("PlayButton", troot, {0.5f, 0.5f}, {0, -150}, {460, 150}, kCoral, Localised("menu_play"), 70)
-      ->onClick.AddListener([hc] {
-        if (hc) hc->PlayGameButton();
-      });
+  engine::UIButton* titlePlay =
+      AddPillButton("PlayButton", troot, {0.5f, 0.5f}, {0, -150}, {460, 150}, kCoral, Localised("menu_play"), 70);
+  titlePlay->onClick.AddListener([hc] {
+    if (hc) hc->PlayGameButton();
+  });
+  titleCanvas->AddComponent<MainTitleAccept>()->playButton = titlePlay;
   controller->MainTitleHud = titleCanvas;
   controller->tileMapObject = BuildTitleScenery();
   // The camera pans up to the selection, leaving the scenery below.

@@ -245,6 +245,32 @@ void MainLevels_Manager::LoadLanguageScene() {
 
 void MainLevels_Manager::HideWindow() { gameObject().SetActive(false); }
 
+// --- MainTitleAccept ----------------------------------------------------------
+
+void MainTitleAccept::Awake() {
+  inputs_ = std::make_unique<QuoltInputs>();
+  inputs_->Interface().SetCallbacks(this);
+}
+
+void MainTitleAccept::OnEnable() {
+  if (inputs_) inputs_->Interface().Enable();
+  pressed_ = false;
+}
+
+void MainTitleAccept::OnDisable() {
+  if (inputs_) inputs_->Interface().Disable();
+}
+
+void MainTitleAccept::OnAccept(const engine::InputAction::CallbackContext& context) {
+  if (context.performed()) pressed_ = true;
+}
+
+void MainTitleAccept::Update() {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (playButton && playButton->IsInteractable()) playButton->Click();
+}
+
 // --- MainScene_Controller -----------------------------------------------------
 
 std::vector<QuoltLevelRef> MainScene_Controller::LoadLevelReferences() {

@@ -127,6 +127,26 @@ class MainLevels_Manager : public engine::Behaviour, public QuoltInputs::IInterf
   std::vector<engine::Handle<LevelPreview>> _levelVisibleItems;
 };
 
+// Accept on the title view (Enter or the gamepad's south button) presses its play button. The
+// press is taken in the next Update, so the same press does not also reach the selection.
+class MainTitleAccept : public engine::Behaviour, public QuoltInputs::IInterfaceActions {
+ public:
+  engine::Handle<engine::UIButton> playButton;
+
+  void OnAccept(const engine::InputAction::CallbackContext& context) override;
+  void OnHorizontal(const engine::InputAction::CallbackContext&) override {}
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  std::unique_ptr<QuoltInputs> inputs_;
+  bool pressed_ = false;
+};
+
 class MainScene_Controller : public engine::Behaviour {
  public:
   engine::Handle<MainLevels_Manager> level_Manager;

@@ -42,6 +42,19 @@ TEST_F(MenuTest, FirstLaunchOpensOnTheTitleAndPlayOpensLevelOne) {
   EXPECT_EQ(m->_titleText->text, game::Language::GetREALLanString("name_lvl_01"));
 }
 
+TEST_F(MenuTest, EnterOnTheTitleOpensTheSelectionWithoutEnteringALevel) {
+  OpenMainScene();
+  Tap("enter");
+  MainLevels_Manager* m = Selector();
+  EXPECT_TRUE(m->gameObject().activeSelf());
+  EXPECT_FALSE(Title()->activeSelf());
+  runtime().RunFrames(60);
+  EXPECT_EQ(scene(), "MainScene") << "the press that left the title does not enter level 1";
+  EXPECT_TRUE(m->systemIsReady());
+  Tap("enter");
+  EXPECT_EQ(game::GameManager::CurrentLevel(), 1);
+}
+
 TEST_F(MenuTest, ReturningFromLevelFourOpensTheSelectionCentredOnIt) {
   StoreProgress(15, 5, 4);
   OpenMainScene(4);
