@@ -270,3 +270,27 @@ TEST_F(MenuTest, LanguageButtonReopensTheLanguageChoice) {
   runtime().Frame();
   EXPECT_TRUE(engine::GameObject::FindObjectOfType<game::Hud_Language>()->IsChoosing());
 }
+
+TEST_F(MenuTest, PointerTapsReachTheMenuButtons) {
+  StoreProgress(15, 3, 2);
+  OpenMainScene();
+  auto* events = runtime().GetSystem<engine::UIEventSystem>();
+  auto tapOn = [&](engine::GameObject* go) {
+    const engine::Rect r = go->GetComponent<engine::RectTransform>()->GetScreenRect();
+    ASSERT_GT(r.width, 0);
+    events->InjectDown(r.center());
+    runtime().Frame();
+    events->InjectUp(r.center());
+    runtime().Frame();
+  };
+  engine::Transform* titlePlay = Title()->transform().Find("PlayButton");
+  ASSERT_NE(titlePlay, nullptr);
+  tapOn(&titlePlay->gameObject());
+  MainLevels_Manager* m = Selector();
+  ASSERT_TRUE(m->gameObject().activeSelf()) << "the title's play button took the tap";
+  tapOn(m->_rightArrow.get());
+  EXPECT_EQ(m->selectedIndex(), 1);
+  runtime().RunFrames(15);
+  tapOn(m->_playButton.get());
+  EXPECT_EQ(game::GameManager::CurrentLevel(), 2);
+}
