@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
@@ -71,6 +72,11 @@ class AdvertStandIn : public Behaviour {
   void Update() override {
     if (ended_) return;
     remaining -= Time::deltaTime();
+    // Keyboard and gamepad: Accept presses the Skip button (not the press that opened the advert).
+    if (remaining < LocalAdvertService::kStandInSeconds - 0.5f && InputSystem::GetButtonDown("Accept")) {
+      Skip();
+      return;
+    }
     if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remaining))));
     if (bar) bar->SetFillAmount(1 - remaining / LocalAdvertService::kStandInSeconds);
     if (remaining <= 0) End(ShowResult::Finished);

@@ -59,7 +59,8 @@ class AdvertService {
 };
 
 // The stand-in advert: a full-screen panel over everything, in the scene that survives loads,
-// counting down kStandInSeconds with a "Skip" button. Watching to the end reports Finished,
+// counting down kStandInSeconds with a "Skip" button (also pressed by the "Accept" input button
+// once the advert has shown for half a second). Watching to the end reports Finished,
 // the button Skipped. Initialisation is immediate and needs no network; every placement is
 // ready once initialised and while no advert is showing. Without a running game (no runtime)
 // a show reports Failed with an error.

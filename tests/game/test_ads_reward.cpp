@@ -172,5 +172,15 @@ TEST_F(MenuTest, LocalStandInFinishesWhenWatchedAndSkipsOnItsButton) {
   skip->GetComponent<engine::UIButton>()->Click();
   EXPECT_EQ(listener.seen.at(1), std::string("finished ") + engine::AdvertService::kDefaultPlacement + " Skipped");
   EXPECT_TRUE(local.IsReady("rewardedVideo"));
+
+  // Enter skips too, once the first half second has passed.
+  listener.seen.clear();
+  local.Show("rewardedVideo");
+  Tap("enter");
+  EXPECT_TRUE(local.IsShowing()) << "too soon";
+  runtime().RunFrames(30);
+  Tap("enter");
+  EXPECT_FALSE(local.IsShowing());
+  EXPECT_EQ(listener.seen.at(1), "finished rewardedVideo Skipped");
   local.RemoveListener(&listener);
 }
