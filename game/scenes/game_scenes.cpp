@@ -10,6 +10,7 @@
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
+#include "game/scenes/menu_scenes.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void BuildLevelScene(const std::string& name) {
 void RegisterGameScenes(engine::Runtime& runtime) {
   QuoltLevel::InstallUnloadHook(runtime);
   RegisterAllPrefabs();
+  RegisterMenuScenes(runtime);
   for (const std::string& name : engine::Resources::ListNames("levels")) {
     if (!IsLevelName(name)) continue;
     runtime.RegisterScene(name, [name] { BuildLevelScene(name); });

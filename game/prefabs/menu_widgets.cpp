@@ -1,0 +1,236 @@
+#include "game/prefabs/menu_widgets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/shapes.h"
+#include "engine/resources/resources.h"
+
+namespace game::menu {
+
+using engine::Color;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kPpu = 144;
+
+engine::SpriteRef Make(const std::string& name, const std::function<engine::Image()>& make,
+                       engine::SpriteBorder border = {}) {
+  auto img = engine::Images::GetOrCreate("menu/" + name, make);
+  auto s = engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, kPpu, {0.5f, 0.5f}, border);
+  s->name = name;
+  return s;
+}
+
+engine::ShapeStyle Fill(Color c) {
+  engine::ShapeStyle s;
+  s.fill = c;
+  return s;
+}
+
+engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
+  engine::ShapeStyle s;
+  s.fill = fill;
+  s.outline = edge;
+  s.outlineWidth = width;
+  return s;
+}
+
+engine::Image CloudStrip() {
+  const int w = 1024, h = 256;
+  struct Blob { float x, y, r; };
+  const std::vector<Blob> blobs{{90, 170, 46}, {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
+                                {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
+  engine::ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
+  return engine::shapes::FromDistance(w, h, [&](Vec2 p) {
+    float d = 1e9f;
+    for (const auto& b : blobs)
+      for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+        d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
+        d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
+                                                           {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
+      }
+    return d;
+  }, st);
+}
+
+// Rolling hills under a sky band, tinted per level so the pictures tell the levels apart.
+engine::Image LevelStandIn(int number) {
+  static const Color skies[] = {Hex(0x9ADCF5), Hex(0xFFD6A5), Hex(0xC7B8F5), Hex(0xA8E6CF), Hex(0xFFB3C1)};
+  static const Color hills[] = {Hex(0x7CC86B), Hex(0xE9A15B), Hex(0x8C7AE6), Hex(0x4FB99F), Hex(0xE86A8A)};
+  const Color sky = skies[(number - 1 + 5) % 5], hill = hills[(number - 1 + 5) % 5];
+  const int w = 280, h = 200;
+  engine::Image img = engine::shapes::RoundedRect(w, h, 26, Fill(sky));
+  engine::Image ground = engine::shapes::FromDistance(w, h, [&](Vec2 p) {
+    float d = engine::shapes::CircleDistance(p, {70.0f + 9 * (number % 3), 230}, 110);
+    d = std::min(d, engine::shapes::CircleDistance(p, {220.0f - 7 * (number % 4), 250}, 120));
+    return std::max(d, engine::shapes::RoundedBoxDistance(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 26));
+  }, Fill(hill));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const engine::Rgba8 g = ground.GetPixel(x, y);
+      if (g.a == 0) continue;
+      engine::Rgba8 s = img.GetPixel(x, y);
+      auto mix = [&](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(a + (static_cast<int>(b) - a) * g.a / 255);
+      };
+      s.r = mix(s.r, g.r);
+      s.g = mix(s.g, g.g);
+      s.b = mix(s.b, g.b);
+      img.SetPixel(x, y, s);
+    }
+  return img;
+}
+
+}  // namespace
+
+engine::SpriteRef PillSprite() {
+  return Make("pill", [] { return engine::shapes::RoundedRect(128, 128, 48); }, engine::SpriteBorder{44, 44, 44, 44});
+}
+engine::SpriteRef CircleSprite() {
+  return Make("circle", [] { return engine::shapes::Circle(160); });
+}
+engine::SpriteRef StarSprite() {
+  return Make("star", [] { return engine::shapes::Star(120, 5, 0.5f, 6, Fill(Color::White())); });
+}
+engine::SpriteRef GemSprite() {
+  return Make("gem", [] {
+    std::vector<Vec2> pts{{60, 3}, {117, 53}, {60, 137}, {3, 53}};
+    return engine::shapes::Polygon(120, 140, pts, 4, Outlined(kTeal, Hex(0x1E9C8F), 6));
+  });
+}
+engine::SpriteRef ArrowSprite() {
+  return Make("arrow", [] { return engine::shapes::Polygon(100, 120, {{10, 8}, {92, 60}, {10, 112}}, 10, Fill(Color::White())); });
+}
+engine::SpriteRef LockSprite() {
+  return Make("lock", [] {
+    const int w = 120, h = 150;
+    return engine::shapes::FromDistance(w, h, [](Vec2 p) {
+      float body = engine::shapes::RoundedBoxDistance(p, {60, 100}, {48, 40}, 12);
+      float ring = std::abs(engine::shapes::CircleDistance(p, {60, 56}, 30)) - 9;
+      if (p.y > 70) ring = 1e9f;
+      float hole = engine::shapes::CircleDistance(p, {60, 96}, 9);
+      return std::max(std::min(body, ring), -hole);
+    }, Fill(Color::White()));
+  });
+}
+
+engine::SpriteRef LevelPicture(const std::string& name, int number) {
+  if (!name.empty() && engine::Images::Has(name)) {
+    auto img = engine::Images::Get(name);
+    return engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, kPpu, {0.5f, 0.5f}, {});
+  }
+  return Make("level_" + std::to_string(number), [number] { return LevelStandIn(number); });
+}
+
+engine::GameObject* CreateCanvas(const std::string& name, int sortingOrder) {
+  engine::GameObject* go = engine::GameObject::Create(name);
+  auto* c = go->AddComponent<engine::Canvas>();
+  c->sortingOrder = sortingOrder;
+  return go;
+}
+
+engine::UIImage* BuildBackdrop(Color cameraColor) {
+  engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform().SetPosition({0, 0, -10});
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographicSize = 5;
+  cam->backgroundColor = cameraColor;
+
+  engine::GameObject* backdrop = engine::GameObject::Create("Backdrop");
+  auto* bc = backdrop->AddComponent<engine::Canvas>();
+  bc->renderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
+  bc->sortingOrder = -100;
+  engine::RectTransform* sky = FullRect("Sky", &backdrop->transform());
+  AddImage(sky->gameObject(), Make("sky", [] { return engine::shapes::Gradient(4, 256, Hex(0x7EC8F2), Hex(0xE3F4FB)); }),
+           Color::White());
+  engine::RectTransform* hills = UiRect("Hills", &backdrop->transform(), {0, 0}, {1, 0.32f}, {0.5f, 0.5f}, {}, {});
+  AddImage(hills->gameObject(), Make("menu_hills", [] {
+             return engine::shapes::FromDistance(512, 128, [](Vec2 p) {
+               float d = engine::shapes::CircleDistance(p, {110, 190}, 150);
+               d = std::min(d, engine::shapes::CircleDistance(p, {390, 210}, 190));
+               return d;
+             }, Fill(Hex(0xB2E09C)));
+           }), Color::White());
+  engine::RectTransform* clouds = UiRect("Clouds", &backdrop->transform(), {0, 0.5f}, {1, 0.98f}, {0.5f, 0.5f}, {}, {});
+  engine::UIImage* cloudImg = AddImage(clouds->gameObject(), Make("clouds", CloudStrip), Color::White());
+  cloudImg->uvRect = {0, 0, 1.6f, 1};
+  return cloudImg;
+}
+
+engine::RectTransform* UiRect(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                              Vec2 pivot, Vec2 pos, Vec2 size) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+engine::RectTransform* FullRect(const std::string& name, engine::Transform* parent) {
+  return UiRect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+}
+
+engine::UIText* AddText(engine::GameObject& go, const std::string& text, float size, Color color,
+                        engine::TextAnchor align) {
+  auto* t = go.AddComponent<engine::UIText>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = align;
+  t->font = "bold";
+  t->raycastTarget = false;
+  return t;
+}
+
+engine::UIImage* AddImage(engine::GameObject& go, const engine::SpriteRef& sprite, Color color, bool sliced,
+                          bool raycast) {
+  auto* img = go.AddComponent<engine::UIImage>();
+  img->sprite = sprite;
+  img->color = color;
+  img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+engine::UIButton* AddPillButton(const std::string& name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                                Color color, const std::string& text, float fontSize, engine::UIText** label) {
+  engine::RectTransform* root = UiRect(name, parent, anchor, anchor, {0.5f, 0.5f}, pos, size);
+  engine::RectTransform* shadow = UiRect("Shadow", &root->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {});
+  AddImage(shadow->gameObject(), PillSprite(), Color{0.1f, 0.15f, 0.3f, 0.18f}, true);
+  engine::RectTransform* face = FullRect("Face", &root->transform());
+  engine::UIImage* img = AddImage(face->gameObject(), PillSprite(), color, true, true);
+  engine::RectTransform* lr = UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {});
+  engine::UIText* t = AddText(lr->gameObject(), text, fontSize, Color::White());
+  if (label) *label = t;
+  auto* button = root->gameObject().AddComponent<engine::UIButton>();
+  button->targetGraphic = img;
+  button->pressedColor = Color{0.85f, 0.85f, 0.85f, 1};
+  return button;
+}
+
+engine::RectTransform* AddStickerTitle(engine::Transform* parent, const std::string& text, Vec2 anchor, Vec2 pos,
+                                       float fontSize) {
+  engine::RectTransform* title = UiRect("Title", parent, anchor, anchor, {0.5f, 0.5f}, pos, {1200, fontSize * 1.4f});
+  auto layer = [&](const char* name, Vec2 offset, Color c) {
+    engine::RectTransform* l = UiRect(name, &title->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, offset, {});
+    AddText(l->gameObject(), text, fontSize, c);
+  };
+  layer("TitleShadow", {3, -11}, Color{0.18f, 0.3f, 0.55f, 0.35f});
+  for (int i = 0; i < 12; ++i) {
+    float a = i * 2 * engine::kPi / 12;
+    layer("TitleRim", {std::cos(a) * 7, std::sin(a) * 7}, Color::White());
+  }
+  layer("TitleFace", {0, 0}, kCoral);
+  return title;
+}
+
+}  // namespace game::menu
