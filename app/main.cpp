@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   engine::RunOptions options;
-  options.defaultScene = "Level_1";
+  options.defaultScene = "InitScene";
   engine::CommandLineResult parsed = engine::ParseCommandLine(argc, argv, options);
   if (!parsed.ok) {
     std::cerr << "quolt: " << parsed.error << "\n" << engine::Usage();
