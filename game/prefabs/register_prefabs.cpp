@@ -1,4 +1,7 @@
+#include "game/prefabs/box_prefabs.h"
 #include "game/prefabs/checkpoint_prefabs.h"
+#include "game/prefabs/enemy_prefabs.h"
+#include "game/prefabs/platform_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
@@ -12,6 +15,11 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("Harmful", BuildHarmful);
   PrefabRegistry::Register("Ground", BuildGroundObject);
   PrefabRegistry::Register("Decoration", BuildDecoration);
+  PrefabRegistry::Register("MoveBox_Down", BuildMoveBoxDown);
+  PrefabRegistry::Register("MoveBox_Up", BuildMoveBoxUp);
+  PrefabRegistry::Register("MovePlatform", BuildMovePlatform);
+  PrefabRegistry::Register("SpringPlatform", BuildSpringPlatform);
+  PrefabRegistry::Register("EnemySpike", BuildEnemySpike);
 }
 
 void RegisterAllPrefabs() {
