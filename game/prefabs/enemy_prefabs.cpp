@@ -44,15 +44,17 @@ void BuildEnemy(engine::GameObject& root, const EnemySpikeValues& v) {
   auto* rb = body->AddComponent<engine::Rigidbody2D>();
   rb->SetFreezeRotation(true);
   auto* feet = body->AddComponent<engine::CircleCollider2D>();
-  feet->SetRadius(0.4f);
-  feet->SetOffset({0, 0.4f});
+  // The solid part is small, at the feet: a figure that bumps into the enemy is already
+  // inside its spikes.
+  feet->SetRadius(0.22f);
+  feet->SetOffset({0, 0.22f});
   feet->SetFriction(0);
 
   engine::GameObject* spikes = engine::GameObject::Create("Spikes", &body->transform());
   spikes->tag = "Harmful";
   spikes->layer = PhysicsLayers::Harmful;
   auto* harm = spikes->AddComponent<engine::CircleCollider2D>();
-  harm->SetRadius(0.4f);
+  harm->SetRadius(0.5f);
   harm->SetOffset({0, kBodyHeight});
   harm->SetIsTrigger(true);
 
