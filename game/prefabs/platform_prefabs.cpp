@@ -25,16 +25,22 @@ const engine::Color kSpringBase{0.45f, 0.47f, 0.6f, 1};
 const engine::Color kSpringPad{0.95f, 0.45f, 0.42f, 1};
 const engine::Color kCoil{0.88f, 0.88f, 0.92f, 1};
 
-// A sprite stretched to `size` world units.
+// A sprite drawn at `size` world units (nine-sliced when it has borders: the corners
+// and the rim keep their size however long the plank).
 engine::SpriteRenderer* AddSized(engine::GameObject& parent, const char* name, engine::SpriteRef sprite, Vec3 at,
                                  Vec2 size, int order, engine::Color color) {
+  const bool sliced = sprite && sprite->border.any();
   engine::SpriteRenderer* r = AddSprite(parent, name, std::move(sprite), at, order, color);
+  if (sliced) r->drawMode = engine::SpriteDrawMode::Sliced;
   r->SetSize(size);
   return r;
 }
 
+// A rounded, rimmed panel for nine-slicing, 0.4 units across at scale 1.
 engine::SpriteRef RoundedSprite(const char* name) {
-  return ShapeSprite(name, [] { return engine::shapes::RoundedRect(64, 64, 14, Rimmed(4)); });
+  auto image = engine::Images::GetOrCreate(name, [] { return engine::shapes::RoundedRect(64, 64, 14, Rimmed(4)); });
+  return engine::Sprite::Create(image, engine::RectInt{0, 0, image->width(), image->height()}, 160, {0.5f, 0.5f},
+                                engine::SpriteBorder{20, 20, 20, 20});
 }
 
 void BuildMovingPlatform(engine::GameObject& go, const MovePlatformValues& v) {
