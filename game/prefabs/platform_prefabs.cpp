@@ -23,7 +23,7 @@ const engine::Color kPlankTop{0.6f, 0.88f, 0.9f, 1};
 const engine::Color kRail{0.23f, 0.21f, 0.31f, 0.22f};
 const engine::Color kSpringBase{0.45f, 0.47f, 0.6f, 1};
 const engine::Color kSpringPad{0.95f, 0.45f, 0.42f, 1};
-const engine::Color kCoil{0.88f, 0.88f, 0.92f, 1};
+const engine::Color kCoil{0.55f, 0.6f, 0.72f, 1};
 
 // A sprite drawn at `size` world units (nine-sliced when it has borders: the corners
 // and the rim keep their size however long the plank).
@@ -107,11 +107,11 @@ void BuildSpring(engine::GameObject& go, const SpringPlatformValues& v) {
   engine::GameObject* coilGo = engine::GameObject::Create("Coil", &go.transform());
   auto* coil = coilGo->AddComponent<engine::LineRenderer>();
   coil->useWorldSpace = false;
-  const int turns = 6;
+  const int turns = 4;
   coil->SetPositionCount(turns + 1);
   for (int i = 0; i <= turns; ++i)
     coil->SetPosition(i, {(i % 2 ? 0.3f : -0.3f) * w, -h * 0.25f + h * 0.5f * static_cast<float>(i) / turns, 0});
-  coil->widthMultiplier = 0.07f;
+  coil->widthMultiplier = 0.09f;
   coil->SetColor(kCoil);
   coil->sortingOrder = 5;
   engine::GameObject* padGo = engine::GameObject::Create("Pad", &go.transform());
