@@ -1,12 +1,15 @@
+#include "game/prefabs/FigurePrefab.h"
+#include "game/prefabs/box_prefabs.h"
 #include "game/prefabs/checkpoint_prefabs.h"
 #include "game/prefabs/coin_prefabs.h"
 #include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
+#include "game/prefabs/enemy_prefabs.h"
 #include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/level_prefabs.h"
+#include "game/prefabs/platform_prefabs.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/sign_prefabs.h"
-#include "game/prefabs/FigurePrefab.h"
 
 namespace game {
 
@@ -21,6 +24,11 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("Coin", BuildCoin);
   PrefabRegistry::Register("WoodenSign", BuildWoodenSign);
   PrefabRegistry::Register("WoodenArrow", BuildWoodenArrow);
+  PrefabRegistry::Register("MoveBox_Down", BuildMoveBoxDown);
+  PrefabRegistry::Register("MoveBox_Up", BuildMoveBoxUp);
+  PrefabRegistry::Register("MovePlatform", BuildMovePlatform);
+  PrefabRegistry::Register("SpringPlatform", BuildSpringPlatform);
+  PrefabRegistry::Register("EnemySpike", BuildEnemySpike);
 }
 
 void RegisterAllPrefabs() {

@@ -1,0 +1,156 @@
+#include "game/objects/enemy_spike.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/smooth_damp.h"
+#include "engine/log.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/line_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/time.h"
+#include "game/core/asset_loading.h"
+#include "game/player/PlayerLegs.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+std::optional<Enemy> LoadEnemy(std::string_view name) {
+  if (!LoadResourceText(name)) {
+    engine::Log::Warning("Enemy asset \"" + std::string(name) + "\" not found");
+    return std::nullopt;
+  }
+  return LoadRecordAsset<Enemy>(name);
+}
+
+// ---- walking body --------------------------------------------------------------------------
+
+void EnemyParts::EnemySetup(int beizerPoints, bool isGoingRight) {
+  haveSpikes = true;
+  isFacingRight = isGoingRight;
+  rigidbodyComponent = GetComponent<engine::Rigidbody2D>();
+  animatorComponent = GetComponent<engine::Animator>();
+  if (engine::LineRenderer* r = legRLineRenderer.get()) r->SetPositionCount(beizerPoints + 1);
+  if (engine::LineRenderer* l = legLLineRenderer.get()) l->SetPositionCount(beizerPoints + 1);
+}
+
+void EnemyParts::FlipFacingDirection() {
+  isFacingRight = !isFacingRight;
+  const float s = transform().localScale().y;
+  transform().SetLocalScale({s * (isFacingRight ? 1.0f : -1.0f), s, s});
+}
+
+Vec3 EnemyParts::CalculateQuadraticBeizerPoint(float t, Vec3 p0, Vec3 p1, Vec3 p2) {
+  return LegCurve::CalculateQuadraticBeizerPoint(t, p0, p1, p2);
+}
+
+std::vector<Vec3> EnemyParts::GetQuadCurve(Vec3 legPosition, Vec3 feetPosition, float kneeSeparation,
+                                           int beizerPoints) {
+  // The knee always takes the counter-clockwise quarter turn of hip → foot.
+  return LegCurve::GetQuadCurve(legPosition, feetPosition, LegCurve::KneeNormal(legPosition, feetPosition, true),
+                                kneeSeparation, beizerPoints);
+}
+
+void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
+  // 1. smoothed walking velocity
+  if (engine::Rigidbody2D* rb = rigidbodyComponent.get()) {
+    const Vec2 now = rb->velocity();
+    const Vec3 target{v.moveSpeed * moveDirection, now.y, 0};
+    const Vec3 next = engine::SmoothDamp(Vec3{now.x, now.y, 0}, target, currentSpeed, v.movementSmoothing,
+                                         engine::Time::deltaTime());
+    rb->SetVelocity({next.x, next.y});
+  }
+  // 2. facing
+  if ((moveDirection > 0 && !isFacingRight) || (moveDirection < 0 && isFacingRight)) FlipFacingDirection();
+  // 3. hip centre under the body part
+  engine::GameObject* body = bodyTransform.get();
+  const Vec3 hip = (body ? body->transform().localPosition() : Vec3{}) + Vec3{0, -v.legHeight, 0};
+  // 4. widths
+  engine::LineRenderer* legR = legRLineRenderer.get();
+  engine::LineRenderer* legL = legLLineRenderer.get();
+  if (legR) legR->widthMultiplier = v.legWidth;
+  if (legL) legL->widthMultiplier = v.legWidth;
+  engine::GameObject* footR = feetRTransform.get();
+  engine::GameObject* footL = feetLTransform.get();
+  const float feet = 2 * v.legWidth;
+  if (footR) footR->transform().SetLocalScale({feet, feet, feet});
+  if (footL) footL->transform().SetLocalScale({feet, feet, feet});
+  // 5, 6. the right hip sits to the left of the centre, the left hip to the right
+  if (legR && footR)
+    legR->SetPositions(GetQuadCurve(hip + Vec3{-v.legSeparation, 0, 0}, footR->transform().localPosition(),
+                                    v.kneeLength, v.beizerPoints));
+  if (legL && footL)
+    legL->SetPositions(GetQuadCurve(hip + Vec3{v.legSeparation, 0, 0}, footL->transform().localPosition(),
+                                    v.kneeLength, v.beizerPoints));
+  // 7.
+  if (engine::Animator* a = animatorComponent.get()) {
+    const engine::Rigidbody2D* rb = rigidbodyComponent.get();
+    a->SetBool("isWalking", rb && std::fabs(rb->velocity().x) > v.animMoveTolerance);
+    a->SetBool("haveSpikes", haveSpikes);
+  }
+}
+
+void EnemyParts::SetTriggerAnimByEnum(AnimTriggers targetEnum) {
+  engine::Animator* a = animatorComponent.get();
+  if (!a) return;
+  switch (targetEnum) {
+    case AnimTriggers::Birth:
+      a->SetTrigger("Birth");
+      break;
+    case AnimTriggers::Dead:
+      a->SetTrigger("Dead");
+      break;
+  }
+}
+
+// ---- patrol --------------------------------------------------------------------------------
+
+void EnemySpike::Start() {
+  FindLevelReference();
+  if (!enemyValues) {
+    engine::Log::Warning("EnemySpike \"" + gameObject().name + "\" has no Enemy values; it stands still");
+    return;
+  }
+  if (EnemyParts* parts = enemyParts.get()) parts->EnemySetup(enemyValues->beizerPoints, true);
+  StartWalkingRutine();
+}
+
+void EnemySpike::Update() {
+  if (!enemyIsActive || !enemyValues) return;
+  if (EnemyParts* parts = enemyParts.get()) parts->UpdateEnemyParts(*enemyValues, moveDirection);
+}
+
+void EnemySpike::StartWalkingRutine() {
+  enemyIsActive = true;
+  StopCoroutine(walkRutine);
+  walkRutine = StartCoroutine(WalkRutine(false));
+}
+
+void EnemySpike::DeadMethod() {
+  moveDirection = 0;
+  enemyIsActive = false;
+  StopCoroutine(walkRutine);
+}
+
+float EnemySpike::BodyLocalX() const {
+  const EnemyParts* parts = enemyParts.get();
+  return parts ? parts->transform().localPosition().x : 0.0f;
+}
+
+engine::Routine EnemySpike::WalkRutine(bool) {
+  while (enemyIsActive) {
+    moveDirection = 1;
+    co_await engine::WaitUntil{[this] { return BodyLocalX() >= horizontalDistance; }};
+    moveDirection = 0;
+    co_await engine::WaitForSeconds{enemyValues ? enemyValues->idleTimeAfterMove : 0.0f};
+    moveDirection = -1;
+    co_await engine::WaitUntil{[this] { return BodyLocalX() <= -horizontalDistance; }};
+    moveDirection = 0;
+    co_await engine::WaitForSeconds{enemyValues ? enemyValues->idleTimeAfterMove : 0.0f};
+  }
+}
+
+}  // namespace game

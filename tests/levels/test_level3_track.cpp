@@ -1,0 +1,94 @@
+// Level_3 played headless with its recorded track: the spike enemy jumped, the moving
+// platform ridden across the spiked pit, the falling box passed, the last checkpoint
+// claimed, and no death.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/input/input_system.h"
+#include "engine/platform/runner.h"
+#include "engine/scene/game_object.h"
+#include "game/core/drelm_singleton.h"
+#include "game/level/checkpoint.h"
+#include "game/level/level_sound.h"
+#include "game/level/quolt_level.h"
+#include "game/objects/enemy_spike.h"
+#include "game/objects/move_box.h"
+#include "game/player/QuoltPlayerController.h"
+#include "game/prefabs/prefab_registry.h"
+#include "game/scenes/game_scenes.h"
+
+namespace {
+
+struct Outcome {
+  std::string lastCheckpoint = "none";
+  int deaths = -1;
+  bool steered = false;
+  float rideStartX = 0, rideEndX = 0;  // where the figure stood on the platform first and last
+  bool rode = false;
+  bool boxFell = false;
+  bool enemyWalked = false;
+  float maxX = 0;
+};
+
+class Level3Watch : public engine::RuntimeSystem {
+ public:
+  explicit Level3Watch(Outcome& out) : out_(out) {}
+  void OnDraw() override {
+    engine::GameObject* go = engine::GameObject::Find("Quolt");
+    auto* pj = go ? go->GetComponent<game::QuoltPlayerController>() : nullptr;
+    if (!pj || !game::QuoltLevel::instance()) return;
+    if (!game::QuoltLevel::instance()->PlayersDictionary().empty())
+      if (auto* data = game::QuoltLevel::GetPlayerLevelData(pj); data && data->LastCheckpoint())
+        out_.lastCheckpoint = data->LastCheckpoint()->gameObject().name;
+    out_.deaths = game::QuoltLevel::TotalDeads();
+    out_.steered = pj->Player_isActive();
+    out_.maxX = std::max(out_.maxX, pj->PlayerPos().x);
+    if (pj->Player_isPlatformGrounded()) {
+      if (!out_.rode) out_.rideStartX = pj->PlayerPos().x;
+      out_.rode = true;
+      out_.rideEndX = pj->PlayerPos().x;
+    }
+    if (engine::GameObject* box = engine::GameObject::Find("Crusher"))
+      if (auto* b = box->GetComponent<game::MoveBox_Down>(); b && b->boxTransform.get())
+        out_.boxFell |= b->boxTransform.get()->transform().position().y < 3;
+    if (engine::GameObject* enemy = engine::GameObject::Find("Spiky"))
+      if (auto* e = enemy->GetComponent<game::EnemySpike>()) out_.enemyWalked |= e->MoveDirection() < 0;
+  }
+
+ private:
+  Outcome& out_;
+};
+
+}  // namespace
+
+TEST(Level3Track, JumpsTheEnemyRidesThePlatformPassesTheBoxAndClaimsTheLastCheckpoint) {
+  engine::InputSystem::Reset();
+  game::DrelmSingletons::ResetAll();
+  game::QuoltLevel::ResetStatics();
+  engine::RunOptions options;
+  options.headless = true;
+  options.frames = 1200;
+  options.scene = "Level_3";
+  options.seed = 1;
+  options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/level3-track-data";
+  options.replay = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_3_track.replay";
+  Outcome outcome;
+  engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
+    game::RegisterGameScenes(ctx.runtime);
+    ctx.runtime.AddSystem<Level3Watch>(outcome);
+  });
+  EXPECT_EQ(report.exitCode, 0) << report.error;
+  EXPECT_EQ(outcome.deaths, 0);
+  EXPECT_EQ(outcome.lastCheckpoint, "Checkpoint_End");
+  EXPECT_TRUE(outcome.steered);
+  EXPECT_TRUE(outcome.enemyWalked) << "the enemy patrols";
+  ASSERT_TRUE(outcome.rode);
+  EXPECT_GT(outcome.rideEndX - outcome.rideStartX, 4.0f) << "carried across the pit";
+  EXPECT_TRUE(outcome.boxFell) << "the falling box saw the figure and dropped";
+  EXPECT_GT(outcome.maxX, 32.0f);
+  game::PrefabRegistry::Clear();
+  game::QuoltLevel::ResetStatics();
+  engine::InputSystem::Reset();
+}
