@@ -51,18 +51,10 @@ SpriteRef MakeSprite(const std::string& name, const std::function<Image()>& make
   return s;
 }
 
-ShapeStyle Fill(Color c) {
-  ShapeStyle s;
-  s.fill = c;
-  return s;
-}
+ShapeStyle Fill(Color c) { return ShapeStyle::Filled(c); }
 
 ShapeStyle Outlined(Color fill, Color edge, float width) {
-  ShapeStyle s;
-  s.fill = fill;
-  s.outline = edge;
-  s.outlineWidth = width;
-  return s;
+  return ShapeStyle::Outlined(fill, edge, width);
 }
 
 // Clouds that repeat sideways: blobs are drawn again one width to each side.

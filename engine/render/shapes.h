@@ -19,6 +19,19 @@ struct ShapeStyle {
   float outlineWidth = 0;  // pixels, inside the shape's edge
   float padding = 2;       // transparent margin, pixels
   float softness = 1;      // anti-aliasing width, pixels
+
+  static ShapeStyle Filled(Color c) {
+    ShapeStyle s;
+    s.fill = c;
+    return s;
+  }
+  static ShapeStyle Outlined(Color fill, Color edge, float width) {
+    ShapeStyle s;
+    s.fill = fill;
+    s.outline = edge;
+    s.outlineWidth = width;
+    return s;
+  }
 };
 
 namespace shapes {

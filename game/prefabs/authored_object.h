@@ -14,6 +14,15 @@
 
 namespace game {
 
+// A prefab named after its authored values, built by `build(root, values)`.
+template <class Values, class Build>
+engine::Prefab MakePrefab(const Values& values, Build build) {
+  engine::Prefab p;
+  p.name = values.name;
+  p.build = [values, build](engine::GameObject& go) { build(go, values); };
+  return p;
+}
+
 class LevelBuild;
 
 // An error line about level content; counted, so a build or a check can tell

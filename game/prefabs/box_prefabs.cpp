@@ -143,19 +143,9 @@ void BuildRisingBox(engine::GameObject& go, const MoveBoxUpValues& v) {
 
 }  // namespace
 
-engine::Prefab MoveBoxDownPrefab(MoveBoxDownValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildFallingBox(go, values); };
-  return p;
-}
+engine::Prefab MoveBoxDownPrefab(MoveBoxDownValues values) { return MakePrefab(values, BuildFallingBox); }
 
-engine::Prefab MoveBoxUpPrefab(MoveBoxUpValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildRisingBox(go, values); };
-  return p;
-}
+engine::Prefab MoveBoxUpPrefab(MoveBoxUpValues values) { return MakePrefab(values, BuildRisingBox); }
 
 engine::GameObject* BuildMoveBoxDown(const AuthoredObject& obj) {
   MoveBoxDownValues v;

@@ -158,19 +158,9 @@ void BuildTumoObject(engine::GameObject& go, const CheckpointTumoValues& v) {
 
 }  // namespace
 
-engine::Prefab CheckpointPrefab(CheckpointValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildCheckpointObject(go, values); };
-  return p;
-}
+engine::Prefab CheckpointPrefab(CheckpointValues values) { return MakePrefab(values, BuildCheckpointObject); }
 
-engine::Prefab CheckpointTumoPrefab(CheckpointTumoValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildTumoObject(go, values); };
-  return p;
-}
+engine::Prefab CheckpointTumoPrefab(CheckpointTumoValues values) { return MakePrefab(values, BuildTumoObject); }
 
 engine::GameObject* BuildCheckpoint(const AuthoredObject& obj) {
   CheckpointValues v;

@@ -27,11 +27,7 @@ constexpr float kTexelsPerUnit = 64;
 
 int Texels(float units) { return std::clamp(static_cast<int>(std::lround(units * kTexelsPerUnit)), 8, 1024); }
 
-engine::ShapeStyle Fill(engine::Color c) {
-  engine::ShapeStyle s;
-  s.fill = c;
-  return s;
-}
+engine::ShapeStyle Fill(engine::Color c) { return engine::ShapeStyle::Filled(c); }
 
 // A puffy cloud: a row of circles over a rounded base, white (tinted by the piece).
 std::shared_ptr<engine::Image> CloudImage(int w, int h) {

@@ -132,12 +132,7 @@ void BuildEnemy(engine::GameObject& root, const EnemySpikeValues& v) {
 
 }  // namespace
 
-engine::Prefab EnemySpikePrefab(EnemySpikeValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildEnemy(go, values); };
-  return p;
-}
+engine::Prefab EnemySpikePrefab(EnemySpikeValues values) { return MakePrefab(values, BuildEnemy); }
 
 engine::GameObject* BuildEnemySpike(const AuthoredObject& obj) {
   EnemySpikeValues v;

@@ -53,11 +53,7 @@ engine::SpriteRef MakeSprite(const std::string& name, const std::function<engine
 }
 
 engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
-  engine::ShapeStyle s;
-  s.fill = fill;
-  s.outline = edge;
-  s.outlineWidth = width;
-  return s;
+  return engine::ShapeStyle::Outlined(fill, edge, width);
 }
 
 engine::SpriteRef Pill() {

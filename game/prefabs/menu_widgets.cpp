@@ -26,18 +26,10 @@ engine::SpriteRef Make(const std::string& name, const std::function<engine::Imag
   return s;
 }
 
-engine::ShapeStyle Fill(Color c) {
-  engine::ShapeStyle s;
-  s.fill = c;
-  return s;
-}
+engine::ShapeStyle Fill(engine::Color c) { return engine::ShapeStyle::Filled(c); }
 
 engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
-  engine::ShapeStyle s;
-  s.fill = fill;
-  s.outline = edge;
-  s.outlineWidth = width;
-  return s;
+  return engine::ShapeStyle::Outlined(fill, edge, width);
 }
 
 engine::Image CloudStrip() {

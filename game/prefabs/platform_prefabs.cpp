@@ -142,19 +142,9 @@ void BuildSpring(engine::GameObject& go, const SpringPlatformValues& v) {
 
 }  // namespace
 
-engine::Prefab MovePlatformPrefab(MovePlatformValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildMovingPlatform(go, values); };
-  return p;
-}
+engine::Prefab MovePlatformPrefab(MovePlatformValues values) { return MakePrefab(values, BuildMovingPlatform); }
 
-engine::Prefab SpringPlatformPrefab(SpringPlatformValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildSpring(go, values); };
-  return p;
-}
+engine::Prefab SpringPlatformPrefab(SpringPlatformValues values) { return MakePrefab(values, BuildSpring); }
 
 engine::GameObject* BuildMovePlatform(const AuthoredObject& obj) {
   MovePlatformValues v;

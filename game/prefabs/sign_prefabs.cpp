@@ -146,19 +146,9 @@ void BuildArrow(engine::GameObject& go, const WoodenArrowValues& v) {
 
 }  // namespace
 
-engine::Prefab WoodenSignPrefab(WoodenSignValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildSign(go, values); };
-  return p;
-}
+engine::Prefab WoodenSignPrefab(WoodenSignValues values) { return MakePrefab(values, BuildSign); }
 
-engine::Prefab WoodenArrowPrefab(WoodenArrowValues values) {
-  engine::Prefab p;
-  p.name = values.name;
-  p.build = [values](engine::GameObject& go) { BuildArrow(go, values); };
-  return p;
-}
+engine::Prefab WoodenArrowPrefab(WoodenArrowValues values) { return MakePrefab(values, BuildArrow); }
 
 engine::GameObject* BuildWoodenSign(const AuthoredObject& obj) {
   WoodenSignValues v;

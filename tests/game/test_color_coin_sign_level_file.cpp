@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
+#include "levels/built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/objects/coin.h"
 #include "game/objects/color_cube.h"
@@ -22,17 +23,8 @@ using Color = game::Quolt::ColorCubeColor;
 
 namespace {
 
-class LevelFileObjectsTest : public leveltest::LevelTest {
+class LevelFileObjectsTest : public leveltest::BuiltLevelTest {
  protected:
-  void SetUp() override {
-    LevelTest::SetUp();
-    game::PrefabRegistry::Clear();
-    game::RegisterAllPrefabs();
-  }
-  void TearDown() override {
-    game::PrefabRegistry::Clear();
-    LevelTest::TearDown();
-  }
   template <class T>
   static T* Built(const char* name) {
     engine::GameObject* go = engine::GameObject::Find(name);

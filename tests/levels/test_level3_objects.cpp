@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/scene/game_object.h"
+#include "built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/objects/enemy_spike.h"
 #include "game/objects/move_box.h"
@@ -21,17 +22,8 @@ using engine::LogLevel;
 
 namespace {
 
-class Level3Objects : public leveltest::LevelTest {
+class Level3Objects : public leveltest::BuiltLevelTest {
  protected:
-  void SetUp() override {
-    LevelTest::SetUp();
-    game::PrefabRegistry::Clear();
-    game::RegisterAllPrefabs();
-  }
-  void TearDown() override {
-    game::PrefabRegistry::Clear();
-    LevelTest::TearDown();
-  }
   template <class T>
   static T* Named(const char* name) {
     GameObject* go = GameObject::Find(name);
