@@ -16,6 +16,7 @@
 #include "game/input/FadeJoystickController.h"
 #include "game/input/UIButtonController.h"
 #include "game/localisation/text_overwrite.h"
+#include "game/prefabs/menu_widgets.h"
 #include "game/ui/hud_manager.h"
 #include "game/ui/hud_widgets.h"
 
@@ -70,39 +71,18 @@ engine::SpriteRef CoinSprite() {
   return MakeSprite("coin", [] { return engine::shapes::Circle(132, Outlined(kGold, kGoldEdge, 14)); });
 }
 
+// The menus' widget helpers; HUD images catch pointers unless told otherwise.
 engine::RectTransform* UiObject(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
                                 Vec2 pivot, Vec2 pos, Vec2 size) {
-  engine::GameObject* go = engine::GameObject::Create(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = pivot;
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  return rt;
+  return menu::UiRect(name, parent, anchorMin, anchorMax, pivot, pos, size);
 }
 
-engine::UIImage* AddImage(engine::GameObject& go, engine::SpriteRef sprite, Color color, bool sliced = false,
+engine::UIImage* AddImage(engine::GameObject& go, const engine::SpriteRef& sprite, Color color, bool sliced = false,
                           bool raycast = true) {
-  auto* img = go.AddComponent<engine::UIImage>();
-  img->sprite = std::move(sprite);
-  img->color = color;
-  if (sliced) img->type = engine::ImageType::Sliced;
-  img->raycastTarget = raycast;
-  return img;
+  return menu::AddImage(go, sprite, color, sliced, raycast);
 }
 
-engine::UIText* AddText(engine::GameObject& go, const std::string& text, float size, Color color,
-                        engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-  auto* t = go.AddComponent<engine::UIText>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = align;
-  t->font = "bold";
-  t->raycastTarget = false;
-  return t;
-}
+using menu::AddText;
 
 // A text filled in from the language file when the scene starts.
 engine::UIText* AddLocalisedText(engine::GameObject& go, const std::string& key, float size, Color color) {
