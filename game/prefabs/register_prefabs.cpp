@@ -5,6 +5,7 @@
 #include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/enemy_prefabs.h"
+#include "game/prefabs/explanation_prefab.h"
 #include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/platform_prefabs.h"
@@ -29,6 +30,7 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("MovePlatform", BuildMovePlatform);
   PrefabRegistry::Register("SpringPlatform", BuildSpringPlatform);
   PrefabRegistry::Register("EnemySpike", BuildEnemySpike);
+  PrefabRegistry::Register("Explanation", BuildExplanation);
 }
 
 void RegisterAllPrefabs() {

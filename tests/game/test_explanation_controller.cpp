@@ -20,6 +20,7 @@
 #include "game/level_test_fixture.h"
 #include "game/localisation/language.h"
 #include "game/objects/explanation_controller.h"
+#include "game/prefabs/explanation_prefab.h"
 
 using game::Explanation_Controller;
 using game::ExplanationGroup;
@@ -232,4 +233,56 @@ TEST_F(ExplanationTest, ShowInfoTextAgainRestartsFromTheOpeningWithTheNewGroup) 
   EXPECT_FALSE(mainAnim->GetBool("IsOpen") && text->text == "Press Enter ");
   EXPECT_GE(Until([&] { return text->text == "Press Enter " && c->canContinueBool(); }), 0);
   EXPECT_EQ(mainAnim->GetTriggerCount("Reset"), 2);
+}
+
+// ---- built from a level file ----
+
+namespace {
+engine::GameObject* BuildFromLevel(const std::string& steps) {
+  game::AuthoredObject obj;
+  obj.file = "tutorial.tmj";
+  obj.id = 4;
+  obj.className = "Explanation";
+  obj.isPoint = true;
+  obj.properties["steps"] = {{"type", "string"}, {"value", steps}};
+  engine::GameObject* go = game::BuildExplanation(obj);
+  if (go) go->SetActive(true);
+  return go;
+}
+}  // namespace
+
+TEST_F(ExplanationTest, ALevelPanelOpensItsWindowAndSubPanelsAsItsStepsPlay) {
+  engine::GameObject* go =
+      BuildFromLevel(R"([{"eventClass": 0, "textString": "two", "imageUrl": ""}, {"eventClass": 1}])");
+  ASSERT_NE(go, nullptr);
+  auto* c = go->GetComponent<Explanation_Controller>();
+  ASSERT_NE(c, nullptr);
+  auto* window = c->_mainAnimator->gameObject().transform().Find("Window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->gameObject().activeSelf());
+  ASSERT_GE(Until([&] { return c->canContinueBool(); }), 0);
+  EXPECT_TRUE(window->gameObject().activeSelf());
+  EXPECT_EQ(c->_textComponent->text, "Press Enter ");
+  EXPECT_TRUE(c->_textComponent->gameObject().activeInHierarchy());
+  EXPECT_FALSE(c->_imageComponent->gameObject().activeInHierarchy());
+  Frame(/*press=*/true);
+  Release();
+  ASSERT_GE(Until([&] { return c->_imageComponent->gameObject().activeInHierarchy(); }), 0);
+  EXPECT_FALSE(c->_textComponent->gameObject().activeInHierarchy());
+  EXPECT_TRUE(c->_imageComponent->sprite != nullptr);
+  ASSERT_GE(Until([&] { return c->canContinueBool(); }), 0);
+  Frame(/*press=*/true);
+  Release();
+  ASSERT_GE(Until([&] { return !window->gameObject().activeSelf(); }), 0);
+}
+
+TEST_F(ExplanationTest, StepsThatAreNotAnArrayAreAnErrorLineAndThePanelHasNone) {
+  engine::LogCapture log;
+  engine::GameObject* go = BuildFromLevel(R"({"eventClass": 0})");
+  ASSERT_NE(go, nullptr);
+  EXPECT_TRUE(log.Contains("tutorial.tmj"));
+  EXPECT_TRUE(log.Contains("steps"));
+  auto* c = go->GetComponent<Explanation_Controller>();
+  EXPECT_TRUE(c->_debugExplanation._eventsArray.empty());
+  EXPECT_GE(Until([&] { return log.Contains("Fin de rutina de explicacion"); }), 0);
 }
