@@ -1,4 +1,5 @@
 #include "game/prefabs/FigurePrefab.h"
+#include "game/prefabs/background_prefab.h"
 #include "game/prefabs/box_prefabs.h"
 #include "game/prefabs/checkpoint_prefabs.h"
 #include "game/prefabs/coin_prefabs.h"
@@ -31,6 +32,7 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("SpringPlatform", BuildSpringPlatform);
   PrefabRegistry::Register("EnemySpike", BuildEnemySpike);
   PrefabRegistry::Register("Explanation", BuildExplanation);
+  PrefabRegistry::Register("Background", BuildBackground);
 }
 
 void RegisterAllPrefabs() {

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game_core_fixture.h"
 #include "game/objects/background_control.h"
+#include "game/prefabs/background_prefab.h"
 
 using game::BackgroundControl;
 
@@ -120,4 +121,59 @@ TEST_F(BackgroundTest, WithoutACameraTheCameraDrivenLayersStandStill) {
   EXPECT_FLOAT_EQ(Pos(*bg, 0).x, 1);
   EXPECT_FLOAT_EQ(Pos(*bg, 0).y, 2);
   EXPECT_GT(Uv(*bg, 1).x, 0.05f);
+}
+
+// ---- built from a level file ----
+
+namespace {
+engine::GameObject* BuildFromLevel(const std::string& layers, bool menu = false) {
+  game::AuthoredObject obj;
+  obj.file = "backdrop.tmj";
+  obj.id = 2;
+  obj.className = "Background";
+  obj.isPoint = true;
+  obj.properties["layers"] = {{"type", "string"}, {"value", layers}};
+  obj.properties["menu"] = {{"type", "bool"}, {"value", menu}};
+  engine::GameObject* go = game::BuildBackground(obj);
+  if (go) go->SetActive(true);
+  return go;
+}
+}  // namespace
+
+TEST_F(BackgroundTest, ALevelBackdropBuildsItsLayersInOrderAndScrollsThem) {
+  engine::Camera* cam = MakeCamera({0, 0, -10});
+  engine::GameObject* go = BuildFromLevel(
+      R"([{"image": "gradient", "horizontal": 0.5, "vertical": 0.3, "y": 100, "height": 600, "repeat": 2},
+          {"image": "soft_circle", "move": 0.1, "moves": true, "color": "#ff000080"}])");
+  ASSERT_NE(go, nullptr);
+  auto* bg = go->GetComponent<BackgroundControl>();
+  ASSERT_NE(bg, nullptr);
+  ASSERT_EQ(bg->backgroundObjects.size(), 2u);
+  EXPECT_FLOAT_EQ(Uv(*bg, 0).width, 2);
+  EXPECT_FLOAT_EQ(bg->backgroundObjects[0].rectTransform->sizeDelta.y, 600);
+  EXPECT_NEAR(bg->backgroundObjects[1].imageComponent->color.a, 128 / 255.0f, 1e-3f);
+  EXPECT_TRUE(bg->backgroundObjects[0].imageComponent->sprite != nullptr);
+  EXPECT_TRUE(bg->backgroundObjects[1].haveMovement);
+  runtime().RunFrames(2);
+  cam->transform().SetPosition({10, 2, -10});
+  runtime().RunFrames(1);
+  EXPECT_NEAR(Uv(*bg, 0).x, 0.5f, 1e-5f);
+  EXPECT_NEAR(Pos(*bg, 0).y, 100 - 0.6f, 1e-4f);
+}
+
+TEST_F(BackgroundTest, LayersThatAreNotAnArrayOrNotObjectsAreErrorLines) {
+  struct Case {
+    const char* layers;
+    std::size_t built;
+  };
+  for (const Case& k : {Case{R"({"image": "gradient"})", 0}, Case{R"([3, {"image": "gradient"}])", 1},
+                        Case{"not json", 0}}) {
+    SCOPED_TRACE(k.layers);
+    engine::LogCapture log;
+    engine::GameObject* go = BuildFromLevel(k.layers);
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(log.Contains("backdrop.tmj"));
+    EXPECT_EQ(go->GetComponent<BackgroundControl>()->backgroundObjects.size(), k.built);
+    runtime().RunFrames(1);
+  }
 }
