@@ -1,10 +1,12 @@
 #include "game/prefabs/FigurePrefab.h"
+#include "game/prefabs/background_prefab.h"
 #include "game/prefabs/box_prefabs.h"
 #include "game/prefabs/checkpoint_prefabs.h"
 #include "game/prefabs/coin_prefabs.h"
 #include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/enemy_prefabs.h"
+#include "game/prefabs/explanation_prefab.h"
 #include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/platform_prefabs.h"
@@ -29,6 +31,8 @@ void RegisterLevelPrefabs() {
   PrefabRegistry::Register("MovePlatform", BuildMovePlatform);
   PrefabRegistry::Register("SpringPlatform", BuildSpringPlatform);
   PrefabRegistry::Register("EnemySpike", BuildEnemySpike);
+  PrefabRegistry::Register("Explanation", BuildExplanation);
+  PrefabRegistry::Register("Background", BuildBackground);
 }
 
 void RegisterAllPrefabs() {
