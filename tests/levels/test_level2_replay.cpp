@@ -1,6 +1,7 @@
 // Level_2 played headless with its recorded track: the color-switch level is
-// walked through without a jump or a death, both gates open in turn, every gem
-// is collected once and the signs on the way open with their texts.
+// walked through with no death, both gates open in turn, every gem
+// is collected once, the signs on the way open with their texts and the goal
+// star completes the level.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "game/core/drelm_singleton.h"
+#include "game/core/game_manager.h"
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
 #include "game/localisation/language.h"
@@ -19,10 +21,13 @@
 #include "game/player/QuoltPlayerController.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/goal_final_object.h"
 
 namespace {
 
 struct Level2Outcome {
+  bool completed = false;  // the goal was reached
+  int recordedStars = 0;   // the saved record of the level
   std::string lastCheckpoint = "none";
   int deaths = -1;
   int coins = -1;
@@ -39,6 +44,12 @@ class Level2Watch : public engine::RuntimeSystem {
  public:
   explicit Level2Watch(Level2Outcome& out) : out_(out) {}
   void OnDraw() override {
+    if (game::QuoltLevel::instance()) {
+      if (!goal_)
+        if (engine::GameObject* g = engine::GameObject::Find("FinalObject")) goal_ = g->GetComponent<game::FinalObject>();
+      out_.completed |= goal_ && goal_->iscompleted;
+      out_.recordedStars = game::GameManager::GetLevelJsonData(1).levelStars;
+    }
     game::QuoltLevel* level = game::QuoltLevel::instance();
     engine::GameObject* go = engine::GameObject::Find("Quolt");
     auto* pj = go ? go->GetComponent<game::QuoltPlayerController>() : nullptr;
@@ -68,6 +79,7 @@ class Level2Watch : public engine::RuntimeSystem {
 
  private:
   Level2Outcome& out_;
+  engine::Handle<game::FinalObject> goal_;  // kept: the goal goes inactive when reached
 };
 
 }  // namespace
@@ -86,9 +98,12 @@ TEST(LevelReplays, Level2TrackOpensBothGatesAndCollectsEveryGem) {
   Level2Outcome outcome;
   engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
     game::RegisterGameScenes(ctx.runtime);
+    game::GameManager::FixPersistenceData(12);  // the record the main menu would have made
     ctx.runtime.AddSystem<Level2Watch>(outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
+  EXPECT_TRUE(outcome.completed) << "the track never reached the goal";
+  EXPECT_GT(outcome.recordedStars, 0) << "the completed level was not recorded";
   EXPECT_EQ(outcome.lastCheckpoint, "Checkpoint_End");
   EXPECT_EQ(outcome.deaths, 0);
   EXPECT_TRUE(outcome.steered);

@@ -1,6 +1,6 @@
 // Level_3 played headless with its recorded track: the spike enemy jumped, the moving
 // platform ridden across the spiked pit, the falling box passed, the last checkpoint
-// claimed, and no death.
+// claimed, the goal star reached (the level is completed and recorded), and no death.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "engine/platform/runner.h"
 #include "engine/scene/game_object.h"
 #include "game/core/drelm_singleton.h"
+#include "game/core/game_manager.h"
 #include "game/level/checkpoint.h"
 #include "game/level/level_sound.h"
 #include "game/level/quolt_level.h"
@@ -18,10 +19,13 @@
 #include "game/player/QuoltPlayerController.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/goal_final_object.h"
 
 namespace {
 
 struct Outcome {
+  bool completed = false;  // the goal was reached
+  int recordedStars = 0;   // the saved record of the level
   std::string lastCheckpoint = "none";
   int deaths = -1;
   bool steered = false;
@@ -36,6 +40,12 @@ class Level3Watch : public engine::RuntimeSystem {
  public:
   explicit Level3Watch(Outcome& out) : out_(out) {}
   void OnDraw() override {
+    if (game::QuoltLevel::instance()) {
+      if (!goal_)
+        if (engine::GameObject* g = engine::GameObject::Find("FinalObject")) goal_ = g->GetComponent<game::FinalObject>();
+      out_.completed |= goal_ && goal_->iscompleted;
+      out_.recordedStars = game::GameManager::GetLevelJsonData(2).levelStars;
+    }
     engine::GameObject* go = engine::GameObject::Find("Quolt");
     auto* pj = go ? go->GetComponent<game::QuoltPlayerController>() : nullptr;
     if (!pj || !game::QuoltLevel::instance()) return;
@@ -59,6 +69,7 @@ class Level3Watch : public engine::RuntimeSystem {
 
  private:
   Outcome& out_;
+  engine::Handle<game::FinalObject> goal_;  // kept: the goal goes inactive when reached
 };
 
 }  // namespace
@@ -77,9 +88,12 @@ TEST(Level3Track, JumpsTheEnemyRidesThePlatformPassesTheBoxAndClaimsTheLastCheck
   Outcome outcome;
   engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
     game::RegisterGameScenes(ctx.runtime);
+    game::GameManager::FixPersistenceData(12);  // the record the main menu would have made
     ctx.runtime.AddSystem<Level3Watch>(outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
+  EXPECT_TRUE(outcome.completed) << "the track never reached the goal";
+  EXPECT_GT(outcome.recordedStars, 0) << "the completed level was not recorded";
   EXPECT_EQ(outcome.deaths, 0);
   EXPECT_EQ(outcome.lastCheckpoint, "Checkpoint_End");
   EXPECT_TRUE(outcome.steered);
