@@ -211,8 +211,8 @@ void BuildLanguageScene() {
   RectTransform* black = FullRect("Black", &loading->transform());
   AddImage(black->gameObject(), nullptr, Color{0, 0, 0, 1}, false, true);
   RectTransform* msg = UiRect("Message", &loading->transform(), {1, 0}, {1, 0}, {1, 0}, {-70, 60}, {900, 120});
-  auto* bg = loading->AddComponent<MenuLoadingBackground>();
-  bg->messageText = AddText(msg->gameObject(), "", 60, Color::White(), engine::TextAnchor::MiddleRight);
+  auto* bg = loading->AddComponent<LoadingBackground>();
+  bg->_loadingText = AddText(msg->gameObject(), "", 60, Color::White(), engine::TextAnchor::MiddleRight);
   hud->_background = bg;
 }
 

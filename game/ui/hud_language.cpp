@@ -10,13 +10,6 @@
 
 namespace game {
 
-void MenuLoadingBackground::SetBlackBackground() {
-  gameObject().SetActive(true);
-  if (messageText) messageText->text = Language::GetREALLanString(kMessageKey);
-}
-
-void MenuLoadingBackground::DeactivateBackground() { gameObject().SetActive(false); }
-
 void Hud_Language::Awake() {
   inputs_ = std::make_unique<QuoltInputs>();
   inputs_->Interface().SetCallbacks(this);

@@ -16,26 +16,17 @@
 #include "engine/ui/graphic.h"
 #include "game/audio/sound_sets.h"
 #include "game/input/QuoltInputs.h"
+#include "game/ui/hud_widgets.h"
 
 namespace game {
 
 // A black full-screen panel with the localised "loadingMessage".
-class MenuLoadingBackground : public engine::Behaviour {
- public:
-  static constexpr std::string_view kMessageKey = "loadingMessage";
-  engine::Handle<engine::UIText> messageText;
-
-  // Shows the panel with the message in the current language.
-  void SetBlackBackground();
-  void DeactivateBackground();
-};
-
 class Hud_Language : public engine::Behaviour, public QuoltInputs::IInterfaceActions {
  public:
   static constexpr std::string_view kSceneName = "LanguageScene";
   static constexpr float kLoadDelay = 0.8f;
 
-  engine::Handle<MenuLoadingBackground> _background;
+  engine::Handle<LoadingBackground> _background;
   std::vector<engine::Handle<engine::GameObject>> _languagesUIObjects;
   engine::Handle<engine::AudioSource> buttonAudioSource;
   ClipRef selectedButtonClip;

@@ -34,7 +34,7 @@ TEST_F(MenuTest, LanguageSceneAsksOnlyWithoutAValidLanguageOrOnRequest) {
     auto* hud = engine::GameObject::FindObjectOfType<game::Hud_Language>();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->IsChoosing(), c.asks);
-    auto* loading = engine::GameObject::FindObjectOfType<game::MenuLoadingBackground>(true);
+    auto* loading = engine::GameObject::FindObjectOfType<game::LoadingBackground>(true);
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->gameObject().activeSelf(), !c.asks) << "the loading screen hides for the buttons";
     EXPECT_EQ(hud->focusButtons.at(0)->activeSelf(), c.asks);
@@ -64,10 +64,10 @@ TEST_F(MenuTest, PickingALanguageShowsTheLoadingTextInItAndHidesTheButtons) {
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "El nuevo idioma es: ru"), 1);
   EXPECT_EQ(game::Language::GetGameLanguage(), "ru");
   EXPECT_FALSE(game::Language::CanChangeLanguage());
-  auto* loading = engine::GameObject::FindObjectOfType<game::MenuLoadingBackground>(true);
+  auto* loading = engine::GameObject::FindObjectOfType<game::LoadingBackground>(true);
   EXPECT_TRUE(loading->gameObject().activeSelf());
-  EXPECT_EQ(loading->messageText->text, game::Language::GetREALLanString("loadingMessage"));
-  EXPECT_EQ(loading->messageText->text.rfind("@NULL", 0), std::string::npos);
+  EXPECT_EQ(loading->_loadingText->text, game::Language::GetREALLanString("loadingMessage"));
+  EXPECT_EQ(loading->_loadingText->text.rfind("@NULL", 0), std::string::npos);
   auto* hud = engine::GameObject::FindObjectOfType<game::Hud_Language>();
   EXPECT_FALSE(hud->focusButtons.at(0)->activeSelf());
   // A second choice in the same visit is not taken.
