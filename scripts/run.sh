@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DQUOLT_TESTS=OFF -DQUOLT_BENCH=OFF
+cmake -S . -B build -G Ninja
 cmake --build build --parallel "$(nproc)" --target quolt
 exec ./build/app/quolt "$@"

@@ -12,7 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   EXTRA=(-DQUOLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 
-cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
+cmake -S . -B "$BUILD" -G Ninja -DQUOLT_TESTS=ON "${EXTRA[@]}"
 cmake --build "$BUILD" --parallel "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD" --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600
