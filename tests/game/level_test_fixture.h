@@ -17,6 +17,7 @@
 #include "game/level/level_sound.h"
 #include "game/level/quolt_level.h"
 #include "game/player/QuoltPlayerController.h"
+#include "game_core_fixture.h"
 
 namespace leveltest {
 
@@ -50,25 +51,18 @@ class Probe : public game::QuoltObject {
   void Start() override { FindLevelReference(); }
 };
 
-class LevelTest : public ::testing::Test {
+// The services fixture (in-memory store, recording analytics, fresh singletons and runtime)
+// with the level's static hub and clip log cleared around each test.
+class LevelTest : public GameServicesTest {
  protected:
   void SetUp() override {
-    engine::Log::SetQuiet(true);
-    store_ = engine::KeyValueStore::InMemory();
-    engine::Prefs::SetStore(store_.get());
-    game::DrelmSingletons::ResetAll();
-    game::AssetOverrides::Clear();
+    GameServicesTest::SetUp();
     game::QuoltLevel::ResetStatics();
     game::ClearPlayedLevelClips();
-    runtime_ = std::make_unique<engine::Runtime>();
   }
   void TearDown() override {
-    runtime_.reset();
+    GameServicesTest::TearDown();
     game::QuoltLevel::ResetStatics();
-    game::DrelmSingletons::ResetAll();
-    game::AssetOverrides::Clear();
-    engine::Prefs::SetStore(nullptr);
-    engine::Log::SetQuiet(false);
   }
 
   game::QuoltLevel* MakeLevel(int levelInt, bool withMasks = true) {
@@ -91,11 +85,6 @@ class LevelTest : public ::testing::Test {
     return runtime().RunUntil([level] { return level->GameIsRunning(); }, 10);
   }
 
-  engine::Runtime& runtime() { return *runtime_; }
-
- private:
-  std::unique_ptr<engine::KeyValueStore> store_;
-  std::unique_ptr<engine::Runtime> runtime_;
 };
 
 }  // namespace leveltest
