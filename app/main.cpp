@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/command_line.h"
-#include "engine/platform/demo_scene.h"
+#include "game/scenes/demo_scene.h"
 #include "engine/platform/runner.h"
 #include "game/scenes/game_scenes.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) {
-    engine::RegisterDemoScene(ctx.runtime);
+    game::RegisterDemoScene(ctx.runtime);
     game::RegisterGameScenes(ctx.runtime);
   });
   if (options.headless) std::cout << report.ToJson() << std::endl;

@@ -12,8 +12,8 @@
 #include "engine/scene/game_object.h"
 #include "game/core/drelm_singleton.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
-#include "game/prefabs/FigurePrefab.h"
+#include "game/player/quolt_player_controller.h"
+#include "game/prefabs/figure_prefab.h"
 
 namespace {
 

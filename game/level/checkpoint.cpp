@@ -14,7 +14,7 @@
 #include "game/core/game_elements.h"
 #include "game/level/level_sound.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

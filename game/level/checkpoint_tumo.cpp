@@ -11,7 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/level/checkpoint.h"
 #include "game/level/level_camera.h"
 #include "game/level/level_sound.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

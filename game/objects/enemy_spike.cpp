@@ -11,7 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/asset_loading.h"
-#include "game/player/PlayerLegs.h"
+#include "game/player/player_legs.h"
 
 namespace game {
 

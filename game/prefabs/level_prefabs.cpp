@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/hud_prefab.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/level_visuals.h"

@@ -1,4 +1,4 @@
-#include "game/prefabs/FigurePrefab.h"
+#include "game/prefabs/figure_prefab.h"
 #include "game/prefabs/background_prefab.h"
 #include "game/prefabs/box_prefabs.h"
 #include "game/prefabs/checkpoint_prefabs.h"

@@ -15,7 +15,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/time/time.h"
-#include "game/player/MainScene_PlayerLegs.h"
+#include "game/player/main_scene_player_legs.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game_elements.h"
 #include "game/localisation/language.h"

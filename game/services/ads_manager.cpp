@@ -9,7 +9,7 @@
 #include "engine/storage/key_value_store.h"
 #include "game/core/game_manager.h"
 #include "game/core/quolt.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/services/drelm_analytics.h"
 
 namespace game {

@@ -15,7 +15,7 @@
 #include "engine/time/routine.h"
 #include "engine/ui/graphic.h"
 #include "game/audio/sound_sets.h"
-#include "game/input/QuoltInputs.h"
+#include "game/input/quolt_inputs.h"
 #include "game/ui/hud_widgets.h"
 
 namespace game {

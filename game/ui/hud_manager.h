@@ -12,7 +12,7 @@
 #include "engine/anim/animator.h"
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
-#include "game/input/UIButtonController.h"
+#include "game/input/ui_button_controller.h"
 #include "game/level/quolt_level.h"
 
 namespace game {

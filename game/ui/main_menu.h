@@ -19,7 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/data_assets.h"
 #include "game/core/quolt.h"
-#include "game/input/QuoltInputs.h"
+#include "game/input/quolt_inputs.h"
 
 namespace game {
 

@@ -193,7 +193,7 @@ TEST(Replay, RecorderKeepsATapThatCameAndWentWithinOneFrame) {
   EXPECT_EQ(events[1].value.x, 0.0f);
 }
 
-#include "engine/platform/demo_scene.h"
+#include "game/scenes/demo_scene.h"
 #include "engine/platform/runner.h"
 
 TEST(Replay, RunnerPlaysReplayAndRefusesAMissingOne) {
@@ -208,13 +208,13 @@ TEST(Replay, RunnerPlaysReplayAndRefusesAMissingOne) {
   options.frames = 3;
   options.dataDir = dir + "/data";
   options.replay = dir + "/hold.replay";
-  engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) { engine::RegisterDemoScene(ctx.runtime); });
+  engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
   EXPECT_EQ(report.exitCode, 0) << report.error;
   EXPECT_TRUE(engine::InputSystem::Instance().IsKeyDown("k"));
 
   engine::LogCapture log;
   options.replay = dir + "/missing.replay";
-  report = engine::Run(options, [](engine::RunContext& ctx) { engine::RegisterDemoScene(ctx.runtime); });
+  report = engine::Run(options, [](engine::RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
   EXPECT_EQ(report.exitCode, 2);
   EXPECT_EQ(report.frames, 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "missing.replay: replay file not found"), 1);

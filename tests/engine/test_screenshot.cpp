@@ -9,7 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/command_line.h"
-#include "engine/platform/demo_scene.h"
+#include "game/scenes/demo_scene.h"
 #include "engine/platform/runner.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/screen.h"
@@ -39,19 +39,19 @@ class ProbeSystem : public RuntimeSystem {
     Camera* cam = Camera::main();
     if (!cam) return;
     p_->seen = true;
-    p_->sun = cam->WorldToScreenPoint(GameObject::Find(demo::kSun)->transform().position());
+    p_->sun = cam->WorldToScreenPoint(GameObject::Find(game::demo::kSun)->transform().position());
     // Lower left of the body, clear of the eyes and the smile.
-    p_->body = cam->WorldToScreenPoint(GameObject::Find(demo::kFigureBody)->transform().TransformPoint({-0.25f, -0.3f, 0}));
-    const char* names[] = {demo::kSignEs, demo::kSignEn, demo::kSignRu};
+    p_->body = cam->WorldToScreenPoint(GameObject::Find(game::demo::kFigureBody)->transform().TransformPoint({-0.25f, -0.3f, 0}));
+    const char* names[] = {game::demo::kSignEs, game::demo::kSignEn, game::demo::kSignRu};
     for (int i = 0; i < 3; ++i) {
       auto* tm = GameObject::Find(names[i])->GetComponentInChildren<TextMesh>();
       Vec2 c = cam->WorldToScreenPoint(tm->transform().position());
       Vec2 s = tm->size() * cam->PixelsPerUnit(Screen::height());
       p_->signs[i] = {c.x - s.x / 2, c.y - s.y / 2, s.x, s.y};
     }
-    p_->play = GameObject::Find(demo::kPlayButton)->GetComponent<RectTransform>()->GetScreenRect();
-    p_->title = GameObject::Find(demo::kTitle)->GetComponent<RectTransform>()->GetScreenRect();
-    p_->sparkles = GameObject::Find(demo::kSparkles)->GetComponent<ParticleSystem>()->particleCount();
+    p_->play = GameObject::Find(game::demo::kPlayButton)->GetComponent<RectTransform>()->GetScreenRect();
+    p_->title = GameObject::Find(game::demo::kTitle)->GetComponent<RectTransform>()->GetScreenRect();
+    p_->sparkles = GameObject::Find(game::demo::kSparkles)->GetComponent<ParticleSystem>()->particleCount();
   }
 
  private:
@@ -67,7 +67,7 @@ RunReport RunDemo(const std::string& file, Probe* probe, std::uint64_t seed = 1,
   o.seed = seed;
   o.screenshot = OutputPath(file);
   return engine::Run(o, [probe](RunContext& ctx) {
-    RegisterDemoScene(ctx.runtime);
+    game::RegisterDemoScene(ctx.runtime);
     if (probe) ctx.runtime.AddSystem<ProbeSystem>(probe);
   });
 }
@@ -139,7 +139,7 @@ TEST(Runner, UnknownSceneAndUnwritableScreenshotFailWithALine) {
   RunOptions o;
   o.headless = true;
   o.scene = "Level_99";
-  RunReport r = engine::Run(o, [](RunContext& ctx) { RegisterDemoScene(ctx.runtime); });
+  RunReport r = engine::Run(o, [](RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(log.Count(LogLevel::Error, "unknown scene \"Level_99\""), 1);
 
@@ -148,7 +148,7 @@ TEST(Runner, UnknownSceneAndUnwritableScreenshotFailWithALine) {
   // A file where the folder should be: the picture cannot be written.
   { std::ofstream(OutputPath("blocker")) << "x"; }
   o.screenshot = OutputPath("blocker/shot.png");
-  r = engine::Run(o, [](RunContext& ctx) { RegisterDemoScene(ctx.runtime); });
+  r = engine::Run(o, [](RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_FALSE(r.screenshotWritten);
   EXPECT_EQ(r.frames, 2);

@@ -16,7 +16,7 @@
 #include "game/core/drelm_singleton.h"
 #include "game/level/level_sound.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game_core_fixture.h"
 
 namespace leveltest {

@@ -18,8 +18,8 @@
 #include "game/core/drelm_singleton.h"
 #include "game/level/level_sound.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
-#include "game/prefabs/FigurePrefab.h"
+#include "game/player/quolt_player_controller.h"
+#include "game/prefabs/figure_prefab.h"
 #include "game/prefabs/physics_layers.h"
 
 namespace objects_test {

@@ -13,14 +13,14 @@
 #include "game/core/data_assets.h"
 #include "game/core/drelm_singleton.h"
 #include "game/level/quolt_level.h"
-#include "game/player/DamageDetector.h"
-#include "game/player/PlayerCollision.h"
-#include "game/player/PlayerInput.h"
-#include "game/player/PlayerMovement.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/PlayerSounds.h"
-#include "game/player/QuoltPlayerController.h"
-#include "game/prefabs/FigurePrefab.h"
+#include "game/player/damage_detector.h"
+#include "game/player/player_collision.h"
+#include "game/player/player_input.h"
+#include "game/player/player_movement.h"
+#include "game/player/player_size.h"
+#include "game/player/player_sounds.h"
+#include "game/player/quolt_player_controller.h"
+#include "game/prefabs/figure_prefab.h"
 
 namespace player_test {
 

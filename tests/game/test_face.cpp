@@ -12,7 +12,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
-#include "game/player/PlayerFace.h"
+#include "game/player/player_face.h"
 
 using engine::Vec3;
 using game::PlayerFace;

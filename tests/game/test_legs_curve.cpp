@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/player/PlayerLegs.h"
+#include "game/player/player_legs.h"
 
 using engine::Vec3;
 namespace LegCurve = game::LegCurve;

@@ -16,12 +16,12 @@
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "game/core/data_assets.h"
-#include "game/player/PlayerLegs.h"
-#include "game/player/PlayerInput.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/PlayerSounds.h"
-#include "game/player/PlayerSpring.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/player_legs.h"
+#include "game/player/player_input.h"
+#include "game/player/player_size.h"
+#include "game/player/player_sounds.h"
+#include "game/player/player_spring.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace legs_test {
 

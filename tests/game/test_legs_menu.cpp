@@ -4,7 +4,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
-#include "game/player/MainScene_PlayerLegs.h"
+#include "game/player/main_scene_player_legs.h"
 
 using engine::Vec3;
 

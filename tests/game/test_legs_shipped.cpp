@@ -12,7 +12,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "game/core/data_assets.h"
-#include "game/player/PlayerLegs.h"
+#include "game/player/player_legs.h"
 #include "player_test_world.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/resources/resources.h"
-#include "game/player/PlayerSounds.h"
+#include "game/player/player_sounds.h"
 
 namespace {
 

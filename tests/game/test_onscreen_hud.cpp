@@ -10,8 +10,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/core/game_manager.h"
-#include "game/input/FadeJoystickController.h"
-#include "game/input/QuoltInputs.h"
+#include "game/input/fade_joystick_controller.h"
+#include "game/input/quolt_inputs.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/hud_prefab.h"
 

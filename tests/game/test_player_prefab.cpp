@@ -10,11 +10,11 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/player/PlayerFace.h"
-#include "game/player/PlayerLegs.h"
-#include "game/player/PlayerParticles.h"
-#include "game/player/PlayerSound.h"
-#include "game/player/PlayerSpring.h"
+#include "game/player/player_face.h"
+#include "game/player/player_legs.h"
+#include "game/player/player_particles.h"
+#include "game/player/player_sound.h"
+#include "game/player/player_spring.h"
 #include "player_test_world.h"
 
 using namespace player_test;

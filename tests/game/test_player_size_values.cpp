@@ -1,7 +1,7 @@
 // Size interpolation of the figure components and the remapping helper.
 #include <gtest/gtest.h>
 
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 using game::QuoltPlayerComponent;
 

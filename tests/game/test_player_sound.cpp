@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/headless_audio.h"
 #include "engine/log.h"
-#include "game/player/PlayerSound.h"
+#include "game/player/player_sound.h"
 #include "player_test_world.h"
 
 using namespace player_test;

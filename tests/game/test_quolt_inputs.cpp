@@ -7,7 +7,7 @@
 
 #include "engine/input/input_system.h"
 #include "engine/log.h"
-#include "game/input/QuoltInputs.h"
+#include "game/input/quolt_inputs.h"
 
 using engine::InputActionPhase;
 using engine::InputSystem;

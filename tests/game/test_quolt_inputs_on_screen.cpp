@@ -10,7 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/input/QuoltInputs.h"
+#include "game/input/quolt_inputs.h"
 
 using namespace engine;
 

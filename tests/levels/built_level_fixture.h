@@ -6,7 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "game/level/checkpoint.h"
 #include "game/level_test_fixture.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/prefab_registry.h"
 
 namespace leveltest {

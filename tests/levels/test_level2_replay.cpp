@@ -18,7 +18,7 @@
 #include "game/localisation/language.h"
 #include "game/objects/color_cube.h"
 #include "game/objects/wooden_sign.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/goal_final_object.h"

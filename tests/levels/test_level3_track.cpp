@@ -16,7 +16,7 @@
 #include "game/level/quolt_level.h"
 #include "game/objects/enemy_spike.h"
 #include "game/objects/move_box.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/goal_final_object.h"

@@ -15,7 +15,7 @@
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/level_test_fixture.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/level_loader.h"
 #include "game/ui/goal_final_object.h"
 #include "game/ui/hud_manager.h"

@@ -10,7 +10,7 @@
 #include "game/core/drelm_singleton.h"
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 

@@ -30,11 +30,11 @@
 #include "engine/scene/game_object.h"
 #include "game/core/data_assets.h"
 #include "game/level/quolt_level.h"
-#include "game/player/PlayerLegs.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/PlayerSpring.h"
-#include "game/player/QuoltPlayerController.h"
-#include "game/prefabs/FigurePrefab.h"
+#include "game/player/player_legs.h"
+#include "game/player/player_size.h"
+#include "game/player/player_spring.h"
+#include "game/player/quolt_player_controller.h"
+#include "game/prefabs/figure_prefab.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/player/PlayerSound.h"
+#include "game/player/player_sound.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/random/random.h"
-#include "game/player/PlayerSounds.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/player_sounds.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/input/FadeJoystickController.h"
+#include "game/input/fade_joystick_controller.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/demo_scene.h"
+#include "game/scenes/demo_scene.h"
 
 #include <cmath>
 #include <string>
@@ -19,7 +19,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
-namespace engine {
+namespace game {
+using namespace engine;
 
 namespace {
 
@@ -511,4 +512,4 @@ void BuildDemo() {
 
 void RegisterDemoScene(Runtime& runtime, const std::string& name) { runtime.RegisterScene(name, BuildDemo); }
 
-}  // namespace engine
+}  // namespace game

@@ -1,11 +1,11 @@
-#include "game/player/DamageDetector.h"
+#include "game/player/damage_detector.h"
 
 #include <algorithm>
 
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_types.h"
 #include "engine/scene/game_object.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/player/PlayerLegs.h"
+#include "game/player/player_legs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/data_assets.h"
-#include "game/player/PlayerSound.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/player_sound.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 // and a grown body found touching "Ground" is shrunk back one step at a time.
 #include "engine/core/math.h"
 #include "engine/time/routine.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/player/PlayerFace.h"
+#include "game/player/player_face.h"
 
 #include "engine/random/random.h"
 #include "engine/render/sprite_renderer.h"

@@ -1,11 +1,11 @@
-#include "game/player/PlayerCollision.h"
+#include "game/player/player_collision.h"
 
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "game/core/data_assets.h"
 #include "game/level/quolt_level.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

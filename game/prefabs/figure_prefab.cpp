@@ -1,4 +1,4 @@
-#include "game/prefabs/FigurePrefab.h"
+#include "game/prefabs/figure_prefab.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,11 +17,11 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/data_assets.h"
-#include "game/player/DamageDetector.h"
-#include "game/player/PlayerFace.h"
-#include "game/player/PlayerInput.h"
-#include "game/player/PlayerSounds.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/damage_detector.h"
+#include "game/player/player_face.h"
+#include "game/player/player_input.h"
+#include "game/player/player_sounds.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
 

@@ -1,4 +1,4 @@
-#include "game/player/PlayerSounds.h"
+#include "game/player/player_sounds.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 #include <cmath>
 
@@ -18,16 +18,16 @@
 #include "game/core/data_assets.h"
 #include "game/core/helper.h"
 #include "game/level/quolt_level.h"
-#include "game/player/DamageDetector.h"
-#include "game/player/PlayerCollision.h"
-#include "game/player/PlayerFace.h"
-#include "game/player/PlayerInput.h"
-#include "game/player/PlayerLegs.h"
-#include "game/player/PlayerMovement.h"
-#include "game/player/PlayerParticles.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/PlayerSound.h"
-#include "game/player/PlayerSpring.h"
+#include "game/player/damage_detector.h"
+#include "game/player/player_collision.h"
+#include "game/player/player_face.h"
+#include "game/player/player_input.h"
+#include "game/player/player_legs.h"
+#include "game/player/player_movement.h"
+#include "game/player/player_particles.h"
+#include "game/player/player_size.h"
+#include "game/player/player_sound.h"
+#include "game/player/player_spring.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "game/player/MainScene_PlayerLegs.h"
+#include "game/player/main_scene_player_legs.h"
 
 #include <algorithm>
 
 #include "engine/render/line_renderer.h"
 #include "engine/scene/game_object.h"
-#include "game/player/PlayerLegs.h"
+#include "game/player/player_legs.h"
 
 namespace game {
 

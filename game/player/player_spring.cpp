@@ -1,11 +1,11 @@
-#include "game/player/PlayerSpring.h"
+#include "game/player/player_spring.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

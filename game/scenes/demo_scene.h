@@ -7,11 +7,11 @@
 
 #include "engine/runtime.h"
 
-namespace engine {
+namespace game {
 
 inline constexpr const char* kDemoSceneName = "Demo";
 
-void RegisterDemoScene(Runtime& runtime, const std::string& name = kDemoSceneName);
+void RegisterDemoScene(engine::Runtime& runtime, const std::string& name = kDemoSceneName);
 
 // Object names the demo guarantees (tests look them up).
 namespace demo {
@@ -28,4 +28,4 @@ inline constexpr const char* kLoadingFill = "LoadingFill";
 inline constexpr const char* kCoinText = "CoinText";
 }  // namespace demo
 
-}  // namespace engine
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "game/player/PlayerSize.h"
+#include "game/player/player_size.h"
 
 #include "engine/anim/animator.h"
 #include "engine/physics/collider2d.h"
@@ -8,10 +8,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/data_assets.h"
-#include "game/player/DamageDetector.h"
-#include "game/player/PlayerCollision.h"
-#include "game/player/PlayerSound.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/damage_detector.h"
+#include "game/player/player_collision.h"
+#include "game/player/player_sound.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/player/PlayerMovement.h"
+#include "game/player/player_movement.h"
 
 #include <algorithm>
 
@@ -10,12 +10,12 @@
 #include "engine/time/time.h"
 #include "game/core/data_assets.h"
 #include "game/level/quolt_level.h"
-#include "game/player/DamageDetector.h"
-#include "game/player/PlayerCollision.h"
-#include "game/player/PlayerFace.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/PlayerSound.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/damage_detector.h"
+#include "game/player/player_collision.h"
+#include "game/player/player_face.h"
+#include "game/player/player_size.h"
+#include "game/player/player_sound.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The body's spring: while the player steers, the pelvis leans against the change of
 // speed; after letting go it swings back and forth with a shrinking amplitude, and once
 // the swing is small enough the body eases upright again.
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace game {
 

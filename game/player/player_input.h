@@ -5,8 +5,8 @@
 // size and (while grounded) the level controller, and are then cleared.
 #include <memory>
 
-#include "game/input/QuoltInputs.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/input/quolt_inputs.h"
+#include "game/player/quolt_player_component.h"
 
 namespace game {
 

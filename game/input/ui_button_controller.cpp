@@ -1,4 +1,4 @@
-#include "game/input/UIButtonController.h"
+#include "game/input/ui_button_controller.h"
 
 #include "engine/scene/game_object.h"
 #include "game/core/game_manager.h"

@@ -1,10 +1,10 @@
-#include "game/player/PlayerInput.h"
+#include "game/player/player_input.h"
 
 #include "engine/input/input_action.h"
 #include "game/level/quolt_level.h"
-#include "game/player/PlayerMovement.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/player_movement.h"
+#include "game/player/player_size.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

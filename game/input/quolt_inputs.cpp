@@ -1,4 +1,4 @@
-#include "game/input/QuoltInputs.h"
+#include "game/input/quolt_inputs.h"
 
 namespace {
 

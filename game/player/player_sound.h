@@ -4,7 +4,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include "game/core/quolt_player_data.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace game {
 

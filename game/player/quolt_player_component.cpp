@@ -1,10 +1,10 @@
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 #include <algorithm>
 
 #include "game/core/data_assets.h"
-#include "game/player/PlayerSize.h"
-#include "game/player/QuoltPlayerController.h"
+#include "game/player/player_size.h"
+#include "game/player/quolt_player_controller.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/time/routine.h"
 #include "game/core/quolt_player_data.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace engine {
 class GameObject;

@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "engine/time/routine.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace engine {
 class GameObject;

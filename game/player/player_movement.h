@@ -6,7 +6,7 @@
 // the pelvis and plays the landing sounds.
 #include "engine/core/math.h"
 #include "engine/time/routine.h"
-#include "game/player/QuoltPlayerComponent.h"
+#include "game/player/quolt_player_component.h"
 
 namespace game {
 
