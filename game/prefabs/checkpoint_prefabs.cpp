@@ -1,5 +1,6 @@
 #include "game/prefabs/checkpoint_prefabs.h"
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/render/image.h"

@@ -11,9 +11,10 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct CheckpointValues {
   std::string name = "Checkpoint";

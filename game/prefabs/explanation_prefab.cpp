@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/serialize/record_json.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/log.h"

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/render/image.h"

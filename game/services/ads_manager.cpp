@@ -1,6 +1,7 @@
 #include "game/services/ads_manager.h"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/clock/clock.h"
 #include "engine/log.h"

@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/button.h"
+#include "game/prefabs/authored_object.h"
 #include "game/core/game_manager.h"
 #include "game/localisation/language.h"
 #include "game/level/level_sound.h"

@@ -14,6 +14,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "game/prefabs/authored_object.h"
 #include "game/core/drelm_singleton.h"
 #include "game/level/level_camera.h"
 #include "game/level_test_fixture.h"
