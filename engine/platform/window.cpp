@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -58,6 +59,19 @@ void Window::SetFullscreen(bool on) {
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void Window::SetIcon(const Image& icon) {
+  if (icon.empty()) return;
+  // SDL copies the pixels; the surface only borrows them for the call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(icon.data()), icon.width(),
+                                                            icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Warning(std::string("cannot make the window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
 
 std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 

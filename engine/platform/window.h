@@ -8,6 +8,8 @@ struct SDL_Window;
 
 namespace engine {
 
+class Image;
+
 struct WindowSettings {
   std::string title = "Quolt";
   int width = 1280;
@@ -30,6 +32,8 @@ class Window {
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetTitle(const std::string& title);
+  // The icon the desktop shows for the window.
+  void SetIcon(const Image& icon);
   std::uint32_t id() const;
 
   SDL_Window* native() const { return window_; }
