@@ -120,7 +120,7 @@ struct RunFigures {
   int bodies = 0;
   bool completed = false;
   int deaths = -1;
-  std::uint64_t poseHash = 0;  // of every body's pose and velocity at the end
+  std::uint64_t poseHash = 0;  // of every body's pose and velocity on the level's last frame
 };
 
 std::uint64_t HashWorld(b2World& world) {
@@ -149,16 +149,19 @@ class Probe : public engine::RuntimeSystem {
   void OnFrameStart() override {
     const auto now = Clock::now();
     const std::uint64_t steps = engine::Time::fixedStepCount();
-    if (started_ && frame_ > 1) {
+    // Only the level's own frames count: not those after its goal, when the
+    // level ends and the next scene is built.
+    const bool inLevel = game::QuoltLevel::instance() && !out_.completed;
+    if (started_ && frame_ > 1 && inLevel && wasInLevel_) {
       const double s = Seconds(resume_, now);
       out_.frames.push_back({s, frame_ - 1});
       if (steps - lastSteps_ == 1) out_.engineOneStep.push_back(s);
     }
     if (frame_ == 1 && enemies_ > 0) AddEnemies();
-    Watch();
-    if (frame_ > 1 && frame_ % kCopyEvery == 0) {
+    if (inLevel) Watch();
+    if (inLevel && frame_ > 1 && frame_ % kCopyEvery == 0) {
       RawCopy copy(rt_.physics());
-      out_.bodies = copy.world.GetBodyCount();
+      out_.bodies = std::max(out_.bodies, copy.world.GetBodyCount());
       for (int i = 0; i < kRawSteps; ++i) {
         const auto t0 = Clock::now();
         copy.world.Step(kStep, rt_.physics().velocityIterations, rt_.physics().positionIterations);
@@ -166,6 +169,7 @@ class Probe : public engine::RuntimeSystem {
       }
     }
     started_ = true;
+    wasInLevel_ = inLevel;
     ++frame_;
     lastSteps_ = steps;
     resume_ = Clock::now();
@@ -205,6 +209,7 @@ class Probe : public engine::RuntimeSystem {
   int enemies_;
   long frame_ = 0;
   bool started_ = false;
+  bool wasInLevel_ = false;
   std::uint64_t lastSteps_ = 0;
   Clock::time_point resume_;
   engine::Handle<game::FinalObject> goal_;
