@@ -4,22 +4,60 @@
 #include <cmath>
 
 #include "engine/render/screen.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 
 namespace engine {
 
+namespace {
+// Every camera component alive, so that the usual case (one camera in the
+// running scenes) is answered without walking the scenes' objects.
+std::vector<Camera*>& LiveCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+
+Camera::~Camera() { std::erase(LiveCameras(), this); }
+
 Camera* Camera::main() {
+  Runtime* rt = Runtime::TryCurrent();
+  if (!rt) return nullptr;
+  const Scene* active = &rt->activeScene();
+  const Scene* persistent = &rt->persistentScene();
+  Camera* only = nullptr;
+  int candidates = 0;
+  for (Camera* c : LiveCameras()) {
+    if (!c->hasOwner() || c->destroyRequested() || !c->enabled()) continue;
+    const GameObject& go = c->gameObject();
+    if (go.scene() != active && go.scene() != persistent) continue;
+    if (!go.activeInHierarchy()) continue;
+    only = c;
+    if (++candidates > 1) break;
+  }
+  if (candidates <= 1) return only;
+  // Several: the first tagged "MainCamera" in search order, else the first.
   Camera* first = nullptr;
-  for (GameObject* go : detail::AllObjectsForSearch()) {
-    if (!go->activeInHierarchy()) continue;
-    for (Camera* c : go->GetComponents<Camera>()) {
-      if (!c->enabled()) continue;
-      if (go->CompareTag("MainCamera")) return c;
+  Camera* tagged = nullptr;
+  detail::FirstObjectForSearch([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return false;
+    for (const auto& comp : go.components()) {
+      if (comp->destroyRequested()) continue;
+      auto* c = dynamic_cast<Camera*>(comp.get());
+      if (!c || !c->enabled()) continue;
+      if (go.CompareTag("MainCamera")) {
+        tagged = c;
+        return true;
+      }
       if (!first) first = c;
     }
-  }
-  return first;
+    return false;
+  });
+  return tagged ? tagged : first;
 }
 
 float Camera::PixelsPerUnit(int screenHeight) const {

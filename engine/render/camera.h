@@ -11,6 +11,8 @@ namespace engine {
 
 class Camera : public Component {
  public:
+  Camera();
+  ~Camera() override;
   float orthographicSize = 5;  // half the visible height, world units
   Color backgroundColor{0.55f, 0.78f, 0.93f, 1};
 
