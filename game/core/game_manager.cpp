@@ -1,6 +1,8 @@
 #include "game/core/game_manager.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/storage/key_value_store.h"
@@ -25,6 +27,18 @@ bool IsCurrentRecord(const Quolt::QuoltGamePersistence& data) {
   return data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
 }
 
+// Keeps `text` under the first free backup key (nothing when it is already kept); answers the
+// key that holds it and whether it was written now.
+std::pair<std::string, bool> StoreBackup(std::string_view text) {
+  std::string key(GameManager::kBackupKey);
+  for (int n = 1; engine::Prefs::HasKey(key); ++n) {
+    if (engine::Prefs::GetString(key) == text) return {key, false};
+    key = std::string(GameManager::kBackupKey) + "." + std::to_string(n);
+  }
+  engine::Prefs::SetString(key, text);
+  return {key, true};
+}
+
 }  // namespace
 
 int GameManager::CurrentLevel() {
@@ -37,13 +51,8 @@ void GameManager::SetCurrentLevel(int level) {
 }
 
 std::string GameManager::KeepBackup(std::string_view text) {
-  std::string key(kBackupKey);
-  for (int n = 1; engine::Prefs::HasKey(key); ++n) {
-    if (engine::Prefs::GetString(key) == text) return key;
-    key = std::string(kBackupKey) + "." + std::to_string(n);
-  }
-  engine::Prefs::SetString(key, text);
-  engine::Log::Warning("The previous " + kPrefsKey + " text is kept under \"" + key + "\"");
+  auto [key, written] = StoreBackup(text);
+  if (written) engine::Log::Warning("The previous " + kPrefsKey + " text is kept under \"" + key + "\"");
   return key;
 }
 
@@ -66,6 +75,9 @@ void GameManager::SavePersistenceData(const QuoltGamePersistence& data) {
 
 bool GameManager::UpdateSavedLevelStatus(QuoltLevelData stageData, int levelInteger) {
   engine::Log::Info("UpdateSavedLevelStatus desde nivel " + std::to_string(levelInteger));
+  // One transaction and one write: the result, the score and the unlock of the next level are
+  // stored together or not at all, and a second running copy waits its turn.
+  engine::Prefs::Transaction transaction;
   QuoltGamePersistence data = GetPersistenceData();
   const int count = data.LevelCount();
   if (levelInteger < 1 || levelInteger > count) {
@@ -78,9 +90,11 @@ bool GameManager::UpdateSavedLevelStatus(QuoltLevelData stageData, int levelInte
   if (stored.levelStars > stageData.levelStars) stageData.levelStars = stored.levelStars;
   if (stored.levelGems > stageData.levelGems) stageData.levelGems = stored.levelGems;
   stages[levelInteger - 1] = stageData;
-  SavePersistenceData(data);
 
-  const float ratio = static_cast<float>(GetAllStarsInLevels()) / 36.0f * 100.0f;
+  // The total of the record as it is about to be stored.
+  int totalStars = 0;
+  for (const QuoltLevelData& level : stages) totalStars += level.levelStars;
+  const float ratio = static_cast<float>(totalStars) / 36.0f * 100.0f;
   data.score = static_cast<int>(std::ceil(ratio));
 
   if (levelInteger < count) {
@@ -129,6 +143,7 @@ bool GameManager::GetUIButtonSetState(std::string_view buttonName) {
 }
 
 void GameManager::ActivateUIButton(std::string_view buttonName) {
+  engine::Prefs::Transaction transaction;
   QuoltGamePersistence data = GetPersistenceData();
   if (bool* flag = ButtonFlag(data, buttonName)) *flag = true;
   SavePersistenceData(data);
@@ -140,6 +155,7 @@ void GameManager::FixPersistenceData(int levelsToCheck) {
                        "; the saved progress is left as it is");
     return;
   }
+  engine::Prefs::Transaction transaction;
   QuoltGamePersistence data = GetPersistenceData();
   const bool keepRecord = IsCurrentRecord(data);
   // A record about to be replaced is kept first, as it was stored.
