@@ -27,6 +27,12 @@ bool IsCurrentRecord(const Quolt::QuoltGamePersistence& data) {
   return data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
 }
 
+// Sane bounds of the stored numbers: a level earns at most 3 stars, and no level holds more
+// coins than this.
+constexpr int kMaxStars = 3;
+constexpr int kMaxGems = 10000;
+constexpr int kMaxScore = 100;
+
 // Keeps `text` under the first free backup key (nothing when it is already kept); answers the
 // key that holds it and whether it was written now.
 std::pair<std::string, bool> StoreBackup(std::string_view text) {
@@ -37,6 +43,28 @@ std::pair<std::string, bool> StoreBackup(std::string_view text) {
   }
   engine::Prefs::SetString(key, text);
   return {key, true};
+}
+
+// Brings every number of a parsed record into its range; answers what was changed, as
+// "field = stored value", or nothing when all were in range.
+std::vector<std::string> ClampNumbers(Quolt::QuoltGamePersistence& data) {
+  std::vector<std::string> changed;
+  auto clamp = [&](int& value, int low, int high, const std::string& name) {
+    if (value >= low && value <= high) return;
+    changed.push_back(name + " = " + std::to_string(value));
+    value = value < low ? low : high;
+  };
+  clamp(data.progress, 0, Quolt::maxProgress, "progress");
+  clamp(data.score, 0, kMaxScore, "score");
+  if (data.StagesArray) {
+    for (std::size_t i = 0; i < data.StagesArray->size(); ++i) {
+      Quolt::QuoltLevelData& level = (*data.StagesArray)[i];
+      const std::string at = "StagesArray[" + std::to_string(i) + "].";
+      clamp(level.levelStars, 0, kMaxStars, at + "levelStars");
+      clamp(level.levelGems, 0, kMaxGems, at + "levelGems");
+    }
+  }
+  return changed;
 }
 
 }  // namespace
@@ -65,6 +93,20 @@ Quolt::QuoltGamePersistence GameManager::GetPersistenceData() {
     engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
                        key + "\"");
     return QuoltGamePersistence();
+  }
+  // Numbers out of their range (a hand-edited or damaged record) are brought into it, with one
+  // warning per stored text; the text as it was is kept under a backup key.
+  if (std::vector<std::string> changed = ClampNumbers(data); !changed.empty()) {
+    const std::string key = StoreBackup(text).first;
+    static std::string lastWarned;
+    if (lastWarned != text) {
+      lastWarned = text;
+      std::string list;
+      for (const std::string& c : changed) list += (list.empty() ? "" : ", ") + c;
+      engine::Log::Warning(kPrefsKey + " holds numbers out of range (" + list +
+                           "); they are read as the nearest allowed value, and the stored text is kept under \"" +
+                           key + "\"");
+    }
   }
   return data;
 }

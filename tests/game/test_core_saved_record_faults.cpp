@@ -1,5 +1,6 @@
-// Saved progress under faults: a completion is one write, and two running copies on one data
-// folder keep each other's completions.
+// Saved progress under faults: a completion is one write, two running copies on one data folder
+// keep each other's completions, and numbers out of range in a stored record are brought back
+// into range with the stored text kept.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,36 @@ TEST_F(SavedRecordFaultsTest, TwoCopiesOnOneDataFolderKeepEachOthersCompletions)
     if ((*r.StagesArray)[level - 1] != Level(3, level)) ++lost;
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(r.progress, Quolt::maxProgress);
+}
+
+TEST_F(SavedRecordFaultsTest, NumbersOutOfRangeAreBroughtIntoRangeWithOneWarningAndTheTextKept) {
+  const std::string text =
+      R"({"formatVersion":0.1,"progress":2147483647,"score":-5,"StagesArray":[)"
+      R"({"isAvaliable":true,"levelStars":2147483647,"levelGems":2147483647},)"
+      R"({"isAvaliable":true,"levelStars":-2147483648,"levelGems":-1},)"
+      R"({"isAvaliable":true,"levelStars":2,"levelGems":7}],"gameLanguage":"en"})";
+  store().SetString("QuoltData", text);
+
+  LogCapture capture;
+  Record r = GameManager::GetPersistenceData();
+  EXPECT_EQ(GameManager::GetAllStarsInLevels(), 3 + 0 + 2);
+  EXPECT_EQ(r.progress, Quolt::maxProgress);
+  EXPECT_EQ(r.score, 0);
+  EXPECT_EQ((*r.StagesArray)[0], Level(3, 10000));
+  EXPECT_EQ((*r.StagesArray)[1].levelStars, 0);
+  EXPECT_EQ((*r.StagesArray)[1].levelGems, 0);
+  EXPECT_EQ((*r.StagesArray)[2], Level(2, 7)) << "values in range are kept";
+  ASSERT_EQ(capture.Count(LogLevel::Warning), 1) << "one warning however often the record is read";
+  const std::string& line = capture.lines()[0].text;
+  EXPECT_NE(line.find("StagesArray[0].levelStars = 2147483647"), std::string::npos) << line;
+  EXPECT_EQ(store().GetString(GameManager::kBackupKey), text);
+
+  // Completing a level on such a record neither overflows nor loses the kept text.
+  EXPECT_FALSE(GameManager::UpdateSavedLevelStatus(Level(3, 1), 2));
+  Record after = Stored();
+  EXPECT_EQ(after.progress, Quolt::maxProgress);
+  EXPECT_EQ(after.score, 23);  // 8 stars of 36
+  EXPECT_EQ(store().GetString(GameManager::kBackupKey), text);
 }
 
 }  // namespace
