@@ -49,10 +49,37 @@ std::string RunReport::ToJson() const {
 }
 
 namespace {
+namespace fs = std::filesystem;
+
+// The path made absolute with every link and "." or ".." resolved, as far as it exists.
+fs::path RealPath(const fs::path& p) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  return ec ? p.lexically_normal() : real;
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path p = RealPath(path), f = RealPath(folder);
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    bool same = fs::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  return RealPath(a) == RealPath(b);
+}
+
 // An empty text when the folder exists (or could be made) and a file can be written in it;
 // else why not.
 std::string DataDirProblem(const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(dir, ec)) fs::create_directories(dir, ec);
   if (ec) return ec.message();
@@ -70,6 +97,28 @@ std::string DataDirProblem(const std::filesystem::path& dir) {
 }
 }  // namespace
 
+std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  if (!options.replay.empty() && fs::is_directory(options.replay, ec))
+    return "--replay \"" + options.replay + "\" is a folder, not a replay file";
+  const struct {
+    const char* flag;
+    const std::string& path;
+  } outputs[] = {{"--record", options.record}, {"--screenshot", options.screenshot}};
+  for (const auto& out : outputs) {
+    if (out.path.empty()) continue;
+    if (!options.replay.empty() && SameFile(out.path, options.replay))
+      return std::string(out.flag) + " \"" + out.path + "\" is the file --replay reads";
+    if (fs::is_directory(out.path, ec)) return std::string(out.flag) + " \"" + out.path + "\" is a folder";
+    if (!dataDir.empty() && (Inside(out.path, dataDir) || SameFile(out.path, dataDir / "store.db")))
+      return std::string(out.flag) + " \"" + out.path + "\" lies inside the data folder " + dataDir.string() +
+             ", where the saved progress is kept";
+  }
+  if (!options.record.empty() && !options.screenshot.empty() && SameFile(options.record, options.screenshot))
+    return "--record and --screenshot name the same file";
+  return {};
+}
+
 RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>& setup) {
   RunReport report;
   if (!Resources::CheckContentRoot()) {
@@ -86,6 +135,15 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
       Log::Error(report.error);
       return report;
     }
+  }
+  // Outputs must not destroy inputs or the saved progress; checked before anything is opened.
+  if (std::string problem = CheckRunFiles(
+          options, options.dataDir.empty() ? Paths::ChosenDataDir() : std::filesystem::path(options.dataDir));
+      !problem.empty()) {
+    report.exitCode = 2;
+    report.error = problem;
+    Log::Error(problem);
+    return report;
   }
   if (!options.fontPath.empty()) {
     // The chosen font draws all text, bold included (emboldened), or the run stops here.
@@ -175,9 +233,9 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
   g_run = &ctx;
   if (setup) setup(ctx);
   // Recorded input goes in after the game's own input systems.
-  if (!AttachReplay(rt, options.replay, options.record)) {
+  if (std::string problem; !AttachReplay(rt, options.replay, options.record, &problem)) {
     report.exitCode = 2;
-    report.error = "the replay \"" + options.replay + "\" could not be read";
+    report.error = problem;
     g_run = previous;
     return report;
   }

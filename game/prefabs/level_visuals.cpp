@@ -1,5 +1,6 @@
 #include "game/prefabs/level_visuals.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/draw_list.h"
@@ -110,7 +111,9 @@ void AppendGround(ShapeDrawer& drawer, const std::vector<engine::Vec2>& outline,
 
 void AppendSpikes(ShapeDrawer& drawer, engine::Vec2 size) {
   // Steel teeth with a dark rim on a red warning plate: read as "do not touch".
-  const int count = std::max(1, static_cast<int>(std::lround(size.x / 0.36f)));
+  // One tooth per 0.36 units, at most 1024 (a longer strip gets wider teeth).
+  const float teeth = std::isfinite(size.x) ? size.x / 0.36f : 1.0f;
+  const int count = static_cast<int>(std::clamp(std::lround(teeth), 1l, 1024l));
   const float w = size.x / static_cast<float>(count);
   const float bottom = -size.y * 0.5f, top = size.y * 0.5f;
   const engine::Color rim{0.23f, 0.21f, 0.31f, 1}, light{0.93f, 0.94f, 0.97f, 1}, shade{0.66f, 0.7f, 0.79f, 1};
