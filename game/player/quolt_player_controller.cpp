@@ -83,6 +83,7 @@ void QuoltPlayerController::Awake() {
 }
 
 void QuoltPlayerController::Start() {
+  levelStartPosition = transform().position();
   FindLevelReference();
   component_PlayerSize->InitialSizeSetup();
   engine::Transform* feetR = feetR_Transform ? &feetR_Transform->transform() : nullptr;

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/key_value_store.h"
+#include "game/level/checkpoint.h"
 #include "player_test_world.h"
 
 using namespace player_test;
@@ -62,11 +63,12 @@ TEST(PlayerCollision, ComingBackFromADeathInTheAirIsALandingOnlyWhenItFallsAgain
     ASSERT_FALSE(figure->Player_isGrounded());
     game::PlayerCollision* collision = figure->Component_PlayerCollision();
     const int before = collision->LandingsReported();
+    // It comes back at its checkpoint, on the floor or above it.
+    auto* checkpoint = engine::GameObject::Create("Checkpoint")->AddComponent<game::Checkpoint>();
+    checkpoint->transform().SetPosition({3, c.comeBackHeight, 0});
+    checkpoint->SetMainCheckpointValue(figure);
     figure->DestroyQuoltPlayerLife();  // dies in the air
-    w.rt.RunFrames(30);
-    // Without a checkpoint the figure comes back where it stands when it is shown.
-    figure->transform().SetPosition({3, c.comeBackHeight, 0});
-    w.rt.RunFrames(60 * 3 + 60);
+    w.rt.RunFrames(60 * 3 + 90);
     ASSERT_TRUE(figure->Player_isAlive());
     EXPECT_TRUE(figure->Player_isGrounded());
     EXPECT_EQ(collision->LandingsReported() - before, c.landings) << c.comeBackHeight;
@@ -148,6 +150,26 @@ TEST(PlayerDeath, RestoreComesBackNormalSteeredAndMovingAfterThreeAndAHalfSecond
   EXPECT_FALSE(figure->Component_Move()->CanMove());
   w.rt.RunFrames(30);  // 3.6 s
   EXPECT_TRUE(figure->Component_Move()->CanMove());
+  EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
+}
+
+TEST(PlayerDeath, FigureWithNoCheckpointComesBackWhereItStoodWhenTheLevelStarted) {
+  engine::Prefs::DeleteAll();
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  ASSERT_EQ(game::QuoltLevel::GetPlayerLevelData(figure)->LastCheckpoint(), nullptr);
+  w.Box("Spikes", {4, 0.5f}, {1, 1}, "Harmful", 0, true);
+  figure->transform().SetPosition({4, 0, 0});  // walks into the spikes
+  w.rt.RunFrames(3);
+  ASSERT_FALSE(figure->Player_isAlive());
+  w.rt.RunFrames(60 * 3 + 6);
+  EXPECT_TRUE(figure->Player_isAlive());
+  EXPECT_NEAR(figure->PlayerPos().x, 0, 0.05f);
+  // It is not killed again by the spikes it died in.
+  w.rt.RunFrames(60 * 4);
+  EXPECT_TRUE(figure->Player_isAlive());
   EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
 }
 
