@@ -175,7 +175,7 @@ engine::Routine QuoltPlayerController::DeadAndRestoreRutine() {
   }
   player_isAlive = false;
   if (PlayerLegs* legs = component_Legs.get()) legs->DestroyLegs();
-  if (engine::SpriteRenderer* r = mainFigureRenderer.get()) r->SetEnabled(false);
+  ShowBody(false);
   if (PlayerSound* sound = component_Sound.get()) {
     sound->PlayPlayerSoundByID(PlayerSoundsEnum::dead);
     sound->PlayPlayerSoundByID(PlayerSoundsEnum::pop, 0.5f);
@@ -187,7 +187,7 @@ engine::Routine QuoltPlayerController::DeadAndRestoreRutine() {
   if (PlayerSize* size = component_PlayerSize.get()) size->ForceSize(BodyScales::Normal);
   // 6. - 7.
   co_await engine::WaitForSeconds{1.0f};
-  if (engine::SpriteRenderer* r = mainFigureRenderer.get()) r->SetEnabled(true);
+  ShowBody(true);
   if (QuoltLevel::QuoltPlayerSceneData* data = QuoltLevel::GetPlayerLevelData(this)) {
     transform().SetPosition(data->CheckpointPos());
   }
@@ -199,6 +199,16 @@ engine::Routine QuoltPlayerController::DeadAndRestoreRutine() {
   co_await engine::WaitForSeconds{0.5f};
   if (PlayerLegs* legs = component_Legs.get()) legs->RestoreLegs();
   if (PlayerMovement* move = component_Move.get()) move->RestoreMove();
+}
+
+void QuoltPlayerController::ShowBody(bool shown) {
+  // The body is more than its main sprite: the pelvis carries the body's rim and the main body
+  // carries the face. A dead figure shows none of them, only its death particles.
+  if (engine::SpriteRenderer* r = mainFigureRenderer.get()) r->SetEnabled(shown);
+  if (engine::GameObject* pelvis = pelvisBone.get())
+    for (engine::SpriteRenderer* r : pelvis->GetComponents<engine::SpriteRenderer>()) r->SetEnabled(shown);
+  if (engine::GameObject* body = mainFigureTransform.get())
+    for (engine::SpriteRenderer* r : body->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->SetEnabled(shown);
 }
 
 void QuoltPlayerController::AdsCheck() {

@@ -141,6 +141,8 @@ class QuoltPlayerController : public QuoltObject {
   void AdsCheck();
   void UpdateDashSmoke();
   void GoalShortcut();
+  // Hides or shows the whole body: the body sprite, the pelvis's rim and the face.
+  void ShowBody(bool shown);
 
   engine::Vec3 levelStartPosition;
 
