@@ -218,7 +218,7 @@ void QuoltPlayerController::AdsCheck() {
     ShowAdsAndSetTimeLimit();
     return;
   }
-  const std::optional<engine::DateTime> limit = engine::DateTime::ParseLongTime(stored);
+  const std::optional<engine::DateTime> limit = engine::DateTime::ParseStamp(stored);
   if (!limit) {
     // Unreadable stamp (the time format changed): treat it as expired and write a fresh one.
     engine::Log::Warning("DeadAdsTimeCheck ilegible: '" + stored + "'");
@@ -238,7 +238,8 @@ void QuoltPlayerController::ShowAdsAndSetTimeLimit() {
   } else if (AdvertShowHook()) {
     AdvertShowHook()();
   }
-  engine::Prefs::SetString(kDeadAdsTimeCheck, engine::Clock::Now().AddMinutes(1).ToLongTimeString());
+  // With its date: a limit written at 23:59 is not read as already past, nor yesterday's as today's.
+  engine::Prefs::SetString(kDeadAdsTimeCheck, engine::Clock::Now().AddMinutes(1).ToString());
 }
 
 }  // namespace game
