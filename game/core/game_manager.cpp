@@ -25,6 +25,14 @@ bool IsCurrentRecord(const Quolt::QuoltGamePersistence& data) {
   return data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
 }
 
+// The unreadable record text already reported in this run: reading it again (the HUD alone reads
+// the record several times) says nothing more. Cleared with the services and by a save.
+std::string& ReportedUnreadable() {
+  static std::string text;
+  return text;
+}
+void ForgetReportedUnreadable() { ReportedUnreadable().clear(); }
+
 }  // namespace
 
 int GameManager::CurrentLevel() {
@@ -51,16 +59,22 @@ Quolt::QuoltGamePersistence GameManager::GetPersistenceData() {
   const std::string text = engine::Prefs::GetString(kPrefsKey);
   QuoltGamePersistence data;
   if (text.empty()) return data;
-  if (!engine::FromJson(text, data)) {
-    const std::string key = KeepBackup(text);
-    engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
-                       key + "\"");
+  std::string reason;
+  if (!engine::FromJsonQuiet(text, data, reason)) {
+    if (ReportedUnreadable() != text) {
+      DrelmSingletons::RegisterReset(&ForgetReportedUnreadable);
+      ReportedUnreadable() = text;
+      const std::string key = KeepBackup(text);
+      engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
+                         key + "\" (" + reason + ")");
+    }
     return QuoltGamePersistence();
   }
   return data;
 }
 
 void GameManager::SavePersistenceData(const QuoltGamePersistence& data) {
+  ForgetReportedUnreadable();
   engine::Prefs::SetString(kPrefsKey, engine::ToJson(data));
 }
 
