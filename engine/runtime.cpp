@@ -53,13 +53,16 @@ void Runtime::ForEachScene(void (Scene::*fn)()) {
 void Runtime::Frame(double dt) {
   dt = std::clamp(dt, 0.0, static_cast<double>(config_.maxFrameDelta));
   time_.frameCount++;
-  time_.deltaTime = static_cast<float>(dt);
-  time_.frameTime += dt;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
+  time_.unscaledTime += dt;
+  const double scaled = dt * static_cast<double>(time_.timeScale);
+  time_.deltaTime = static_cast<float>(scaled);
+  time_.frameTime += scaled;
 
   for (auto& s : systems_) s->OnFrameStart();
   ForEachScene(&Scene::RunPendingStarts);
 
-  accumulator_ += dt;
+  accumulator_ += scaled;
   const double step = config_.fixedStep;
   while (accumulator_ + kStepEpsilon >= step) {
     accumulator_ -= step;
@@ -131,6 +134,7 @@ void Runtime::SwitchScene(const std::string& name) {
   for (auto& hook : unloadHooks_) hook();
   for (auto& s : systems_) s->OnSceneUnloading();
   active_->DestroyAllNow();
+  time_.timeScale = 1;  // a stopped game does not stay stopped in the next scene
   active_ = std::make_unique<Scene>(name);
   ++scenesLoaded_;
   auto it = builders_.find(name);
@@ -151,6 +155,12 @@ float Time::deltaTime() { return TS().inFixedStep ? TS().fixedDeltaTime : TS().d
 float Time::fixedDeltaTime() { return TS().fixedDeltaTime; }
 float Time::time() { return static_cast<float>(timeAsDouble()); }
 double Time::timeAsDouble() { return TS().inFixedStep ? TS().fixedTime : TS().frameTime; }
+double Time::unscaledTimeAsDouble() { return TS().unscaledTime; }
+float Time::unscaledDeltaTime() { return TS().unscaledDeltaTime; }
+float Time::timeScale() { return TS().timeScale; }
+void Time::SetTimeScale(float scale) {
+  if (g_current) g_current->timeState().timeScale = scale > 0 ? scale : 0;
+}
 std::uint64_t Time::frameCount() { return TS().frameCount; }
 std::uint64_t Time::fixedStepCount() { return TS().fixedStepCount; }
 bool Time::inFixedTimeStep() { return TS().inFixedStep; }

@@ -71,7 +71,7 @@ class AdvertStandIn : public Behaviour {
  protected:
   void Update() override {
     if (ended_) return;
-    remaining -= Time::deltaTime();
+    remaining -= Time::unscaledDeltaTime();  // an advert runs in real time
     // Keyboard and gamepad: Accept presses the Skip button (not the press that opened the advert).
     if (remaining < LocalAdvertService::kStandInSeconds - 0.5f && InputSystem::GetButtonDown("Accept")) {
       Skip();

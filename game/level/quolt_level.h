@@ -65,7 +65,7 @@ class QuoltLevel : public engine::Behaviour {
     QuoltPlayerController* PlayerComponent() const { return _playerComponent.get(); }
     Checkpoint* LastCheckpoint() const { return _lastCheckpoint.get(); }
     // World position of the last checkpoint's object. With no checkpoint at all
-    // the figure comes back where it stands (its own position).
+    // the figure comes back where it stood when the level started.
     engine::Vec3 CheckpointPos() const;
     // The old checkpoint drops the figure's flag; the new one becomes the last.
     void SetNewCheckpoint(Checkpoint* newCheckpoint);

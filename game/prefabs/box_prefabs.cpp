@@ -27,6 +27,8 @@ const engine::Color kCrateDark{0.66f, 0.44f, 0.22f, 1};
 const engine::Color kAlertEye{1.0f, 0.42f, 0.38f, 1};
 
 float LimitSize(float s) { return std::clamp(std::isfinite(s) ? s : 1.0f, 1.0f, 5.0f); }
+// The rising box takes its authored size as it is; only a size that is not above 0 falls back to 1.
+bool UsableSize(float s) { return std::isfinite(s) && s > 0; }
 
 void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
   go.layer = PhysicsLayers::Objects;
@@ -120,7 +122,7 @@ void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
 
 void BuildRisingBox(engine::GameObject& go, const MoveBoxUpValues& v) {
   go.layer = PhysicsLayers::Platform;  // figures on top ride it (their platform test)
-  const float s = LimitSize(v.sizeMultiplier);
+  const float s = UsableSize(v.sizeMultiplier) ? v.sizeMultiplier : 1.0f;
   engine::GameObject* box = engine::GameObject::Create("Box", &go.transform());
   box->layer = PhysicsLayers::Platform;
   box->tag = "Ground";
@@ -168,6 +170,10 @@ engine::GameObject* BuildMoveBoxUp(const AuthoredObject& obj) {
   v.upDistance = static_cast<unsigned>(std::max(0, up));
   v.moveDuration = obj.Float("moveDuration", v.moveDuration);
   v.sizeMultiplier = obj.Float("sizeMultiplier", v.sizeMultiplier);
+  if (!UsableSize(v.sizeMultiplier)) {
+    obj.Error("sizeMultiplier must be above 0; 1 is used");
+    v.sizeMultiplier = 1;
+  }
   return obj.Spawn(MoveBoxUpPrefab(v));
 }
 

@@ -140,6 +140,7 @@ UIButtonController* FigureButton(const std::string& name, engine::Transform* par
   auto* control = go.AddComponent<engine::OnScreenButton>();
   control->controlPath = UIButtonController::ControlPath(kind);
   auto* animator = go.AddComponent<engine::Animator>();
+  animator->unscaledTime = true;
   engine::TweenClip pop = engine::clips::PopIn(&go, {1, 1, 1});
   animator->Bind(engine::AnimatorBinding::Trigger("Activate", pop));
   return go.AddComponentWith<UIButtonController>([&](UIButtonController& b) {
@@ -270,6 +271,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     auto* dimGroup = panel.AddComponent<engine::CanvasGroup>();
     dimGroup->alpha = 0;  // faded in by "Show"
     auto* animator = panel.AddComponent<engine::Animator>();
+    animator->unscaledTime = true;
     engine::TweenClip show = engine::clips::PopIn(&card->gameObject(), {1, 1, 1}, 0.45f);
     show.Add(engine::Tween::Alpha(dimGroup, 1, 0.25f).Easing(engine::Ease::OutQuad));
     engine::Handle<engine::UIText> hc(completedCoins);

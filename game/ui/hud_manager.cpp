@@ -6,20 +6,32 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "game/core/game_manager.h"
 #include "game/core/quolt.h"
 #include "game/services/drelm_analytics.h"
 
 namespace game {
 
+// The one way into and out of the pause: the pause button, Escape and anything else that pauses
+// the level come through these two. Behind the panel the level's simulated time stands still
+// (physics, level objects, timed sequences, the level clock, particles); the HUD runs on the
+// unscaled clock.
 void Hud_Manager::PauseStatusIgniter() {
   QuoltLevel::SetGameFreezeState(true);
+  engine::Time::SetTimeScale(0);
   if (Hud_Pause* p = pauseCanvas.get()) p->gameObject().SetActive(true);
 }
 
 void Hud_Manager::RestoreGameFromPauseMenu() {
   QuoltLevel::SetGameFreezeState(false);
+  engine::Time::SetTimeScale(1);
   if (Hud_Pause* p = pauseCanvas.get()) p->gameObject().SetActive(false);
+}
+
+bool Hud_Manager::IsPaused() const {
+  const Hud_Pause* p = pauseCanvas.get();
+  return p && p->gameObject().activeSelf();
 }
 
 void Hud_Manager::RestoreHome() { engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName)); }
@@ -58,7 +70,7 @@ void Hud_Manager::ShowCompletedHud() {
 }
 
 engine::Routine Hud_Manager::WaitToGoMenu() {
-  co_await engine::WaitForSeconds{kWaitToGoMenuSeconds};
+  co_await engine::WaitForSecondsRealtime{kWaitToGoMenuSeconds};
   engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName));
 }
 
@@ -78,8 +90,7 @@ void HudPauseKey::Update() {
   Hud_Manager* h = hud.get();
   const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
   if (!h || !keyboard || !keyboard->WasPressedThisFrame("escape")) return;
-  Hud_Pause* panel = h->pauseCanvas.get();
-  if (panel && panel->gameObject().activeSelf())
+  if (h->IsPaused())
     h->RestoreGameFromPauseMenu();
   else if (!h->IsGoingToMenu())
     h->PauseStatusIgniter();

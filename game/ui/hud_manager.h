@@ -2,8 +2,10 @@
 // The level's HUD: the coin counter, the four on-screen figure buttons, the pause panel and the
 // completion panel. Reached from anywhere as QuoltLevel::HudCanvas().
 //
-//   pause:    PauseStatusIgniter() freezes the level and shows the pause panel;
-//             RestoreGameFromPauseMenu() unfreezes it and hides the panel.
+//   pause:    PauseStatusIgniter() freezes the level, stops its simulated time (time scale 0)
+//             and shows the pause panel; RestoreGameFromPauseMenu() unfreezes it, lets time
+//             run again and hides the panel. Every way of pausing goes through these two.
+//             The HUD's own animations and its wait before the menu run on the unscaled clock.
 //   complete: ShowCompletedHud() (the goal calls it) shows the completion panel, records the
 //             level with 3 stars and the coins, sends "Level_Completed" and loads "MainScene"
 //             2.5 s later. The level is not frozen meanwhile and its clock runs on.
@@ -37,6 +39,7 @@ class Hud_Manager : public QuoltLevelHud {
 
   void PauseStatusIgniter();
   void RestoreGameFromPauseMenu();
+  bool IsPaused() const;  // the pause panel is up
   void RestoreHome();
   void UpdateCoinsText() override;
   void CheckButtonActivation(int actualLevel) override;

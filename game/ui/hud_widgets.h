@@ -1,8 +1,9 @@
 #pragma once
 // Small stand-alone HUD widgets.
 //
-//   Cronometer         elapsed minutes and seconds ("07:05"); counts from creation until
-//                      CancelTimer(), also while the level is frozen.
+//   Cronometer         elapsed minutes and seconds ("07:05"); counts the level's time from
+//                      creation until CancelTimer(); it stands still behind the pause panel,
+//                      as the level clock does.
 //   LoadingBackground  a full-screen black panel with the localised "loadingMessage" that covers
 //                      scene changes.
 #include "engine/scene/component.h"

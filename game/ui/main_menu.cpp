@@ -158,7 +158,7 @@ void MainLevels_Manager::SelectNewIndex(int tentativeNewIndex) {
   const std::string stamp = engine::Prefs::GetString(AdReward::kAdsTimeCheck, "");
   if (!stamp.empty()) {
     const engine::DateTime now = engine::Clock::Now();
-    const engine::DateTime limit = engine::DateTime::ParseLongTime(stamp).value_or(now);
+    const engine::DateTime limit = engine::DateTime::ParseStamp(stamp).value_or(now);
     if (now < limit) {
       setAds(false);
       return;

@@ -30,7 +30,7 @@ TEST_F(MenuTest, WatchedRewardedVideoOpensTheLevelStampsAndReloads) {
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "se procede a desbloquear el nivel: 4"), 1);
   EXPECT_EQ(game::GameManager::GetLevelJsonData(4), game::Quolt::QuoltLevelData(true));
   EXPECT_EQ(game::GameManager::GetLevelJsonData(3), game::Quolt::QuoltLevelData(true)) << "others untouched";
-  EXPECT_EQ(engine::Prefs::GetString("AdsTimeCheck"), "00:01:00") << "two minutes on, across midnight";
+  EXPECT_EQ(engine::Prefs::GetString("AdsTimeCheck"), "2026-05-05 00:01:00") << "two minutes on, across midnight";
   ASSERT_FALSE(analytics().Events().empty());
   EXPECT_EQ(analytics().Events().back().name, "Level_Ad_Unlock");
   EXPECT_EQ(analytics().Events().back().values.at(0).second, engine::AnalyticsValue(4));

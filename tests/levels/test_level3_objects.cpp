@@ -88,15 +88,33 @@ TEST_F(Level3Objects, UnusableValuesAreErrorLinesWithSafeDefaults) {
   GameObject* up = game::BuildMoveBoxUp(
       Authored("MoveBox_Up", {{"upDistance", nlohmann::json{{"type", "int"}, {"value", -2}}}, {"sizeMultiplier", num(9)}}));
   EXPECT_EQ(up->GetComponent<game::MoveBox_Up>()->upDistance, 0u);
-  EXPECT_FLOAT_EQ(up->GetComponent<game::MoveBox_Up>()->sizeMultiplier, 5) << "sizes are limited to 1..5";
+  // Only the falling box's size is limited to 1..5; the rising box takes any size above 0, and
+  // a size of 0 or less is an error line naming the object and the default 1.
+  struct UpCase {
+    double authored;
+    float size;
+    bool error;
+  };
+  for (const UpCase& c : {UpCase{9, 9, false}, UpCase{0.5, 0.5f, false}, UpCase{0, 1, true}, UpCase{-3, 1, true}}) {
+    const int errorsBefore = game::LevelErrorCount();
+    LogCapture caseLog;
+    GameObject* sized = game::BuildMoveBoxUp(Authored("MoveBox_Up", {{"sizeMultiplier", num(c.authored)}}));
+    auto* box = sized->GetComponent<game::MoveBox_Up>();
+    EXPECT_FLOAT_EQ(box->sizeMultiplier, c.size) << c.authored;
+    EXPECT_FLOAT_EQ(box->objectTranform.get()->transform().localScale().x, c.size) << c.authored;
+    EXPECT_EQ(game::LevelErrorCount() - errorsBefore, c.error ? 1 : 0) << c.authored;
+    EXPECT_EQ(caseLog.Contains("'MoveBox_Up' (MoveBox_Up): sizeMultiplier must be above 0"), c.error) << c.authored;
+  }
 
   GameObject* down = game::BuildMoveBoxDown(Authored("MoveBox_Down", {{"sizeMultiplier", num(0.2)}}));
   EXPECT_FLOAT_EQ(down->GetComponent<game::MoveBox_Down>()->sizeMultiplier, 1);
+  GameObject* bigDown = game::BuildMoveBoxDown(Authored("MoveBox_Down", {{"sizeMultiplier", num(9)}}));
+  EXPECT_FLOAT_EQ(bigDown->GetComponent<game::MoveBox_Down>()->sizeMultiplier, 5);
 
   GameObject* e = game::BuildEnemySpike(Authored("EnemySpike", {{"enemyValues", str("Enemy_Nowhere")}}));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->GetComponent<game::EnemySpike>()->enemyValues, nullptr);
-  EXPECT_EQ(game::LevelErrorCount() - before, 3);
+  EXPECT_EQ(game::LevelErrorCount() - before, 5);
   EXPECT_TRUE(log.Contains("test.tmj: object 7 'MovePlatform' (MovePlatform): moveClass 'diagonal'"));
   EXPECT_TRUE(log.Contains("Enemy_Nowhere"));
 

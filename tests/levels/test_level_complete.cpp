@@ -112,7 +112,7 @@ class LevelPauseTest : public leveltest::LevelTest {
 
 }  // namespace
 
-TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureWhileTheClockRunsAndResumeGivesItBack) {
+TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureAndTheClockAndResumeGivesThemBack) {
   game::LevelLoadResult r =
       game::LoadLevelFile(std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/walk.tmj");
   ASSERT_TRUE(r.ok);
@@ -129,12 +129,13 @@ TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureWhileTheClockRunsAndResumeGives
   engine::InputSystem::Instance().OnKey("d", true);
   runtime().RunFrames(40);
   EXPECT_NEAR(a->PlayerPos().x, x, 0.02f);
-  EXPECT_NEAR(game::QuoltLevel::GetLevelTime() - time, 40 / 60.0f, 0.02f);
+  EXPECT_FLOAT_EQ(game::QuoltLevel::GetLevelTime(), time);  // paused time is not the player's
   engine::InputSystem::Instance().OnKey("d", false);
 
   hud->RestoreGameFromPauseMenu();
   engine::InputSystem::Instance().OnKey("d", true);
   runtime().RunFrames(40);
   EXPECT_GT(a->PlayerPos().x, x + 0.5f);
+  EXPECT_NEAR(game::QuoltLevel::GetLevelTime() - time, 40 / 60.0f, 0.02f);
   engine::InputSystem::Instance().OnKey("d", false);
 }
