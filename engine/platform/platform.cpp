@@ -28,6 +28,8 @@ void Platform::RemoveEventListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
+bool Platform::HasTouchScreen() const { return SDL_GetNumTouchDevices() > 0; }
+
 void Platform::OnFrameStart() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);

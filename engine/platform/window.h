@@ -1,6 +1,7 @@
 #pragma once
 // The game window (SDL underneath). The handle is only for engine backends.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  // Told after every change of fullscreen that took (F11 or SetFullscreen), so that the game can
+  // remember the choice. One listener; an empty function removes it.
+  static void SetFullscreenListener(std::function<void(bool)> listener);
   void SetTitle(const std::string& title);
   std::uint32_t id() const;
 
