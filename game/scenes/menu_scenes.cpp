@@ -201,6 +201,7 @@ void BuildLanguageScene() {
     GameObject* buttonRoot = &b->gameObject();
     hud->_languagesUIObjects.emplace_back(buttonRoot);
     hud->focusButtons.emplace_back(buttonRoot);
+    hud->focusRings.emplace_back(AddFocusRing(&b->transform()));
     hud->focusCodes.emplace_back(choices[i].code);
     const std::string code = choices[i].code;
     b->onClick.AddListener([h, code] {

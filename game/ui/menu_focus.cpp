@@ -46,15 +46,18 @@ engine::SpriteRef RingSprite() {
 
 }  // namespace
 
+engine::GameObject* AddFocusRing(engine::Transform* button) {
+  engine::RectTransform* ring = menu::UiRect("FocusRing", button, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {28, 28});
+  menu::AddImage(ring->gameObject(), RingSprite(), engine::Color::White(), true, false);
+  ring->gameObject().SetActive(false);
+  return &ring->gameObject();
+}
+
 void MenuFocus::Add(engine::UIButton* button, int row, int column) {
   if (!button) return;
   const int r = row >= 0 ? row : (entries.empty() ? 0 : entries.back().row + 1);
   entries.push_back({engine::Handle<engine::UIButton>(button), r, column});
-  engine::RectTransform* ring = menu::UiRect("FocusRing", &button->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {},
-                                             {28, 28});
-  menu::AddImage(ring->gameObject(), RingSprite(), engine::Color::White(), true, false);
-  ring->gameObject().SetActive(false);
-  rings_.emplace_back(&ring->gameObject());
+  rings_.emplace_back(AddFocusRing(&button->transform()));
   if (static_cast<int>(entries.size()) - 1 == focused_) ShowRing();
 }
 

@@ -16,6 +16,9 @@
 
 namespace game {
 
+// The bright ring a focused button wears (inactive until shown), as a child of `button`.
+engine::GameObject* AddFocusRing(engine::Transform* button);
+
 class MenuFocus : public engine::Behaviour {
  public:
   struct Entry {
