@@ -220,7 +220,7 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
   for (auto r : {SettingsPanel::onScreenControls, SettingsPanel::language, SettingsPanel::controls, SettingsPanel::back})
     rows.push_back(r);
   const float rowStep = 104;
-  const float cardH = 170 + rowStep * static_cast<float>(rows.size());
+  const float cardH = 190 + rowStep * static_cast<float>(rows.size());
   engine::RectTransform* card = PanelCard("SettingsPanel", canvas, {1000, cardH});
   engine::GameObject& panelGo = card->transform().parent()->gameObject();
   auto* panel = panelGo.AddComponent<SettingsPanel>();
@@ -232,7 +232,7 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
   engine::Handle<SettingsPanel> hp(panel);
   const Color colours[] = {kCoral, kSkyBlue, kTeal, Hex(0xB388EB), kSun, kGrass, Hex(0x8A8FA8)};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const float y = cardH / 2 - 165 - rowStep * static_cast<float>(i);
+    const float y = cardH / 2 - 185 - rowStep * static_cast<float>(i);
     engine::UIText* label = nullptr;
     engine::UIButton* b = AddPillButton("Row_" + std::to_string(static_cast<int>(rows[i])), &card->transform(),
                                         {0.5f, 0.5f}, {0, y}, {820, 88}, colours[static_cast<int>(rows[i]) % 7], "",
