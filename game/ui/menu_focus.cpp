@@ -35,7 +35,7 @@ bool AdvertShowing() {
 
 engine::SpriteRef RingSprite() {
   auto img = engine::Images::GetOrCreate("menu/focus_ring", [] {
-    return engine::shapes::RoundedRect(160, 160, 60, engine::ShapeStyle::Outlined(engine::Color::Clear(), menu::kSun, 14));
+    return engine::shapes::RoundedRect(160, 160, 60, engine::ShapeStyle::Outlined(engine::Color::Clear(), menu::kInk, 12));
   });
   auto s = engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, 144, {0.5f, 0.5f},
                                   engine::SpriteBorder{62, 62, 62, 62});
