@@ -266,7 +266,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
 
   // Completion panel (inactive until a figure reaches the goal).
   {
-    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 520});
+    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 640});
     engine::GameObject& panel = card->transform().parent()->gameObject();
     engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44},
                                             {700, 100});
@@ -277,10 +277,10 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     for (int i = 0; i < 3; ++i) {
       const float x = (i - 1) * 170.0f;
       engine::RectTransform* s = UiObject("Star" + std::to_string(i), &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {0.5f, 0.5f}, {x, i == 1 ? 10.0f : -10.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
+                                          {0.5f, 0.5f}, {x, i == 1 ? 50.0f : 30.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
       AddImage(s->gameObject(), star, Color::White(), false, false);
     }
-    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44},
+    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160},
                                               {300, 90});
     AddImage(coinRow->gameObject(), Pill(), Hex(0xF3F1F8), true, false);
     engine::RectTransform* cIcon = UiObject("CoinIcon", &coinRow->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f},
@@ -291,7 +291,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
                                             {-110, 0});
     engine::UIText* completedCoins = AddText(cText->gameObject(), "0", 50, kInk, engine::TextAnchor::MiddleLeft);
     // Straight on to the menu, without waiting.
-    engine::UIButton* next = PanelButton("ContinueButton", &card->transform(), -300, kCoral, "hud_continue");
+    engine::UIButton* next = PanelButton("ContinueButton", &card->transform(), -240, kCoral, "hud_continue");
     next->onClick.AddListener([] { engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName)); });
     panel.AddComponent<MenuFocus>()->Add(next);
     auto* dimGroup = panel.AddComponent<engine::CanvasGroup>();
