@@ -294,7 +294,7 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
   engine::RectTransform* hint = UiRect("Hint", &rcard->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                        {0, bottom + 80}, {1100, 60});
   remap->hint = AddText(hint->gameObject(), "", 36, kCoral);
-  engine::UIButton* reset = AddPillButton("Reset", &rcard->transform(), {0.5f, 0.5f}, {-230, bottom}, {420, 84}, kSun,
+  engine::UIButton* reset = AddPillButton("Reset", &rcard->transform(), {0.5f, 0.5f}, {-230, bottom}, {420, 84}, kTeal,
                                           Text("controls_reset"), 40);
   reset->onClick.AddListener([hr] {
     BindingOverrides::ResetToDefaults();
