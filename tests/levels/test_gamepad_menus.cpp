@@ -84,7 +84,12 @@ TEST_F(LevelMenusTest, GamepadAlonePausesChangesTheMusicInSettingsGoesBackAndRes
       "60 press <Gamepad>/buttonEast\n62 release <Gamepad>/buttonEast\n"  // back to the pause panel
       "70 press <Gamepad>/buttonEast\n72 release <Gamepad>/buttonEast\n"  // back: resumes
       "80 press <Gamepad>/start\n82 release <Gamepad>/start\n"            // Start pauses again
-      "90 press <Gamepad>/start\n92 release <Gamepad>/start\n");         // and resumes
+      "90 press <Gamepad>/start\n92 release <Gamepad>/start\n"           // and resumes
+      "100 press <Gamepad>/start\n102 release <Gamepad>/start\n"         // pause, down to Menu
+      "110 press <Gamepad>/dpad/down\n112 release <Gamepad>/dpad/down\n"
+      "120 press <Gamepad>/dpad/down\n122 release <Gamepad>/dpad/down\n"
+      "130 press <Gamepad>/dpad/down\n132 release <Gamepad>/dpad/down\n"
+      "140 press <Gamepad>/buttonSouth\n142 release <Gamepad>/buttonSouth\n");
   RunToTrackFrame(15);
   EXPECT_TRUE(game::QuoltLevel::GameIsFreezed());
   EXPECT_TRUE(Active("PausePanel"));
@@ -123,6 +128,13 @@ TEST_F(LevelMenusTest, GamepadAlonePausesChangesTheMusicInSettingsGoesBackAndRes
   EXPECT_FALSE(game::QuoltLevel::GameIsFreezed());
   EXPECT_FALSE(Active("PausePanel"));
   EXPECT_EQ(runtime().activeSceneName(), "Level_1");
+
+  RunToTrackFrame(135);
+  ASSERT_NE(game::MenuFocus::Top(), nullptr);
+  EXPECT_EQ(game::MenuFocus::Top()->FocusedButton()->gameObject().name, "HomeButton");
+  RunToTrackFrame(145);
+  runtime().Frame();
+  EXPECT_EQ(runtime().activeSceneName(), "MainScene") << "A on Menu leaves for the main menu";
 }
 
 TEST_F(LevelMenusTest, OnScreenControlsFollowTheSettingAndTheDevice) {
