@@ -28,6 +28,13 @@ void Platform::RemoveEventListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
+bool Platform::HasTouchScreen() const {
+  // A screen one touches, not a touchpad (which SDL lists as an indirect touch device).
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+    if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+  return false;
+}
+
 void Platform::OnFrameStart() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);

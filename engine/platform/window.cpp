@@ -50,12 +50,22 @@ int Window::height() const {
   return h;
 }
 
+namespace {
+std::function<void(bool)>& FullscreenListener() {
+  static std::function<void(bool)> listener;
+  return listener;
+}
+}  // namespace
+
+void Window::SetFullscreenListener(std::function<void(bool)> listener) { FullscreenListener() = std::move(listener); }
+
 void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
+  if (const auto listener = FullscreenListener()) listener(on);
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -19,6 +19,9 @@
 #include "game/prefabs/menu_widgets.h"
 #include "game/ui/hud_manager.h"
 #include "game/ui/hud_widgets.h"
+#include "game/ui/menu_focus.h"
+#include "game/ui/on_screen_controls_policy.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 
@@ -137,6 +140,7 @@ UIButtonController* FigureButton(const std::string& name, engine::Transform* par
   // The touch area is the whole button.
   AddImage(go, nullptr, Color::Clear());
 
+  go.AddComponent<engine::CanvasGroup>();  // shown and hidden with the whole on-screen set
   auto* control = go.AddComponent<engine::OnScreenButton>();
   control->controlPath = UIButtonController::ControlPath(kind);
   auto* animator = go.AddComponent<engine::Animator>();
@@ -218,10 +222,15 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   hud->_changeButton = FigureButton("ChangeButton", t, {-345, 100}, 112, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
   hud->_shrinkButton = FigureButton("ShrinkButton", t, {-310, 285}, 104, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
   hud->_growButton = FigureButton("GrowButton", t, {-80, 305}, 104, kTeal, "+", K::zButton, unlocks.grow);
+  hud->onScreenControls.emplace_back(ring->gameObject().AddComponent<engine::CanvasGroup>());
+  for (UIButtonController* b : {hud->JumpButton(), hud->GrowButton(), hud->ShrinkButton(), hud->ChangeButton()})
+    hud->onScreenControls.emplace_back(b->gameObject().GetComponent<engine::CanvasGroup>());
+  root->AddComponent<OnScreenControlsPolicy>()->hud = hud;
 
+  engine::Handle<HudPauseKey> keys(root->GetComponent<HudPauseKey>());
   // Pause panel (hidden during play).
   {
-    engine::RectTransform* card = Panel("PausePanel", t, {560, 560});
+    engine::RectTransform* card = Panel("PausePanel", t, {560, 690});
     engine::GameObject& panel = card->transform().parent()->gameObject();
     auto* pausePanel = panel.AddComponent<Hud_Pause>();
     pausePanel->mainHudController = hud;
@@ -229,22 +238,36 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40},
                                             {480, 90});
     AddLocalisedText(title->gameObject(), "hud_pause", 66, kInk);
-    PanelButton("ResumeButton", &card->transform(), 60, kCoral, "hud_resume")->onClick.AddListener([hp] {
+    auto* focus = panel.AddComponent<MenuFocus>();
+    engine::UIButton* resume = PanelButton("ResumeButton", &card->transform(), 125, kCoral, "hud_resume");
+    resume->onClick.AddListener([hp] {
       if (hp) hp->PauseMenuRestoreGame();
     });
-    PanelButton("RestartButton", &card->transform(), -68, kTeal, "hud_restart")->onClick.AddListener([hp] {
+    engine::UIButton* restart = PanelButton("RestartButton", &card->transform(), 3, kTeal, "hud_restart");
+    restart->onClick.AddListener([hp] {
       if (hp) hp->PauseMenuRestartGame();
     });
-    PanelButton("HomeButton", &card->transform(), -196, kSkyBlue, "hud_home")->onClick.AddListener([hp] {
+    engine::UIButton* settingsButton = PanelButton("SettingsButton", &card->transform(), -119, kSun, "hud_settings");
+    settingsButton->onClick.AddListener([keys] {
+      if (keys && keys->settings) keys->settings->Open();
+    });
+    engine::UIButton* home = PanelButton("HomeButton", &card->transform(), -241, kSkyBlue, "hud_home");
+    home->onClick.AddListener([hp] {
       if (hp) hp->PauseMenuRestoreHome();
     });
+    for (engine::UIButton* b : {resume, restart, settingsButton, home}) focus->Add(b);
+    focus->onBack = [hp] {
+      if (hp) hp->PauseMenuRestoreGame();
+    };
     hud->pauseCanvas = pausePanel;
     panel.SetActive(false);
   }
+  // Settings, reached from the pause panel and drawn over it.
+  if (keys) keys->settings = BuildSettingsPanel(t);
 
   // Completion panel (inactive until a figure reaches the goal).
   {
-    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 520});
+    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 640});
     engine::GameObject& panel = card->transform().parent()->gameObject();
     engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44},
                                             {700, 100});
@@ -255,10 +278,10 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     for (int i = 0; i < 3; ++i) {
       const float x = (i - 1) * 170.0f;
       engine::RectTransform* s = UiObject("Star" + std::to_string(i), &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {0.5f, 0.5f}, {x, i == 1 ? 10.0f : -10.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
+                                          {0.5f, 0.5f}, {x, i == 1 ? 50.0f : 30.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
       AddImage(s->gameObject(), star, Color::White(), false, false);
     }
-    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44},
+    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160},
                                               {300, 90});
     AddImage(coinRow->gameObject(), Pill(), Hex(0xF3F1F8), true, false);
     engine::RectTransform* cIcon = UiObject("CoinIcon", &coinRow->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f},
@@ -268,6 +291,10 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     engine::RectTransform* cText = UiObject("CoinsText", &coinRow->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0},
                                             {-110, 0});
     engine::UIText* completedCoins = AddText(cText->gameObject(), "0", 50, kInk, engine::TextAnchor::MiddleLeft);
+    // Straight on to the menu, without waiting.
+    engine::UIButton* next = PanelButton("ContinueButton", &card->transform(), -240, kCoral, "hud_continue");
+    next->onClick.AddListener([] { engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName)); });
+    panel.AddComponent<MenuFocus>()->Add(next);
     auto* dimGroup = panel.AddComponent<engine::CanvasGroup>();
     dimGroup->alpha = 0;  // faded in by "Show"
     auto* animator = panel.AddComponent<engine::Animator>();

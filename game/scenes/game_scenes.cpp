@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime.h"
+#include "game/core/quolt_settings.h"
 #include "game/level/quolt_level.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
@@ -38,6 +39,8 @@ void RegisterGameScenes(engine::Runtime& runtime) {
   QuoltLevel::InstallUnloadHook(runtime);
   RegisterAllPrefabs();
   RegisterMenuScenes(runtime);
+  // The player's settings reach the sound and the window before the first scene.
+  QuoltSettings::ApplyStored();
   for (const std::string& name : engine::Resources::ListNames("levels")) {
     if (!IsLevelName(name)) continue;
     runtime.RegisterScene(name, [name] { BuildLevelScene(name); });

@@ -1,6 +1,8 @@
 #include "game/ui/hud_manager.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/input/input_system.h"
 #include "engine/log.h"
@@ -10,8 +12,21 @@
 #include "game/core/game_manager.h"
 #include "game/core/quolt.h"
 #include "game/services/drelm_analytics.h"
+#include "game/ui/menu_focus.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
+
+void Hud_Manager::SetOnScreenControlsShown(bool shown) {
+  onScreenControlsShown_ = shown;
+  for (auto& group : onScreenControls) {
+    engine::CanvasGroup* g = group.get();
+    if (!g) continue;
+    g->alpha = shown ? 1.0f : 0.0f;
+    g->blocksRaycasts = shown;
+    g->interactable = shown;
+  }
+}
 
 // The one way into and out of the pause: the pause button, Escape and anything else that pauses
 // the level come through these two. Behind the panel the level's simulated time stands still
@@ -86,14 +101,25 @@ void Hud_Pause::PauseMenuRestartGame() {
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
 }
 
+void HudPauseKey::OnEnable() { seenPress_ = engine::InputSystem::Instance().pressSerial(); }
+
 void HudPauseKey::Update() {
+  engine::InputSystem& input = engine::InputSystem::Instance();
+  const std::vector<std::string> pressed = input.ControlsPressedSince(seenPress_);
+  seenPress_ = input.pressSerial();
   Hud_Manager* h = hud.get();
-  const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
-  if (!h || !keyboard || !keyboard->WasPressedThisFrame("escape")) return;
-  if (h->IsPaused())
-    h->RestoreGameFromPauseMenu();
-  else if (!h->IsGoingToMenu())
-    h->PauseStatusIgniter();
+  if (!h || MenuFocus::ActedThisFrame()) return;  // the press went to a panel
+  const bool escape = std::ranges::find(pressed, "<keyboard>/escape") != pressed.end();
+  const bool start = std::ranges::find(pressed, "<gamepad>/start") != pressed.end();
+  if (!escape && !start) return;
+  if (!h->IsPaused()) {
+    if (!h->IsGoingToMenu()) h->PauseStatusIgniter();
+    return;
+  }
+  // Escape on an open panel is its Back (the panel's focus takes it); Start resumes from anywhere.
+  if (!start) return;
+  if (SettingsPanel* s = settings.get()) s->CloseAll();
+  h->RestoreGameFromPauseMenu();
 }
 
 }  // namespace game
