@@ -26,6 +26,7 @@ class Hud_Manager : public QuoltLevelHud {
   engine::Handle<UIButtonController> _jumpButton, _growButton, _shrinkButton, _changeButton;
   engine::Handle<Hud_Pause> pauseCanvas;
   engine::Handle<engine::Animator> completedHudAnimator;  // its object is inactive until completion
+  engine::Handle<engine::RectTransform> onScreenControls;  // the stick and the four buttons, one group
   std::string showTrigger = "Show";
 
   static constexpr float kWaitToGoMenuSeconds = 2.5f;
@@ -41,6 +42,13 @@ class Hud_Manager : public QuoltLevelHud {
   void UpdateCoinsText() override;
   void CheckButtonActivation(int actualLevel) override;
   void ShowCompletedHud() override;
+
+  // Shows or hides the whole set of on-screen controls (stick and buttons) at once; a
+  // button not introduced yet stays hidden either way. Whoever decides when touch
+  // controls are wanted (the device, a setting, the last input used) calls this.
+  void ShowOnScreenControls(bool shown);
+  bool OnScreenControlsShown() const;
+  std::vector<engine::Rect> ControlAreasOnScreen() const override;
 
   bool IsGoingToMenu() const { return IsRunning(waitToGoMenuRutine); }
 
