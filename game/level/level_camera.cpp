@@ -94,7 +94,23 @@ class LevelCameraRig : public engine::Behaviour {
       if (hi - lo <= 2 * half) return (lo + hi) * 0.5f;
       return std::clamp(v, lo + half, hi - half);
     };
-    return {axis(c.x, min_.x, max_.x, halfW), axis(c.y, min_.y, max_.y, halfH)};
+    // Levels are played towards the right: the view may run past the map's
+    // right end by the width of the buttons' corner, so the goal and what lies
+    // before it can come out from under the buttons.
+    const float right = max_.x + RightControlsWidth(w, h, *cam);
+    return {axis(c.x, min_.x, right, halfW), axis(c.y, min_.y, max_.y, halfH)};
+  }
+
+  // The world width of the on-screen controls in the screen's right half
+  // (0 while they are hidden).
+  static float RightControlsWidth(int w, int h, const engine::Camera& cam) {
+    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
+    if (!hud) return 0;
+    float px = 0;
+    for (const engine::Rect& a : hud->ControlAreasOnScreen())
+      if (a.x + a.width * 0.5f > w * 0.5f) px = std::max(px, static_cast<float>(w) - a.x);
+    const float ppu = cam.PixelsPerUnit(h);
+    return ppu > 0 ? px / ppu : 0;
   }
 
   // Moves the view centre c the least needed for the target's drawn box, and
