@@ -160,6 +160,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   auto* hud = root->AddComponent<Hud_Manager>();
   engine::Handle<Hud_Manager> hh(hud);
   root->AddComponent<HudPauseKey>()->hud = hud;
+  root->AddComponent<HudPauseOnFocusLoss>()->hud = hud;
 
   // Coin counter.
   engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});

@@ -5,6 +5,7 @@
 
 #include "engine/input/input_system.h"
 #include "engine/log.h"
+#include "engine/platform/app_focus.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -122,6 +123,23 @@ void HudPauseKey::Update() {
     h->RestoreGameFromPauseMenu();
   else if (!h->IsGoingToMenu())
     h->PauseStatusIgniter();
+}
+
+void HudPauseOnFocusLoss::OnEnable() {
+  if (listener_ == 0) listener_ = engine::AppFocus::AddListener([this](bool focused) { FocusChanged(focused); });
+}
+
+void HudPauseOnFocusLoss::OnDisable() {
+  if (listener_ != 0) engine::AppFocus::RemoveListener(listener_);
+  listener_ = 0;
+}
+
+void HudPauseOnFocusLoss::FocusChanged(bool focused) {
+  Hud_Manager* h = hud.get();
+  if (focused || !h || h->IsGoingToMenu()) return;
+  Hud_Pause* panel = h->pauseCanvas.get();
+  if (panel && panel->gameObject().activeSelf()) return;  // already paused
+  h->PauseStatusIgniter();
 }
 
 }  // namespace game

@@ -77,4 +77,20 @@ class HudPauseKey : public engine::Behaviour {
   void Update() override;
 };
 
+// A phone call, a switch to another app, a click on another window: when the game loses the
+// player's attention mid-level, the level pauses with its pause panel up (the sound is muted
+// meanwhile, and comes back with the focus; the level stays paused until the player resumes).
+class HudPauseOnFocusLoss : public engine::Behaviour {
+ public:
+  engine::Handle<Hud_Manager> hud;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void FocusChanged(bool focused);
+  int listener_ = 0;
+};
+
 }  // namespace game
