@@ -1,6 +1,7 @@
 // Every shipped level played along its track on a phone-sized and a desktop screen: the
-// on-screen controls never cover the steered figure, and the shaken view never shows more of
-// the outside of the map than the view itself was placed to show.
+// on-screen controls never cover the steered figure, the shaken view never shows more of
+// the outside of the map than the view itself was placed to show, and no scenery draws in
+// front of a figure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 #include "engine/physics/collider2d.h"
 #include "engine/platform/runner.h"
 #include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/render/pose_interpolation.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
@@ -61,6 +65,8 @@ struct Findings {
   int framesWithControls = 0;
   std::vector<std::string> covered;   // frames where a control covers the figure
   std::vector<std::string> outside;   // frames where the shake shows beyond the map
+  std::vector<std::string> inFront;   // scenery drawn in front of a figure
+  int figureParts = 0;
 };
 
 // Looks at every `every`-th frame as it would be drawn.
@@ -76,6 +82,7 @@ class ScreenWatch : public engine::RuntimeSystem {
     game::QuoltLevelHud* hud = game::QuoltLevel::HudCanvas();
     if (!cam || !figure || !hud) return;
     ++out_.framesLooked;
+    if (out_.framesLooked == 1) CheckDrawOrder();
     const int w = engine::Screen::width(), h = engine::Screen::height();
     const std::string at = "frame " + std::to_string(frame_);
 
@@ -108,6 +115,42 @@ class ScreenWatch : public engine::RuntimeSystem {
   }
 
  private:
+  // Every figure part draws after (in front of) everything else of the level drawn in the world.
+  void CheckDrawOrder() {
+    auto ofFigure = [](const engine::GameObject& go) {
+      for (const engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (t->gameObject().tag == "Player") return true;
+      return false;
+    };
+    std::pair<int, int> figureBack{1 << 30, 1 << 30};
+    struct Other {
+      std::pair<int, int> key;
+      std::string name;
+    };
+    std::vector<Other> others;
+    for (engine::Scene* scene : {&engine::Runtime::Current().activeScene(), &engine::Runtime::Current().persistentScene()})
+      for (const auto& goPtr : scene->objects())
+        for (const auto& c : goPtr->components()) {
+          std::pair<int, int> key;
+          if (auto* d = dynamic_cast<engine::Drawable*>(c.get())) {
+            key = {d->sortingLayer, d->sortingOrder};
+          } else if (auto* cv = dynamic_cast<engine::Canvas*>(c.get())) {
+            if (cv->renderMode == engine::CanvasRenderMode::ScreenSpaceOverlay || !cv->isRootCanvas()) continue;
+            key = {cv->sortingLayer, cv->sortingOrder};
+          } else {
+            continue;
+          }
+          if (ofFigure(*goPtr)) {
+            ++out_.figureParts;
+            figureBack = std::min(figureBack, key);
+          } else {
+            others.push_back({key, goPtr->name});
+          }
+        }
+    for (const Other& o : others)
+      if (!(o.key < figureBack)) out_.inFront.push_back(o.name);
+  }
+
   void FindGround() {
     groundFound_ = true;
     bool any = false;
@@ -175,6 +218,8 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
       EXPECT_EQ(found.framesWithControls, found.framesLooked) << "the controls are shown all along";
       EXPECT_TRUE(found.covered.empty()) << "a control covers the figure at " << FirstFew(found.covered);
       EXPECT_TRUE(found.outside.empty()) << "the shaken view shows beyond the map at " << FirstFew(found.outside);
+      EXPECT_GT(found.figureParts, 5);
+      EXPECT_TRUE(found.inFront.empty()) << "drawn in front of the figures: " << FirstFew(found.inFront);
     }
   }
 }
