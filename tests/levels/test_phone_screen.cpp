@@ -26,6 +26,8 @@
 #include "game/core/game_manager.h"
 #include "game/level/level_camera.h"
 #include "game/level/quolt_level.h"
+#include "game/localisation/language.h"
+#include "game/objects/wooden_sign.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 
@@ -66,6 +68,8 @@ struct Findings {
   std::vector<std::string> covered;   // frames where a control covers the figure
   std::vector<std::string> outside;   // frames where the shake shows beyond the map
   std::vector<std::string> inFront;   // scenery drawn in front of a figure
+  std::vector<std::string> boardsOff; // frames where an open sign board runs off the screen
+  int boardsSeen = 0;
   int figureParts = 0;
 };
 
@@ -99,6 +103,22 @@ class ScreenWatch : public engine::RuntimeSystem {
     for (const engine::Rect& r : areas) {
       const bool overlap = a.x < r.x + r.width && b.x > r.x && a.y < r.y + r.height && b.y > r.y;
       if (overlap && a.x < w && b.x > 0 && a.y < h && b.y > 0) out_.covered.push_back(at);
+    }
+
+    // Open sign boards inside the view.
+    {
+      const engine::Bounds2 seen = engine::Bounds2::Of(cam->WorldToScreenMatrix(w, h, false).Inverse(), {0, 0},
+                                                       {static_cast<float>(w), static_cast<float>(h)});
+      for (game::WoodenSign* sign : engine::GameObject::FindObjectsOfType<game::WoodenSign>()) {
+        const engine::RectTransform* rect = sign->_canvasRect.get();
+        if (!rect || !rect->gameObject().activeInHierarchy()) continue;
+        const engine::Transform& t = rect->transform();
+        if (t.lossyScale().x < 0.99f) continue;  // closed, or still opening
+        ++out_.boardsSeen;
+        const float half = 0.5f * rect->sizeDelta.x * t.lossyScale().x, x = t.position().x;
+        if (x - half < seen.min.x - 1e-3f || x + half > seen.max.x + 1e-3f)
+          out_.boardsOff.push_back(at + " " + sign->gameObject().name);
+      }
     }
 
     // The shaken view inside the map's ground box and the unshaken view together.
@@ -185,6 +205,7 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
   struct Size {
     int w, h;
   };
+  int boardsSeen = 0;
   for (Size size : {Size{844, 390}, Size{1280, 720}}) {
     for (int n : levels) {
       SCOPED_TRACE("Level_" + std::to_string(n) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
@@ -207,6 +228,8 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
         game::RegisterGameScenes(ctx.runtime);
         // Every button introduced, as for a player who has come this far.
         game::GameManager::FixPersistenceData(12);
+        // The longest sign texts on the small screen.
+        game::Language::SetGameLanguage(size.w < 1000 ? "ru" : "es");
         for (const char* b : {"jumpButton", "zButton", "xButton", "cButton"}) game::GameManager::ActivateUIButton(b);
         ctx.runtime.AddSystem<ScreenWatch>(found, 3);
       });
@@ -219,7 +242,10 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
       EXPECT_TRUE(found.covered.empty()) << "a control covers the figure at " << FirstFew(found.covered);
       EXPECT_TRUE(found.outside.empty()) << "the shaken view shows beyond the map at " << FirstFew(found.outside);
       EXPECT_GT(found.figureParts, 5);
+      EXPECT_TRUE(found.boardsOff.empty()) << "a sign board runs off the screen at " << FirstFew(found.boardsOff);
+      boardsSeen += found.boardsSeen;
       EXPECT_TRUE(found.inFront.empty()) << "drawn in front of the figures: " << FirstFew(found.inFront);
     }
   }
+  EXPECT_GT(boardsSeen, 20) << "the tracks open sign boards";
 }
