@@ -68,8 +68,22 @@ float Camera::PixelsPerUnit(int screenHeight) const {
 Affine2 Camera::WorldToScreenMatrix(int w, int h, bool withShake) const {
   Vec3 p = transform().position();
   Vec2 c{p.x, p.y};
-  if (withShake) c += shakeOffset();
   float ppu = PixelsPerUnit(h);
+  if (withShake) {
+    Vec2 shaken = c + shakeOffset();
+    if (hasLimits_) {
+      // The shake may move the view only as far as the box allows on each
+      // side; a view already past the box edge (placed there) is not shaken
+      // further out.
+      const float halfW = 0.5f * static_cast<float>(w) / ppu, halfH = 0.5f * static_cast<float>(h) / ppu;
+      auto axis = [](float base, float v, float lo, float hi, float half) {
+        const float low = std::min(base, lo + half), high = std::max(base, hi - half);
+        return low > high ? base : std::clamp(v, low, high);
+      };
+      shaken = {axis(c.x, shaken.x, limitMin_.x, limitMax_.x, halfW), axis(c.y, shaken.y, limitMin_.y, limitMax_.y, halfH)};
+    }
+    c = shaken;
+  }
   Affine2 m;
   m.a = ppu;
   m.d = -ppu;
@@ -92,6 +106,12 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
 Bounds2 Camera::ViewBounds(int w, int h) const {
   Affine2 inv = WorldToScreenMatrix(w, h, true).Inverse();
   return Bounds2::Of(inv, {0, 0}, {static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Camera::SetViewLimits(Vec2 min, Vec2 max) {
+  hasLimits_ = true;
+  limitMin_ = min;
+  limitMax_ = max;
 }
 
 void Camera::AddImpulse(Vec3 velocity, float duration, float frequency) {

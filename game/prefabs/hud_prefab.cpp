@@ -47,6 +47,7 @@ constexpr Color kSun = Hex(0xFFD23F);
 constexpr Color kLilac = Hex(0xB388EB);
 constexpr Color kGold = Hex(0xFFC93C), kGoldEdge = Hex(0xE09A00);
 constexpr Color kDim = Hex(0x1E2340, 0.45f);
+constexpr float kControlsAlpha = 0.72f;  // the on-screen controls let the play show through
 
 engine::SpriteRef MakeSprite(const std::string& name, const std::function<engine::Image()>& make,
                              engine::SpriteBorder border = {}) {
@@ -164,6 +165,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   auto* hud = root->AddComponent<Hud_Manager>();
   engine::Handle<Hud_Manager> hh(hud);
   root->AddComponent<HudPauseKey>()->hud = hud;
+  root->AddComponent<HudPauseOnFocusLoss>()->hud = hud;
 
   // Coin counter.
   engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});
@@ -197,31 +199,47 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     if (hh) hh->PauseStatusIgniter();
   });
 
+  // The on-screen controls, one group in the bottom corners for the thumbs: the stick
+  // bottom-left, jump bottom-right with the size and change buttons in a small arc above it,
+  // translucent so the play shows through. The group stays inside the safe area, and the
+  // HUD shows or hides it whole (SetOnScreenControlsShown).
+  engine::RectTransform* controls = UiObject("OnScreenControls", t, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+  controls->gameObject().AddComponent<SafeAreaFitter>();
+  controls->gameObject().AddComponent<engine::CanvasGroup>()->alpha = kControlsAlpha;
+  hud->onScreenControlsArea = controls;
+  engine::Transform* ct = &controls->transform();
+
   // Joystick: the ring, and the knob that carries the stick control.
-  engine::RectTransform* ring = UiObject("Joystick", t, {0, 0}, {0, 0}, {0.5f, 0.5f}, {330, 190}, {240, 240});
+  engine::RectTransform* ring = UiObject("Joystick", ct, {0, 0}, {0, 0}, {0.5f, 0.5f}, {170, 150}, {220, 220});
   engine::UIImage* ringImg = AddImage(ring->gameObject(), MakeSprite("stick_ring", [] {
                                         return engine::shapes::Ring(240, 18);
                                       }),
-                                      Color{1, 1, 1, 0.45f}, false, false);
+                                      Color{1, 1, 1, 0.55f}, false, false);
   engine::RectTransform* knob = UiObject("Knob", &ring->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                                         {120, 120});
-  engine::UIImage* knobImg = AddImage(knob->gameObject(), Disc(), Color{1, 1, 1, 0.45f});
+                                         {110, 110});
+  engine::UIImage* knobImg = AddImage(knob->gameObject(), Disc(), Color{1, 1, 1, 0.55f});
   auto* stick = knob->gameObject().AddComponent<engine::OnScreenStick>();
   stick->controlPath = "<Gamepad>/leftStick";
-  stick->movementRange = 70;
+  stick->movementRange = 64;
   knob->gameObject().AddComponentWith<FadeJoystickController>([&](FadeJoystickController& f) {
     f._joystickHandle = knobImg;
     f._joystickPerimeter = ringImg;
-    f._fadeInColor = Color{1, 1, 1, 0.45f};
-    f._fadeOutColor = Color{1, 1, 1, 0.9f};
+    f._fadeInColor = Color{1, 1, 1, 0.55f};
+    f._fadeOutColor = Color{1, 1, 1, 0.95f};
   });
 
-  // Figure buttons, an arc around the big jump button.
+  // Figure buttons: jump in the corner, shrink, grow and change on an arc above it.
   using K = UIButtonController::UIButton;
-  hud->_jumpButton = FigureButton("JumpButton", t, {-150, 120}, 150, kCoral, "\xE2\x86\x91", K::jumpButton, unlocks.jump);
-  hud->_changeButton = FigureButton("ChangeButton", t, {-345, 100}, 112, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
-  hud->_shrinkButton = FigureButton("ShrinkButton", t, {-310, 285}, 104, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
-  hud->_growButton = FigureButton("GrowButton", t, {-80, 305}, 104, kTeal, "+", K::zButton, unlocks.grow);
+  const Vec2 jump{-150, 125};
+  constexpr float kArc = 125, kSmall = 84;
+  auto onArc = [&](float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    return Vec2{jump.x + kArc * std::cos(r), jump.y + kArc * std::sin(r)};
+  };
+  hud->_jumpButton = FigureButton("JumpButton", ct, jump, 130, kCoral, "\xE2\x86\x91", K::jumpButton, unlocks.jump);
+  hud->_shrinkButton = FigureButton("ShrinkButton", ct, onArc(150), kSmall, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
+  hud->_growButton = FigureButton("GrowButton", ct, onArc(90), kSmall, kTeal, "+", K::zButton, unlocks.grow);
+  hud->_changeButton = FigureButton("ChangeButton", ct, onArc(30), kSmall, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
   hud->onScreenControls.emplace_back(ring->gameObject().AddComponent<engine::CanvasGroup>());
   for (UIButtonController* b : {hud->JumpButton(), hud->GrowButton(), hud->ShrinkButton(), hud->ChangeButton()})
     hud->onScreenControls.emplace_back(b->gameObject().GetComponent<engine::CanvasGroup>());

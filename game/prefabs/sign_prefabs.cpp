@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/objects/wooden_arrow.h"
+#include "game/objects/sign_board_on_screen.h"
 #include "game/objects/wooden_sign.h"
 
 namespace game {
@@ -84,6 +85,7 @@ void BuildSign(engine::GameObject& go, const WoodenSignValues& v) {
   // at a tenth of the board's scale.
   engine::GameObject* boardGo = engine::GameObject::Create("Board", &go.transform());
   boardGo->transform().SetLocalPosition({0, kBoardY, 0});
+  boardGo->AddComponent<SignBoardOnScreen>();  // slides aside rather than run off the screen
   auto* canvas = boardGo->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::CanvasRenderMode::WorldSpace;
   canvas->sortingOrder = 25;

@@ -360,7 +360,10 @@ void BuildMainScene() {
   RectTransform* headingBack = UiRect("Back", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
                                       {900, 120});
   AddImage(headingBack->gameObject(), PillSprite(), Color{1, 1, 1, 0.85f}, true);
-  manager->_titleText = AddText(FullRect("Text", &heading->transform())->gameObject(), "", 66, kInk);
+  // The level's name stays inside the pill, clear of its round ends.
+  manager->_titleText = AddText(UiRect("Text", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                                       {900 - 110, 120 - 16})->gameObject(),
+                                "", 66, kInk);
   RectTransform* viewport = UiRect("Viewport", sroot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1500, 420});
   viewport->gameObject().AddComponent<engine::RectMask2D>();
   RectTransform* content = UiRect("Content", &viewport->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {0, 0});

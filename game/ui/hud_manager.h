@@ -32,6 +32,7 @@ class Hud_Manager : public QuoltLevelHud {
   engine::Handle<UIButtonController> _jumpButton, _growButton, _shrinkButton, _changeButton;
   engine::Handle<Hud_Pause> pauseCanvas;
   engine::Handle<engine::Animator> completedHudAnimator;  // its object is inactive until completion
+  engine::Handle<engine::RectTransform> onScreenControlsArea;  // the stick and the four buttons, one group
   std::string showTrigger = "Show";
   // The on-screen set (joystick and figure buttons), shown and hidden as one.
   std::vector<engine::Handle<engine::CanvasGroup>> onScreenControls;
@@ -55,6 +56,9 @@ class Hud_Manager : public QuoltLevelHud {
   void UpdateCoinsText() override;
   void CheckButtonActivation(int actualLevel) override;
   void ShowCompletedHud() override;
+
+  // The screen rectangles the shown on-screen controls cover (none while they are hidden).
+  std::vector<engine::Rect> ControlAreasOnScreen() const override;
 
   bool IsGoingToMenu() const { return IsRunning(waitToGoMenuRutine); }
 
@@ -88,6 +92,22 @@ class HudPauseKey : public engine::Behaviour {
 
  private:
   std::uint64_t seenPress_ = 0;
+};
+
+// A phone call, a switch to another app, a click on another window: when the game loses the
+// player's attention mid-level, the level pauses with its pause panel up (the sound is muted
+// meanwhile, and comes back with the focus; the level stays paused until the player resumes).
+class HudPauseOnFocusLoss : public engine::Behaviour {
+ public:
+  engine::Handle<Hud_Manager> hud;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void FocusChanged(bool focused);
+  int listener_ = 0;
 };
 
 }  // namespace game
