@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
+#include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
 #include "game/player/quolt_player_controller.h"
 #include "game/ui/goal_final_object.h"
@@ -39,8 +40,8 @@ void BuildLevelScene(const std::string& name) {
 }
 
 // What a headless run of a level reports: whether the goal was reached (and at which frame),
-// the deaths, the coins, the level clock and where the steered figure stands, as of the last
-// drawn frame of a level. "completed" stays once the goal is reached, also after the level
+// the deaths, the coins, the level clock, where the steered figure stands and the checkpoint it
+// comes back to, as of the last drawn frame of a level. "completed" stays once the goal is reached, also after the level
 // has handed over to the menu.
 class LevelRunResults : public engine::RuntimeSystem {
  public:
@@ -65,6 +66,8 @@ class LevelRunResults : public engine::RuntimeSystem {
     if (QuoltPlayerController* pj = level->CurrentFigure()) {
       const engine::Vec3 p = pj->PlayerPos();
       r["figure"] = pj->gameObject().name + " " + Fixed(p.x) + " " + Fixed(p.y);
+      if (auto* data = level->PlayersDictionary().empty() ? nullptr : QuoltLevel::GetPlayerLevelData(pj); data && data->LastCheckpoint())
+        r["checkpoint"] = data->LastCheckpoint()->gameObject().name;
     }
   }
 
