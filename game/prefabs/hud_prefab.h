@@ -11,11 +11,11 @@ namespace game {
 
 // Unlock levels of the on-screen buttons: a button is introduced when a level with a greater
 // number starts. Before that, the level that needs it introduces it through a sign linked to
-// it (content/levels/README.md): jump in Level_1, shrink in Level_3, grow in Level_4, change
-// figure in Level_6.
+// it (content/levels/README.md): jump in Level_1, shrink and grow in Level_3, change figure
+// in Level_6.
 struct HudButtonUnlocks {
   int jump = 1;
-  int grow = 4;
+  int grow = 3;
   int shrink = 3;
   int change = 6;
 };
