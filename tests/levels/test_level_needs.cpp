@@ -109,6 +109,10 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {3, {"<Keyboard>/x"}, 0, "a Normal figure cannot enter the crawl holes"},
       {3, {"<Keyboard>/z"}, 0, "a small figure cannot hop the step after the first hole"},
       {3, {"<Keyboard>/z"}, 1500, "the star hangs too high for a small figure's jump"},
+      {4, {"<Keyboard>/z"}, 0, "a Normal jump does not climb the first tall step"},
+      {4, {"<Keyboard>/z"}, 300, "a Huge jump does not climb the second tall step"},
+      {4, {"<Keyboard>/z"}, 1400, "the star hangs too high for a small figure's jump"},
+      {4, {"<Keyboard>/x"}, 0, "an Enormous figure cannot pass the crawl hole on the plateau"},
   };
   fs::create_directories(QUOLT_TEST_OUTPUT_DIR);
   for (const Need& need : needs) {
