@@ -113,6 +113,9 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {4, {"<Keyboard>/z"}, 300, "a Huge jump does not climb the second tall step"},
       {4, {"<Keyboard>/z"}, 1400, "the star hangs too high for a small figure's jump"},
       {4, {"<Keyboard>/x"}, 0, "an Enormous figure cannot pass the crawl hole on the plateau"},
+      {5, {"<Keyboard>/z"}, 0, "the red switch's ledge is out of a Normal jump's reach"},
+      {5, {"<Keyboard>/z"}, 1600, "the last switch's pillar is out of a Huge jump's reach"},
+      {5, {"<Keyboard>/x"}, 0, "a grown figure does not fit the one-cube gates"},
   };
   fs::create_directories(QUOLT_TEST_OUTPUT_DIR);
   for (const Need& need : needs) {
