@@ -119,6 +119,8 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {6, {"<Keyboard>/c"}, 0, "only Pudding, in the booth, can open Quolt's red gates"},
       {6, {"<Keyboard>/c"}, 1690, "the last red gate opens only when Pudding steps on the switch again"},
       {6, {"<Keyboard>/z"}, 0, "the blue switch's ledge is out of a Normal jump's reach"},
+      {7, {"<Keyboard>/x"}, 0, "a Normal figure does not pass under the low run's boxes"},
+      {7, {"<Keyboard>/z"}, 1850, "the star's terrace is out of a Normal jump's reach"},
   };
   fs::create_directories(QUOLT_TEST_OUTPUT_DIR);
   for (const Need& need : needs) {
