@@ -164,9 +164,10 @@ TEST_F(LevelMenusTest, OnScreenControlsFollowTheSettingAndTheDevice) {
     game::Hud_Manager* hud = Hud();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->OnScreenControlsShown(), c.shownAtStart);
-    GameObject* jump = GameObject::Find("JumpButton");
-    ASSERT_NE(jump, nullptr);
-    EXPECT_FLOAT_EQ(jump->GetComponent<engine::CanvasGroup>()->alpha, c.shownAtStart ? 1.0f : 0.0f);
+    // The stick is there from the first level on (the buttons come with their signs).
+    GameObject* stick = GameObject::Find("Joystick");
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FLOAT_EQ(stick->GetComponent<engine::CanvasGroup>()->alpha, c.shownAtStart ? 1.0f : 0.0f);
   }
 
   // Automatic on a desktop: the first touch shows them, the keyboard or a pad hides them again.
