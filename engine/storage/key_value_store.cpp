@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/platform/web.h"
 #include "engine/storage/paths.h"
 
 namespace engine {
@@ -278,6 +279,7 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
   use.Bind(2, value);
   int rc = use.Step();
   if (rc != SQLITE_DONE) impl_->LogFailure("writing a key", rc);
+  if (IsPersistent()) web::DataChanged();  // the browser copies it to lasting storage
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
@@ -285,12 +287,14 @@ void KeyValueStore::DeleteKey(std::string_view key) {
   use.Bind(1, key);
   int rc = use.Step();
   if (rc != SQLITE_DONE) impl_->LogFailure("deleting a key", rc);
+  if (IsPersistent()) web::DataChanged();  // the browser copies it to lasting storage
 }
 
 void KeyValueStore::DeleteAll() {
   Use use(impl_->delAll);
   int rc = use.Step();
   if (rc != SQLITE_DONE) impl_->LogFailure("deleting all keys", rc);
+  if (IsPersistent()) web::DataChanged();  // the browser copies it to lasting storage
 }
 
 std::vector<std::string> KeyValueStore::Keys() const {
