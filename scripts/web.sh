@@ -78,7 +78,7 @@ emcmake cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUOLT_TESTS=OFF -DQUOLT_BENCH=OFF -DQUOLT_WERROR=ON \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" \
   -DSQLite3_INCLUDE_DIR="$PREFIX/include" -DSQLite3_LIBRARY="$PREFIX/lib/libsqlite3.a" \
-  -DQUOLT_WEB_FONTS="$ROOT/$FONTS" >"$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; exit 1; }
+  -DQUOLT_WEB_FONTS="$ROOT/$FONTS" >"$BUILD/configure.log" 2>&1 || { cat "$BUILD/configure.log"; exit 1; }
 cmake --build "$BUILD" --parallel "$JOBS" --target quolt
 
 # --- the site: page, game files, icons, offline copy ---------------------------------------------

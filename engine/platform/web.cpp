@@ -17,6 +17,8 @@
 namespace engine::web {
 
 #ifdef __EMSCRIPTEN__
+// The page's scripts below name the call's arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 namespace {
 // Runs one frame and tells the page how long the game's own work took (for its

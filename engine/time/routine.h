@@ -18,6 +18,14 @@
 
 namespace engine {
 
+#if !QUOLT_SYMMETRIC_TRANSFER
+namespace detail {
+// Resumes a routine by an ordinary call. It lives in its own source file on purpose: resumed
+// inline, the optimiser turns the call into a tail call again, which that target lacks.
+void ResumeByCall(std::coroutine_handle<> h) noexcept;
+}  // namespace detail
+#endif
+
 class Routine {
  public:
   struct promise_type {
@@ -37,7 +45,7 @@ class Routine {
       // call that started it: that call then returns and the awaiting routine goes on itself.
       void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         promise_type& p = h.promise();
-        if (p.continuation && !p.startingInline) p.continuation.resume();
+        if (p.continuation && !p.startingInline) detail::ResumeByCall(p.continuation);
       }
 #endif
       void await_resume() noexcept {}
@@ -82,7 +90,7 @@ class Routine {
         promise_type& p = child.promise();
         p.continuation = parent;
         p.startingInline = true;
-        child.resume();
+        detail::ResumeByCall(child);
         p.startingInline = false;
         return !child.done();  // finished at once: the awaiting routine does not suspend
       }

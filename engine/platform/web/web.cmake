@@ -14,6 +14,14 @@ if(NOT QUOLT_HAS_FLOAT_CHARCONV)
   add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/compat/charconv_floating.h")
 endif()
 
+# GCC's -Wshadow=local has no clang spelling; the desktop builds keep that check.
+get_target_property(_quolt_warning_flags quolt_warnings INTERFACE_COMPILE_OPTIONS)
+list(REMOVE_ITEM _quolt_warning_flags -Wshadow=local)
+# Its library has coroutines only under std::experimental (brought into std by
+# engine/platform/coroutine_support.h), which this compiler flags as going away.
+list(APPEND _quolt_warning_flags -Wno-deprecated-experimental-coroutine)
+set_target_properties(quolt_warnings PROPERTIES INTERFACE_COMPILE_OPTIONS "${_quolt_warning_flags}")
+
 # The satellite libraries export only their static targets.
 foreach(lib SDL2 SDL2_ttf SDL2_mixer SDL2_image)
   if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
@@ -31,9 +39,9 @@ function(quolt_web_executable target)
   set(web ${CMAKE_SOURCE_DIR}/engine/platform/web)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
     -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sLZ4=1
-    -lidbfs.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=quolt_sdl_deps
+    -lidbfs.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=quolt_sdl_deps -sEXPORTED_RUNTIME_METHODS=ccall
     "SHELL:--js-library ${web}/sdl_deps.js"
     "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
