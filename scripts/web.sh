@@ -113,8 +113,8 @@ if [ $TEST = 1 ] || [ $BENCH = 1 ]; then
     npm install --prefix "$TOOLS" --no-save --no-audit --no-fund --loglevel=error "playwright-core@$PLAYWRIGHT_VERSION"
   fi
   export NODE_PATH="$TOOLS/node_modules" QUOLT_SITE="$ROOT/$SITE" QUOLT_ARTIFACTS="$ROOT/$BUILD/test-artifacts"
-  [ $TEST = 1 ] && node tests/web/browser_test.js
-  [ $BENCH = 1 ] && node bench/web_bench.js
+  if [ $TEST = 1 ]; then node tests/web/browser_test.js; fi
+  if [ $BENCH = 1 ]; then node bench/web_bench.js; fi
 fi
 
 if [ $SERVE = 1 ]; then
