@@ -106,6 +106,23 @@ async function holdStickAndJump(page, seconds) {
       expect(moved > 1, `the figure went ${moved} units to the right in 3 s of holding the stick`);
     });
 
+    await check('held upright the phone is asked to turn, and turned back the game fills the screen', async () => {
+      const turnShown = () => page.evaluate(() => !document.getElementById('turn').classList.contains('hidden'));
+      await page.setViewportSize({ width: web.PHONE.height, height: web.PHONE.width });
+      await page.waitForTimeout(500);
+      expect(await turnShown(), 'no prompt to turn the phone at a portrait viewport');
+      await shot(page, 'portrait.png');
+      await page.setViewportSize({ width: web.PHONE.width, height: web.PHONE.height });
+      await page.waitForTimeout(800);
+      expect(!(await turnShown()), 'the prompt to turn the phone stays in landscape');
+      const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      expect(canvas[0] === web.PHONE.width * web.PHONE.scale && canvas[1] === web.PHONE.height * web.PHONE.scale,
+             `the canvas is ${canvas.join('x')} after turning back`);
+      const scrolls = await page.evaluate(() => document.documentElement.scrollWidth > innerWidth ||
+                                                document.documentElement.scrollHeight > innerHeight);
+      expect(!scrolls, 'the page scrolls');
+    });
+
     await check('no error reached the console', async () => {
       expect(session.problems.length === 0, session.problems.join('\n'));
     });
