@@ -58,8 +58,7 @@ function chromiumPath() {
 // A browser profile that outlives one launch: closing and launching again with the same
 // folder is the page being closed and opened again.
 async function open(profileDir, viewport = PHONE) {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-                '--autoplay-policy=no-user-gesture-required'];
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: chromiumPath(), headless: true, args,
