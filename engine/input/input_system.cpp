@@ -269,10 +269,10 @@ void InputSystem::OnPointer(const PointerEvent& event) {
   }
   UpdatePointerControls();
   const auto listeners = pointerListeners_;
-  for (const auto& [id, listener] : listeners) {
+  for (const auto& held : listeners) {
     const bool stillThere = std::any_of(pointerListeners_.begin(), pointerListeners_.end(),
-                                        [&](const auto& entry) { return entry.first == id; });
-    if (stillThere) listener(event);
+                                        [&](const auto& entry) { return entry.first == held.first; });
+    if (stillThere) held.second(event);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/app_focus.h"
+#include "engine/platform/web.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 
@@ -17,6 +18,11 @@ Platform::~Platform() = default;
 Platform* Platform::current() {
   Runtime* rt = Runtime::TryCurrent();
   return rt ? rt->GetSystem<Platform>() : nullptr;
+}
+
+bool Platform::TouchScreenPresent() {
+  if (web::HasBrowserLoop()) return web::PageHasTouch();
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
 }
 
 int Platform::AddEventListener(EventListener listener) {

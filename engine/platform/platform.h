@@ -22,6 +22,10 @@ class Platform : public RuntimeSystem {
 
   static Platform* current();
 
+  // Whether the device has a touch screen (in the browser: as the page reports it), for
+  // deciding whether on-screen controls show by themselves.
+  static bool TouchScreenPresent();
+
   using EventListener = std::function<void(const SDL_Event&)>;
   int AddEventListener(EventListener listener);
   void RemoveEventListener(int id);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/platform/web.h"
 #include "engine/storage/paths.h"
 
 namespace engine {
@@ -338,6 +339,12 @@ struct KeyValueStore::Impl {
     if (rc != SQLITE_DONE) LogFailure("writing a key", rc);
   }
 
+  // A write has reached the store file; the browser copies the file to lasting storage.
+  void Committed() {
+    ++committedWrites;
+    if (!file.empty()) web::DataChanged();
+  }
+
   void Write(Change c, std::string_view what) {
     int rc = Run(c);
     if (rc == SQLITE_DONE) {
@@ -345,7 +352,7 @@ struct KeyValueStore::Impl {
         transactionWrote = true;
         journal.push_back(std::move(c));
       } else {
-        ++committedWrites;
+        Committed();
       }
       return;
     }
@@ -372,7 +379,7 @@ struct KeyValueStore::Impl {
     int rc = Exec(db, "COMMIT");
     if (rc == SQLITE_OK) {
       transactionOpen = false;
-      if (transactionWrote) ++committedWrites;
+      if (transactionWrote) Committed();
       journal.clear();
       return true;
     }

@@ -39,6 +39,10 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
+#if !QUOLT_SYMMETRIC_TRANSFER
+void ResumeByCall(std::coroutine_handle<> h) noexcept { h.resume(); }
+#endif
+
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, std::function<bool()> pred) {
   if (!g_scheduler || !g_entry) {
     Log::Error("a routine waited outside the scheduler; it will not resume");

@@ -38,10 +38,15 @@ engine::Image CloudStrip() {
   const std::vector<Blob> blobs{{90, 170, 46}, {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
                                 {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
   engine::ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
+  // A blob (its circle and its base) lies in x +- 1.6 r, y +- r. Farther from that box than
+  // the edge's soft band it cannot colour a pixel nor lower the nearest distance of one that
+  // is coloured, so it is skipped there: the same picture, drawn many times faster.
+  const float reach = st.softness + 1;
   return engine::shapes::FromDistance(w, h, [&](Vec2 p) {
     float d = 1e9f;
     for (const auto& b : blobs)
       for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+        if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + reach || std::fabs(p.y - b.y) > b.r + reach) continue;
         d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
         d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
                                                            {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
