@@ -4,6 +4,9 @@
 #
 #   scripts/package_check.sh [BUILD_DIR]     (default build-package)
 #
+# With QUOLT_PACKAGE_REUSE=1 a BUILD_DIR that is already configured is packaged as it stands
+# (CI packages the build its tests ran on instead of building the game a second time).
+#
 # Installing: with QUOLT_PACKAGE_INSTALL=dpkg (CI as root, or with sudo) the .deb goes in
 # with apt-get (which pulls its dependencies) and is removed again afterwards; by default it
 # is unpacked into a scratch root with dpkg-deb, so nothing on the machine changes.
@@ -15,8 +18,12 @@ MODE="${QUOLT_PACKAGE_INSTALL:-root}"
 JOBS="${QUOLT_JOBS:-$(nproc)}"
 SRC="$(pwd)"
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOLT_WERROR=ON \
-      -DQUOLT_TESTS=OFF -DQUOLT_BENCH=OFF
+if [ "${QUOLT_PACKAGE_REUSE:-0}" = 1 ] && [ -f "$BUILD/CMakeCache.txt" ]; then
+  echo "package_check: packaging the existing build in $BUILD"
+else
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOLT_WERROR=ON \
+        -DQUOLT_TESTS=OFF -DQUOLT_BENCH=OFF
+fi
 cmake --build "$BUILD" --parallel "$JOBS"
 rm -f "$BUILD"/quolt_*.deb
 (cd "$BUILD" && cpack -G DEB)
