@@ -115,6 +115,18 @@ TEST_F(GameFlowTest, ALevelOpenedDirectlyOnAnEmptyStoreGetsTheFirstRunSetUp) {
     ++texts;
     EXPECT_EQ(t->text.find("@NULL"), std::string::npos) << t->gameObject().name << ": " << t->text;
   }
+  // A shown HUD text has its language text, not its key (texts of hidden panels are set when shown).
+  auto* pauseHud = dynamic_cast<game::Hud_Manager*>(game::QuoltLevel::HudCanvas());
+  ASSERT_NE(pauseHud, nullptr);
+  pauseHud->PauseStatusIgniter();
+  runtime().Frame();
+  int shown = 0;
+  for (auto* t : engine::GameObject::FindObjectsOfType<engine::UIText>()) {
+    ++shown;
+    EXPECT_NE(t->text.rfind("hud_", 0), 0u) << t->gameObject().name << " still shows its key";
+  }
+  EXPECT_GT(shown, 0);
+  pauseHud->RestoreGameFromPauseMenu();
   for (auto* t : engine::GameObject::FindObjectsOfType<engine::TextMesh>(true)) {
     ++texts;
     EXPECT_EQ(t->text.find("@NULL"), std::string::npos) << t->gameObject().name << ": " << t->text;
