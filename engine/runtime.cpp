@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/pose_interpolation.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(config), previous_(g_current) {
   time_.fixedDeltaTime = config_.fixedStep;
   scheduler_ = std::make_unique<Scheduler>();
   physics_ = std::make_unique<PhysicsWorld>();
+  poses_ = std::make_unique<PoseInterpolation>();
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   active_ = std::make_unique<Scene>("");
 }
@@ -30,6 +32,7 @@ Runtime::~Runtime() {
   active_.reset();
   persistent_.reset();
   systems_.clear();
+  poses_.reset();
   physics_.reset();
   scheduler_.reset();
   g_current = previous_;
@@ -70,14 +73,17 @@ void Runtime::Frame(double dt) {
     time_.fixedTime += step;
     time_.fixedStepCount++;
     ForEachScene(&Scene::RunPendingStarts);
+    poses_->BeginStep();
     ForEachScene(&Scene::RunFixedUpdate);
     physics_->SyncTransformsToBodies();
     physics_->Step(config_.fixedStep);
     physics_->SyncBodiesToTransforms();
     physics_->DispatchCallbacks();
     scheduler_->ResumeFixedStep();
+    poses_->EndStep();
     time_.inFixedStep = false;
   }
+  poses_->SetFraction(static_cast<float>(std::clamp(accumulator_ / step, 0.0, 1.0)));
 
   ForEachScene(&Scene::RunPendingStarts);
   ForEachScene(&Scene::RunUpdate);

@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/data_assets.h"
 #include "game/core/quolt.h"
 #include "game/level/quolt_object.h"
@@ -48,6 +49,10 @@ class QuoltLevelHud : public engine::Behaviour {
   virtual void CheckButtonActivation(int actualLevel) = 0;
   // The completion sequence (the goal object calls it).
   virtual void ShowCompletedHud() {}
+  // Screen rectangles (pixels, y down) that the on-screen controls cover now, one per
+  // group of controls; empty while they are hidden. The level camera keeps the steered
+  // figure out of them.
+  virtual std::vector<engine::Rect> ControlAreasOnScreen() const { return {}; }
 };
 
 class QuoltLevel : public engine::Behaviour {

@@ -121,10 +121,11 @@ void QuoltPlayerController::UpdateDashSmoke() {
 }
 
 void QuoltPlayerController::GoalShortcut() {
-  engine::GameObject* goal = engine::GameObject::Find("FinalObject");
-  if (!goal) return;
+  // The key first: the search for the goal runs only on the frame it is pressed.
   const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
   if (!keyboard || !keyboard->WasPressedThisFrame("leftCtrl")) return;
+  engine::GameObject* goal = engine::GameObject::Find("FinalObject");
+  if (!goal) return;
   engine::Log::Info("Hora de auto ganar el juego");
   transform().SetPosition(goal->transform().position() + engine::Vec3{0, 1.0f, 0});
 }

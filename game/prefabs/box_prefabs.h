@@ -14,9 +14,10 @@
 #include <string>
 
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct MoveBoxDownValues {
   std::string name = "MoveBox_Down";

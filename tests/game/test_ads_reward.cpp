@@ -173,6 +173,15 @@ TEST_F(MenuTest, LocalStandInFinishesWhenWatchedAndSkipsOnItsButton) {
   EXPECT_EQ(listener.seen.at(1), std::string("finished ") + engine::AdvertService::kDefaultPlacement + " Skipped");
   EXPECT_TRUE(local.IsReady("rewardedVideo"));
 
+  // Back (Escape) skips as well, after the same half second.
+  listener.seen.clear();
+  local.Show("rewardedVideo");
+  runtime().RunFrames(40);
+  EXPECT_NE(engine::GameObject::Find("FocusRing"), nullptr) << "the Skip button shows it has the focus";
+  Tap("escape");
+  EXPECT_FALSE(local.IsShowing());
+  EXPECT_EQ(listener.seen.at(1), "finished rewardedVideo Skipped");
+
   // Enter skips too, once the first half second has passed.
   listener.seen.clear();
   local.Show("rewardedVideo");

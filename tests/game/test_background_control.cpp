@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game_core_fixture.h"
 #include "game/objects/background_control.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/background_prefab.h"
 
 using game::BackgroundControl;

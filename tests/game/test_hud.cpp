@@ -6,14 +6,17 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_device.h"
 #include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/time/time.h"
+#include "engine/platform/app_focus.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/button.h"
+#include "game/prefabs/authored_object.h"
 #include "game/core/game_manager.h"
 #include "game/localisation/language.h"
 #include "game/level/level_sound.h"
@@ -335,6 +338,39 @@ TEST_F(HudTest, EscapeOpensAndClosesThePausePanel) {
   EXPECT_FALSE(QuoltLevel::GameIsFreezed());
   EXPECT_FALSE(hud->pauseCanvas->gameObject().activeSelf());
   engine::InputSystem::Reset();
+}
+
+TEST_F(HudTest, LosingTheFocusPausesTheLevelAndMutesTheSoundUntilItComesBack) {
+  Hud_Manager* hud = StartLevelWithHud(1);
+  leveltest::Probe* probe = MakeProbe("Probe");
+  runtime().Frame();
+  engine::AudioDevice& audio = engine::Audio::Device();
+  audio.SetMasterVolume(0.7f);
+  GameObject& panel = hud->pauseCanvas->gameObject();
+
+  engine::AppFocus::Set(false);
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_EQ(audio.masterVolume(), 0.0f);
+  // Coming back: the sound returns as it was; the level waits for the player.
+  engine::AppFocus::Set(true);
+  EXPECT_FLOAT_EQ(audio.masterVolume(), 0.7f);
+  runtime().RunFrames(3);
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(panel.activeSelf());
+  // Looking away again while paused pauses nothing twice.
+  engine::AppFocus::Set(false);
+  engine::AppFocus::Set(true);
+  EXPECT_EQ(probe->freezes, std::vector<bool>{true});
+
+  // Resumed, then the HUD goes with its scene: a later focus change reaches nothing.
+  hud->RestoreGameFromPauseMenu();
+  GameObject::Destroy(&hud->gameObject());
+  runtime().Frame();
+  engine::AppFocus::Set(false);
+  EXPECT_FALSE(QuoltLevel::GameIsFreezed());
+  engine::AppFocus::Reset();
+  audio.SetMasterVolume(1);
 }
 
 TEST_F(HudTest, LoadingBackgroundShowsTheLocalisedMessageAndHides) {

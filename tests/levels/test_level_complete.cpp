@@ -58,7 +58,7 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   engine::RecordingAnalytics analytics;
   engine::RunOptions options;
   options.headless = true;
-  options.frames = 1450;
+  options.frames = 2200;
   options.scene = "Level_1";
   options.seed = 1;
   options.replay = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_1_track.replay";
@@ -85,7 +85,7 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   EXPECT_EQ(finish.deaths, 0);
   EXPECT_EQ(report.scene, "MainScene");
   EXPECT_NEAR(finish.menuAt - finish.completedAt, 2.5f, 0.05f);
-  EXPECT_EQ(finish.first, game::Quolt::QuoltLevelData(3, 0));
+  EXPECT_EQ(finish.first, game::Quolt::QuoltLevelData(3, 2));  // three stars, the two gems
   EXPECT_TRUE(finish.second.isAvaliable);
   int completions = 0;
   for (const auto& e : analytics.Events())

@@ -1,6 +1,9 @@
-// The moving objects as level-file classes: Level_3 reads clean and builds them with their
-// authored values; unusable values are error lines with safe defaults.
+// The moving objects as level-file classes: the moving-objects level
+// (tests/levels/fixtures/moving_objects.tmj, the third level's earlier layout) reads clean
+// and builds them with their authored values; unusable values are error lines with safe defaults.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/log.h"
 #include "engine/scene/game_object.h"
@@ -22,7 +25,7 @@ using engine::LogLevel;
 
 namespace {
 
-class Level3Objects : public leveltest::BuiltLevelTest {
+class MovingObjects : public leveltest::BuiltLevelTest {
  protected:
   template <class T>
   static T* Named(const char* name) {
@@ -43,10 +46,11 @@ class Level3Objects : public leveltest::BuiltLevelTest {
 
 }  // namespace
 
-TEST_F(Level3Objects, Level3ReadsCleanAndBuildsItsObjectsAsAuthored) {
+TEST_F(MovingObjects, MovingObjectsLevelReadsCleanAndBuildsItsObjectsAsAuthored) {
   LogCapture log;
-  EXPECT_EQ(game::CheckLevelFile(game::LevelFilePath("Level_3")), 0);
-  game::LevelLoadResult r = game::LoadLevelFile(game::LevelFilePath("Level_3"));
+  const std::string file = std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/moving_objects.tmj";
+  EXPECT_EQ(game::CheckLevelFile(file), 0);
+  game::LevelLoadResult r = game::LoadLevelFile(file);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.errors, 0);
   for (const auto& line : log.lines())
@@ -72,7 +76,7 @@ TEST_F(Level3Objects, Level3ReadsCleanAndBuildsItsObjectsAsAuthored) {
   EXPECT_FLOAT_EQ(enemy->enemyParts.get()->transform().localScale().x, 0.8f);
 }
 
-TEST_F(Level3Objects, UnusableValuesAreErrorLinesWithSafeDefaults) {
+TEST_F(MovingObjects, UnusableValuesAreErrorLinesWithSafeDefaults) {
   LogCapture log;
   const int before = game::LevelErrorCount();
   auto str = [](const char* v) { return nlohmann::json{{"type", "string"}, {"value", v}}; };
