@@ -91,13 +91,7 @@ using menu::AddText;
 // A text filled in from the language file when the scene starts.
 engine::UIText* AddLocalisedText(engine::GameObject& go, const std::string& key, float size, Color color) {
   engine::UIText* t = AddText(go, key, size, color);
-  engine::Handle<engine::UIText> h(t);
-  go.AddComponentWith<TextOverwrite>([&](TextOverwrite& o) {
-    o.langString = key;
-    o.textComponent = [h](const std::string& s) {
-      if (h) h->text = s;
-    };
-  });
+  go.AddComponentWith<TextOverwrite>([&](TextOverwrite& o) { o.langString = key; });  // finds the text itself
   return t;
 }
 

@@ -10,8 +10,10 @@
 #include "engine/resources/resources.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
+#include "game/core/game_manager.h"
 #include "game/core/quolt_settings.h"
 #include "game/level/checkpoint.h"
+#include "game/localisation/language.h"
 #include "game/level/quolt_level.h"
 #include "game/player/quolt_player_controller.h"
 #include "game/ui/goal_final_object.h"
@@ -19,6 +21,7 @@
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/ui/main_menu.h"
 
 namespace game {
 
@@ -32,7 +35,19 @@ bool IsLevelName(const std::string& name) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A level opened directly (not from the main menu) on a device with no record, or with no
+// language chosen yet, gets the first-run set-up the main menu runs first, so its result is kept
+// and its texts are found.
+void FirstRunSetUpIfNeeded() {
+  const Quolt::QuoltGamePersistence data = GameManager::GetPersistenceData();
+  const bool recordUsable = data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
+  if (recordUsable && Language::IsSupportedLanguage(Language::GetGameLanguage())) return;
+  const std::vector<QuoltLevelRef> levels = MainScene_Controller::LoadLevelReferences();
+  GameManager::FixPersistenceData(static_cast<int>(levels.size()));
+}
+
 void BuildLevelScene(const std::string& name) {
+  FirstRunSetUpIfNeeded();
   PhysicsLayers::Apply();
   auto path = engine::Resources::Find(name);
   const bool isMap = path && path->extension() == ".tmj";

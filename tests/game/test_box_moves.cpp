@@ -98,6 +98,36 @@ TEST(FallingBox, GroundCastLooksPastTheBoxOwnBodyAtEverySize) {
   }
 }
 
+TEST(FallingBox, SeesAFigureWithACircleOfFourTenthsItsSizeFromHalfAUnitBelowIt) {
+  // The box at y 5 looks 3 units down from y 4.5 with a circle of radius 0.4 × size; the figure
+  // hangs still (no gravity), its body circle of radius 0.5 centred 0.5 above its origin.
+  struct Case {
+    const char* what;
+    float size, dx, figureY;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"right below, within reach", 1, 0, 0.2f, true},
+      {"just past the reach from the start point", 1, 0, 0.0f, false},
+      {"at the side, inside 0.4 x 2 + 0.5", 2, 1.2f, 1.0f, true},
+      {"at the side, outside 0.4 x 2 + 0.5", 2, 1.4f, 1.0f, false},
+      {"at the side, outside 0.4 + 0.5", 1, 1.0f, 1.0f, false},
+      {"a big box starts half a unit below too, not half its size", 2, 0, -0.5f, false},
+      {"a big box, within its reach", 2, 0, -0.2f, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    game::MoveBoxDownValues v;
+    v.fallDistance = 3;
+    v.sizeMultiplier = c.size;
+    MoveBox_Down* box = FallingBox({0, 5, 0}, v);
+    game::QuoltPlayerController* pj = w.Figure({c.dx, c.figureY, 0});
+    pj->Component_Rigidbody()->SetGravityScale(0);
+    w.Frames(5);
+    EXPECT_EQ(box->BoxIsFalling(), c.seen) << c.what;
+  }
+}
+
 TEST(FallingBox, WithNoGroundBelowItLandsWhereItHangs) {
   World w;
   game::MoveBoxDownValues v;

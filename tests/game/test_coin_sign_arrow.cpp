@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/headless_audio.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -182,6 +184,16 @@ TEST_F(ObjectsTest, SignNamesTheBoundControlOfTheDeviceInUseAndFollowsChanges) {
 }
 
 TEST_F(ObjectsTest, SignOpensForTheSteeredFigureAndClosesWhenItLeaves) {
+  engine::Audio::SetDevice(nullptr);  // a fresh headless device: the sounds the sign plays
+  auto sounds = [] {
+    std::vector<std::string> heard;
+    for (const auto& p : engine::Audio::Headless()->plays()) {
+      if (p.clip.rfind("sfx_wood", 0) != 0) continue;  // the level's own sounds
+      heard.push_back(p.clip);
+      EXPECT_FLOAT_EQ(p.volume, 0.5f) << p.clip;
+    }
+    return heard;
+  };
   QuoltLevel* level = MakeLevel(1);
   WoodenSign* sign = MakeSign({0, 0, 0});
   QuoltPlayerController* a = Figure("A", {-10, 0, 0});
@@ -196,15 +208,19 @@ TEST_F(ObjectsTest, SignOpensForTheSteeredFigureAndClosesWhenItLeaves) {
   Frames(5);
   EXPECT_FALSE(sign->ActiveAnimator());
 
+  EXPECT_TRUE(sounds().empty());
   a->transform().SetPosition({0.3f, 2.5f, 0});  // within the sweep (3 up, radius 0.5)
   Frames(3);
   EXPECT_TRUE(sign->ActiveAnimator());
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sfx_wood_open"});
   a->transform().SetPosition({0, 4.2f, 0});  // above the sweep: only B is hit, which leaves it open
   Frames(5);
   EXPECT_TRUE(sign->ActiveAnimator());
   b->transform().SetPosition({10, 0, 0});  // nobody at all
   Frames(3);
   EXPECT_FALSE(sign->ActiveAnimator());
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"sfx_wood_open", "sfx_wood_close"}));
+  engine::Audio::SetDevice(nullptr);
 }
 
 TEST_F(ObjectsTest, SignStaysOpenForTheFirstFigureAfterAChangeUntilNobodyIsNear) {
