@@ -57,6 +57,7 @@ int LastTrackFrame(const fs::path& track) {
 
 struct Outcome {
   int level = 0;
+  bool hasNext = true;  // the last level has no next one to unlock
   bool completed = false;
   int deaths = -1;
   game::Quolt::QuoltLevelData recorded, next;  // the saved records of this level and the next
@@ -72,7 +73,7 @@ class GoalWatch : public engine::RuntimeSystem {
       if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<game::FinalObject>();
     if (goal_ && goal_->iscompleted) out_.completed = true;
     out_.recorded = game::GameManager::GetLevelJsonData(out_.level - 1);
-    out_.next = game::GameManager::GetLevelJsonData(out_.level);
+    if (out_.hasNext) out_.next = game::GameManager::GetLevelJsonData(out_.level);
   }
 
  private:
@@ -85,6 +86,10 @@ class GoalWatch : public engine::RuntimeSystem {
 TEST(ShippedLevels, EveryLevelIsCleanAndItsTrackCompletesItWithoutADeath) {
   const std::vector<int> levels = ShippedLevels();
   ASSERT_FALSE(levels.empty());
+  // The levels are played one after the other on one record, as a player would, starting
+  // from no record at all (never from what an earlier run of this test left).
+  const std::string dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/shipped-levels-data";
+  fs::remove_all(dataDir);
   for (int n : levels) {
     SCOPED_TRACE("Level_" + std::to_string(n));
     const fs::path track = kLevels / "replays" / ("Level_" + std::to_string(n) + "_track.replay");
@@ -98,10 +103,11 @@ TEST(ShippedLevels, EveryLevelIsCleanAndItsTrackCompletesItWithoutADeath) {
     options.frames = LastTrackFrame(track) + 60;
     options.scene = "Level_" + std::to_string(n);
     options.seed = 1;
-    options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/shipped-levels-data";
+    options.dataDir = dataDir;
     options.replay = track.string();
     Outcome outcome;
     outcome.level = n;
+    outcome.hasNext = n < *std::max_element(levels.begin(), levels.end());
     engine::LogCapture log;
     engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
       game::RegisterGameScenes(ctx.runtime);
@@ -120,6 +126,8 @@ TEST(ShippedLevels, EveryLevelIsCleanAndItsTrackCompletesItWithoutADeath) {
     EXPECT_TRUE(outcome.completed) << "the track never reached the goal";
     EXPECT_EQ(outcome.deaths, 0);
     EXPECT_GT(outcome.recorded.levelStars, 0) << "the level was not recorded";
-    EXPECT_TRUE(outcome.next.isAvaliable);
+    if (outcome.hasNext) {
+      EXPECT_TRUE(outcome.next.isAvaliable) << "the next level is still locked";
+    }
   }
 }
