@@ -121,6 +121,7 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {6, {"<Keyboard>/z"}, 0, "the blue switch's ledge is out of a Normal jump's reach"},
       {7, {"<Keyboard>/x"}, 0, "a Normal figure does not pass under the low run's boxes"},
       {7, {"<Keyboard>/z"}, 1850, "the star's terrace is out of a Normal jump's reach"},
+      {8, {"<Keyboard>/z"}, 0, "the cliff top is out of a Normal jump's reach from the lift"},
   };
   fs::create_directories(QUOLT_TEST_OUTPUT_DIR);
   for (const Need& need : needs) {
