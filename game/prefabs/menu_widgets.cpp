@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/shapes.h"
 #include "engine/resources/resources.h"
+#include "game/prefabs/level_loader.h"
+#include "game/prefabs/level_picture.h"
 
 namespace game::menu {
 
@@ -121,6 +125,14 @@ engine::SpriteRef LevelPicture(const std::string& name, int number) {
     auto img = engine::Images::Get(name);
     return engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, kPpu, {0.5f, 0.5f}, {});
   }
+  // Drawn from the level file itself when there is one; the stand-in otherwise.
+  const std::string file = LevelFilePath("Level_" + std::to_string(number));
+  std::error_code ec;
+  if (number > 0 && std::filesystem::exists(file, ec))
+    return Make("level_picture_" + std::to_string(number), [file, number] {
+      std::optional<engine::Image> picture = DrawLevelPicture(file, 280, 200);
+      return picture ? *picture : LevelStandIn(number);
+    });
   return Make("level_" + std::to_string(number), [number] { return LevelStandIn(number); });
 }
 

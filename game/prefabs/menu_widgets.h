@@ -31,7 +31,8 @@ engine::SpriteRef StarSprite();
 engine::SpriteRef LockSprite();
 engine::SpriteRef GemSprite();
 engine::SpriteRef ArrowSprite();    // pointing right
-// The picture of a level: its named image resource, else a drawn stand-in for level `number`.
+// The picture of a level: its named image resource, else drawn from its level file
+// (content/levels/Level_<number>.tmj, see level_picture.h), else a drawn stand-in.
 engine::SpriteRef LevelPicture(const std::string& name, int number);
 
 // A main camera and the sky-and-clouds backdrop canvas; returns the clouds' image.
