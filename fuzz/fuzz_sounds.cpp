@@ -1,5 +1,7 @@
 // Synthesizer recipes and the sound sets naming them. The first byte chooses: a recipe, the
 // objects' set or the menus' set.
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/synth.h"
 #include "fuzz_common.h"
 #include "game/audio/sound_sets.h"

@@ -1,6 +1,8 @@
 #include "engine/platform/runner.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "engine/replay/replay.h"
+#include "engine/resources/resources.h"
 #include "engine/time/time.h"
 #include "engine/ui/event_system.h"
 
@@ -73,6 +76,25 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   }
   return RealPath(a) == RealPath(b);
 }
+
+// An empty text when the folder exists (or could be made) and a file can be written in it;
+// else why not.
+std::string DataDirProblem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) fs::create_directories(dir, ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(dir, ec)) return "it is not a folder";
+  const fs::path probe = dir / ".quolt-write-check";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    if (!out || !(out << 'q') || !out.flush()) {
+      fs::remove(probe, ec);
+      return "a file cannot be written in it";
+    }
+  }
+  fs::remove(probe, ec);
+  return {};
+}
 }  // namespace
 
 std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path& dataDir) {
@@ -99,6 +121,21 @@ std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path
 
 RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>& setup) {
   RunReport report;
+  if (!Resources::CheckContentRoot()) {
+    report.exitCode = 1;
+    report.error = "the content folder was not found";
+    return report;
+  }
+  // A data folder asked for by name that cannot be used is an error, not a quiet fallback
+  // to progress that is then lost.
+  if (!options.dataDir.empty()) {
+    if (std::string problem = DataDirProblem(options.dataDir); !problem.empty()) {
+      report.exitCode = 2;
+      report.error = "the data folder \"" + options.dataDir + "\" cannot be used: " + problem;
+      Log::Error(report.error);
+      return report;
+    }
+  }
   // Outputs must not destroy inputs or the saved progress; checked before anything is opened.
   if (std::string problem = CheckRunFiles(
           options, options.dataDir.empty() ? Paths::ChosenDataDir() : std::filesystem::path(options.dataDir));
@@ -108,7 +145,16 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
     Log::Error(problem);
     return report;
   }
-  if (!options.fontPath.empty()) Fonts::SetDefaultPath(options.fontPath);
+  if (!options.fontPath.empty()) {
+    // The chosen font draws all text, bold included (emboldened), or the run stops here.
+    Fonts::SetDefaultPath(options.fontPath);
+    if (!Fonts::Available(options.fontPath)) {
+      report.exitCode = 2;
+      report.error = "the font \"" + options.fontPath + "\" cannot be used";
+      Log::Error(report.error);
+      return report;
+    }
+  }
 
   RuntimeConfig config;
   if (options.seed) config.seed = *options.seed;

@@ -15,6 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/render/shapes.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 
@@ -346,7 +347,7 @@ ImageCache& Cache() {
 
 std::shared_ptr<Image> TryContentFile(std::string_view name) {
   namespace fs = std::filesystem;
-  const fs::path content(QUOLT_CONTENT_DIR);
+  const fs::path content = Resources::ContentRoot();
   std::vector<fs::path> candidates;
   fs::path n{std::string(name)};
   if (n.has_extension()) {

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <sstream>
 
+#include "engine/input/control_path.h"
 #include "engine/input/input_frame_system.h"
 #include "engine/input/input_system.h"
 #include "engine/log.h"
@@ -62,6 +63,11 @@ void ReplayPlayer::OnFrameStart() {
   if (drivesInputFrame_) input.BeginFrame();
   while (next_ < replay_.events.size() && replay_.events[next_].frame <= frame_) {
     const ReplayEvent& e = replay_.events[next_++];
+    // A recorded press counts as use of its device, as the live press did.
+    if (e.value.magnitude() >= 0.5f)
+      if (const auto parsed = ParseControlPath(e.path))
+        if (parsed->device == InputDeviceKind::Gamepad || parsed->device == InputDeviceKind::Keyboard)
+          input.SetLastUsedDevice(parsed->device);
     if (e.isVector)
       input.SetControlValue(e.path, e.value);
     else

@@ -67,6 +67,14 @@ std::vector<std::string> ClampNumbers(Quolt::QuoltGamePersistence& data) {
   return changed;
 }
 
+// The unreadable record text already reported in this run: reading it again (the HUD alone reads
+// the record several times) says nothing more. Cleared with the services and by a save.
+std::string& ReportedUnreadable() {
+  static std::string text;
+  return text;
+}
+void ForgetReportedUnreadable() { ReportedUnreadable().clear(); }
+
 }  // namespace
 
 int GameManager::CurrentLevel() {
@@ -88,10 +96,15 @@ Quolt::QuoltGamePersistence GameManager::GetPersistenceData() {
   const std::string text = engine::Prefs::GetString(kPrefsKey);
   QuoltGamePersistence data;
   if (text.empty()) return data;
-  if (!engine::FromJson(text, data)) {
-    const std::string key = KeepBackup(text);
-    engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
-                       key + "\"");
+  std::string reason;
+  if (!engine::FromJsonQuiet(text, data, reason)) {
+    if (ReportedUnreadable() != text) {
+      DrelmSingletons::RegisterReset(&ForgetReportedUnreadable);
+      ReportedUnreadable() = text;
+      const std::string key = KeepBackup(text);
+      engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
+                         key + "\" (" + reason + ")");
+    }
     return QuoltGamePersistence();
   }
   // Numbers out of their range (a hand-edited or damaged record) are brought into it, with one
@@ -112,6 +125,7 @@ Quolt::QuoltGamePersistence GameManager::GetPersistenceData() {
 }
 
 void GameManager::SavePersistenceData(const QuoltGamePersistence& data) {
+  ForgetReportedUnreadable();
   engine::Prefs::SetString(kPrefsKey, engine::ToJson(data));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"

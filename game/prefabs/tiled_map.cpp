@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/log.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "game/services/ads_manager.h"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/clock/clock.h"
 #include "engine/log.h"
@@ -67,7 +68,8 @@ void AdReward::UnlockTargetLevel() {
   opened.isAvaliable = true;
   stages[static_cast<std::size_t>(_targetLevelToUnlock)] = opened;
   GameManager::SavePersistenceData(data);
-  engine::Prefs::SetString(kAdsTimeCheck, engine::Clock::Now().AddMinutes(2).ToLongTimeString());
+  // The limit keeps its date, so a stamp written shortly before midnight is not read as this morning.
+  engine::Prefs::SetString(kAdsTimeCheck, engine::Clock::Now().AddMinutes(2).ToString());
   }
   DrelmAnalytics::UseAdToSaveLevel(_targetLevelToUnlock);
   if (engine::Runtime* rt = engine::Runtime::TryCurrent()) rt->LoadScene(std::string(Quolt::mainSceneName));
