@@ -6,7 +6,7 @@
 # Usage: scripts/sanitize.sh [FUZZ_SECONDS]      (seconds per fuzz target, default 10; 0 skips)
 #        scripts/sanitize.sh --build-only        (only the build)
 # Environment: QUOLT_SANITIZE_BUILD (build folder, default build-sanitize), JOBS (default nproc).
-# Fails on any test failure, any sanitizer report, a track that does not finish, or a crash
+# Fails on any test failure, any sanitizer report, a track that does not reach its goal, or a crash
 # found by a fuzzer (the input is kept under <build>/fuzz-artifacts/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,7 +46,12 @@ for track in content/levels/replays/Level_*_track.replay; do
     tail -n 40 "$data/$level.out" "$data/$level.log"
     exit 1
   fi
-  echo "  $level: $(tail -n 1 "$data/$level.out")"
+  report="$(tail -n 1 "$data/$level.out")"
+  if ! grep -q '"completed":"true"' <<<"$report"; then
+    echo "sanitize: $level track did not reach the goal: $report"
+    exit 1
+  fi
+  echo "  $level: $report"
   tracks=$((tracks + 1))
 done
 echo "sanitize: $tracks tracks ran clean"
