@@ -172,13 +172,18 @@ void Write(std::string& out, const T& value) {
 }
 
 // A parsed document. Numbers keep their text so that each field type reads it exactly.
+struct NodeMember;
 struct Node {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   bool boolean = false;
   std::string text;  // string value, or the number as written
   std::vector<Node> items;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<NodeMember> members;  // a std::pair of an incomplete Node would not do here
+};
+struct NodeMember {
+  std::string first;  // the name
+  Node second;
 };
 
 // Parses a whole document; on failure `error` says where and why.

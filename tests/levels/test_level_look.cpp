@@ -166,7 +166,7 @@ class LevelCameraTest : public leveltest::LevelTest {
  protected:
   // Ground of the given box (tagged "Ground"), a camera of half-height 4
   // following without damping.
-  engine::FollowCamera* Setup(engine::Vec2 groundMin, engine::Vec2 groundMax) {
+  engine::FollowCamera* FollowingCameraOver(engine::Vec2 groundMin, engine::Vec2 groundMax) {
     engine::GameObject* ground = engine::GameObject::Create("Ground");
     ground->tag = "Ground";
     ground->transform().SetPosition({(groundMin.x + groundMax.x) / 2, (groundMin.y + groundMax.y) / 2, 0});
@@ -193,7 +193,7 @@ class LevelCameraTest : public leveltest::LevelTest {
 }  // namespace
 
 TEST_F(LevelCameraTest, ViewStaysInsideTheGround) {
-  engine::FollowCamera* follow = Setup({0, 0}, {40, 12});
+  engine::FollowCamera* follow = FollowingCameraOver({0, 0}, {40, 12});
   const float hw = HalfWidth();
   struct Case {
     engine::Vec2 target, camera;
@@ -216,13 +216,13 @@ TEST_F(LevelCameraTest, ViewStaysInsideTheGround) {
 }
 
 TEST_F(LevelCameraTest, NarrowMapIsCentredAndAWalkingTargetIsLookedAhead) {
-  engine::FollowCamera* follow = Setup({0, 0}, {4, 100});
+  engine::FollowCamera* follow = FollowingCameraOver({0, 0}, {4, 100});
   engine::GameObject* target = TargetAt({1, 50});
   game::FollowLevelCamera(follow, target);
   runtime().RunFrames(2);
   EXPECT_NEAR(follow->transform().position().x, 2, 1e-3f);
 
-  engine::FollowCamera* wide = Setup({-100, 0}, {100, 100});
+  engine::FollowCamera* wide = FollowingCameraOver({-100, 0}, {100, 100});
   engine::GameObject* walker = TargetAt({0, 50});
   game::FollowLevelCamera(wide, walker);
   for (int i = 0; i < 120; ++i) {
