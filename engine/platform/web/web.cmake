@@ -40,7 +40,7 @@ function(quolt_web_executable target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-    -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sLZ4=1
+    -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sLZ4=1
     -lidbfs.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=quolt_sdl_deps -sEXPORTED_RUNTIME_METHODS=ccall
     "SHELL:--js-library ${web}/sdl_deps.js"
     "SHELL:--pre-js ${web}/pre.js"
