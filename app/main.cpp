@@ -1,12 +1,19 @@
 // quolt: parses the command line and runs the game through the engine's runner.
+// stdout carries only the answer (usage, version, the headless report); logs go to stderr.
 #include <cstdio>
 #include <iostream>
 
 #include "engine/log.h"
 #include "engine/platform/command_line.h"
-#include "game/scenes/demo_scene.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/runner.h"
+#include "game/ui/app_icon.h"
+#include "game/scenes/demo_scene.h"
 #include "game/scenes/game_scenes.h"
+
+#ifndef QUOLT_VERSION
+#define QUOLT_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv) {
   engine::RunOptions options;
@@ -20,7 +27,12 @@ int main(int argc, char** argv) {
     std::cout << engine::Usage();
     return 0;
   }
+  if (parsed.version) {
+    std::cout << "quolt " << QUOLT_VERSION << "\n";
+    return 0;
+  }
   engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) {
+    if (ctx.platform) game::SetWindowIcon(ctx.platform->window());
     game::RegisterDemoScene(ctx.runtime);
     game::RegisterGameScenes(ctx.runtime);
   });

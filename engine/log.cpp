@@ -25,8 +25,9 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
   if (g_capture) g_capture->lines_.push_back({level, std::string(text)});
   if (g_quiet || static_cast<int>(level) < static_cast<int>(g_printLevel)) return;
-  std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-  std::fprintf(out, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  // Every level goes to stderr: stdout carries only a program's own output (the headless
+  // report, a tool's answer).
+  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
 void Log::SetPrintLevel(LogLevel level) { g_printLevel = level; }

@@ -12,7 +12,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   EXTRA=(-DQUOLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 
-cmake -S . -B "$BUILD" -G Ninja -DQUOLT_TESTS=ON "${EXTRA[@]}"
+# Warnings are errors here and in CI (a plain cmake build only shows them); tests and
+# benchmarks are required here (a plain build leaves out what is not installed).
+cmake -S . -B "$BUILD" -G Ninja -DQUOLT_WERROR=ON -DQUOLT_TESTS=ON -DQUOLT_BENCH=ON "${EXTRA[@]}"
 cmake --build "$BUILD" --parallel "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -295,7 +295,10 @@ Tweener& Tweener::On(GameObject& go) {
 void Tweener::Play(TweenTrack track) {
   TweenClip clip;
   clip.tracks.push_back(std::move(track));
-  player_.Play("#" + std::to_string(++anonymous_), clip);
+  // Built by append, not "#" + to_string(...): GCC 12 at -O2 raises a false -Wrestrict on that.
+  std::string channel(1, '#');
+  channel += std::to_string(++anonymous_);
+  player_.Play(channel, clip);
 }
 
 void Tweener::Update() { player_.Advance(Time::deltaTime()); }

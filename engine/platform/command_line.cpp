@@ -36,7 +36,11 @@ std::string Usage(const std::string& program) {
          "  --fullscreen        start in fullscreen (F11 toggles)\n"
          "  --width N, --height N   window or offscreen size in pixels\n"
          "  --font FILE         TrueType font for all text (default: DejaVu Sans)\n"
-         "  --help              show this text\n";
+         "  --version           show the version\n"
+         "  --help              show this text\n"
+         "Logs go to stderr; a headless run writes its report, one line of JSON, to stdout.\n"
+         "QUOLT_CONTENT names the content folder (default: share/quolt/content beside the program's\n"
+         "folder); QUOLT_FONT names the font, like --font.\n";
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, RunOptions& out) {
@@ -72,6 +76,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RunOptions
 
     if (flag == "--help" || flag == "-h") {
       res.help = true;
+    } else if (flag == "--version") {
+      if (!noValue()) return fail("option --version takes no value");
+      res.version = true;
     } else if (flag == "--headless") {
       if (!noValue()) return fail("option --headless takes no value");
       out.headless = true;

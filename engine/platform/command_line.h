@@ -9,6 +9,7 @@ namespace engine {
 struct CommandLineResult {
   bool ok = true;
   bool help = false;
+  bool version = false;  // --version: print the version and stop
   std::string error;  // one line, when !ok
 };
 

@@ -31,6 +31,8 @@ class Platform : public RuntimeSystem {
   void RemoveEventListener(int id);
 
   Window& window() const { return *window_; }
+  // Whether the system reports a touch screen (a phone, a tablet, a laptop with one).
+  bool HasTouchScreen() const;
   const std::shared_ptr<Window>& sharedWindow() const { return window_; }
 
   void OnFrameStart() override;

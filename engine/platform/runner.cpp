@@ -1,6 +1,8 @@
 #include "engine/platform/runner.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -23,6 +25,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "engine/replay/replay.h"
+#include "engine/resources/resources.h"
 #include "engine/time/time.h"
 #include "engine/ui/event_system.h"
 
@@ -44,6 +47,77 @@ std::string RunReport::ToJson() const {
   j["results"] = results;
   if (!error.empty()) j["error"] = error;
   return j.dump();
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// The path made absolute with every link and "." or ".." resolved, as far as it exists.
+fs::path RealPath(const fs::path& p) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  return ec ? p.lexically_normal() : real;
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path p = RealPath(path), f = RealPath(folder);
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    bool same = fs::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  return RealPath(a) == RealPath(b);
+}
+
+// An empty text when the folder exists (or could be made) and a file can be written in it;
+// else why not.
+std::string DataDirProblem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) fs::create_directories(dir, ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(dir, ec)) return "it is not a folder";
+  const fs::path probe = dir / ".quolt-write-check";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    if (!out || !(out << 'q') || !out.flush()) {
+      fs::remove(probe, ec);
+      return "a file cannot be written in it";
+    }
+  }
+  fs::remove(probe, ec);
+  return {};
+}
+}  // namespace
+
+std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  if (!options.replay.empty() && fs::is_directory(options.replay, ec))
+    return "--replay \"" + options.replay + "\" is a folder, not a replay file";
+  const struct {
+    const char* flag;
+    const std::string& path;
+  } outputs[] = {{"--record", options.record}, {"--screenshot", options.screenshot}};
+  for (const auto& out : outputs) {
+    if (out.path.empty()) continue;
+    if (!options.replay.empty() && SameFile(out.path, options.replay))
+      return std::string(out.flag) + " \"" + out.path + "\" is the file --replay reads";
+    if (fs::is_directory(out.path, ec)) return std::string(out.flag) + " \"" + out.path + "\" is a folder";
+    if (!dataDir.empty() && (Inside(out.path, dataDir) || SameFile(out.path, dataDir / "store.db")))
+      return std::string(out.flag) + " \"" + out.path + "\" lies inside the data folder " + dataDir.string() +
+             ", where the saved progress is kept";
+  }
+  if (!options.record.empty() && !options.screenshot.empty() && SameFile(options.record, options.screenshot))
+    return "--record and --screenshot name the same file";
+  return {};
 }
 
 namespace {
@@ -77,7 +151,40 @@ struct Session {
 bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
   const RunOptions& options = s.options;
   RunReport& report = s.report;
-  if (!options.fontPath.empty()) Fonts::SetDefaultPath(options.fontPath);
+  if (!Resources::CheckContentRoot()) {
+    report.exitCode = 1;
+    report.error = "the content folder was not found";
+    return false;
+  }
+  // A data folder asked for by name that cannot be used is an error, not a quiet fallback
+  // to progress that is then lost.
+  if (!options.dataDir.empty()) {
+    if (std::string problem = DataDirProblem(options.dataDir); !problem.empty()) {
+      report.exitCode = 2;
+      report.error = "the data folder \"" + options.dataDir + "\" cannot be used: " + problem;
+      Log::Error(report.error);
+      return false;
+    }
+  }
+  // Outputs must not destroy inputs or the saved progress; checked before anything is opened.
+  if (std::string problem = CheckRunFiles(
+          options, options.dataDir.empty() ? Paths::ChosenDataDir() : std::filesystem::path(options.dataDir));
+      !problem.empty()) {
+    report.exitCode = 2;
+    report.error = problem;
+    Log::Error(problem);
+    return false;
+  }
+  if (!options.fontPath.empty()) {
+    // The chosen font draws all text, bold included (emboldened), or the run stops here.
+    Fonts::SetDefaultPath(options.fontPath);
+    if (!Fonts::Available(options.fontPath)) {
+      report.exitCode = 2;
+      report.error = "the font \"" + options.fontPath + "\" cannot be used";
+      Log::Error(report.error);
+      return false;
+    }
+  }
 
   if (options.seed) s.config.seed = *options.seed;
   s.rt = std::make_unique<Runtime>(s.config);
@@ -144,9 +251,9 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
   g_run = s.ctx.get();
   if (setup) setup(*s.ctx);
   // Recorded input goes in after the game's own input systems.
-  if (!AttachReplay(rt, options.replay, options.record)) {
+  if (std::string problem; !AttachReplay(rt, options.replay, options.record, &problem)) {
     report.exitCode = 2;
-    report.error = "the replay \"" + options.replay + "\" could not be read";
+    report.error = problem;
     g_run = s.previous;
     return false;
   }

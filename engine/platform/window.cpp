@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/render/image.h"
 #include "engine/platform/web.h"
 
 namespace engine {
@@ -58,15 +59,38 @@ int Window::height() const {
   return h;
 }
 
+namespace {
+std::function<void(bool)>& FullscreenListener() {
+  static std::function<void(bool)> listener;
+  return listener;
+}
+}  // namespace
+
+void Window::SetFullscreenListener(std::function<void(bool)> listener) { FullscreenListener() = std::move(listener); }
+
 void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
+  if (const auto listener = FullscreenListener()) listener(on);
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void Window::SetIcon(const Image& icon) {
+  if (icon.empty()) return;
+  // SDL copies the pixels; the surface only borrows them for the call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(icon.data()), icon.width(),
+                                                            icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Warning(std::string("cannot make the window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
 
 std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 

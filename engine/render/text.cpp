@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 
@@ -36,6 +37,10 @@ constexpr std::uint64_t kTextEvictFrames = 240;
 
 std::string FindFont(const char* file) {
   namespace fs = std::filesystem;
+  std::error_code ec;
+  // The font installed with the game (share/quolt/fonts, beside its content) comes first.
+  if (fs::path own = Resources::ContentRoot().parent_path() / "fonts" / file; fs::is_regular_file(own, ec))
+    return own.string();
   std::vector<std::string> dirs;
   if (const char* xdg = std::getenv("XDG_DATA_DIRS"); xdg && *xdg) {
     std::stringstream ss(xdg);
@@ -46,7 +51,6 @@ std::string FindFont(const char* file) {
   // The XDG defaults.
   dirs.push_back("/usr/local/share");
   dirs.push_back("/usr/share");
-  std::error_code ec;
   for (const auto& d : dirs) {
     for (const char* sub : {"fonts/truetype/dejavu", "fonts/TTF", "fonts/dejavu", "fonts"}) {
       fs::path p = fs::path(d) / sub / file;
@@ -60,6 +64,7 @@ struct FontState {
   bool initTried = false;
   bool ok = false;
   std::string defaultPath;
+  bool chosenDefault = false;  // --font or QUOLT_FONT: bold text uses that font too
   std::string boldPath;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<std::string, bool> reported;
@@ -96,9 +101,17 @@ bool EnsureInit() {
   return s.ok;
 }
 
-std::string Resolve(const std::string& font) {
+// The file for a font name; `synthBold` when bold text is drawn by emboldening that file
+// (a chosen font has no bold companion we could know of).
+std::string Resolve(const std::string& font, bool& synthBold) {
   FontState& s = State();
+  synthBold = false;
   if (font == "bold") {
+    const std::string& regular = Fonts::DefaultPath();
+    if (s.chosenDefault) {
+      synthBold = true;
+      return regular;
+    }
     if (s.boldPath.empty()) s.boldPath = FindFont("DejaVuSans-Bold.ttf");
     return s.boldPath;
   }
@@ -110,8 +123,9 @@ TTF_Font* GetFont(const std::string& fontName, int size) {
   if (!EnsureInit()) return nullptr;
   size = std::clamp(size, 1, 1024);
   FontState& s = State();
-  std::string path = Resolve(fontName);
-  auto key = std::make_pair(path, size);
+  bool synthBold = false;
+  std::string path = Resolve(fontName, synthBold);
+  auto key = std::make_pair(synthBold ? path + "\n(bold)" : path, size);
   if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(path.c_str(), size);
   if (!f) {
@@ -121,6 +135,7 @@ TTF_Font* GetFont(const std::string& fontName, int size) {
     }
   } else {
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   }
   s.fonts[key] = f;  // a failure is remembered too
   return f;
@@ -180,15 +195,21 @@ std::vector<std::string> Layout(TTF_Font* f, std::string_view text, int size, fl
 
 }  // namespace
 
-void Fonts::SetDefaultPath(std::string path) { State().defaultPath = std::move(path); }
+void Fonts::SetDefaultPath(std::string path) {
+  FontState& s = State();
+  s.chosenDefault = !path.empty();
+  s.defaultPath = std::move(path);
+}
 
 const std::string& Fonts::DefaultPath() {
   FontState& s = State();
   if (s.defaultPath.empty()) {
-    if (const char* env = std::getenv("QUOLT_FONT"); env && *env)
+    if (const char* env = std::getenv("QUOLT_FONT"); env && *env) {
       s.defaultPath = env;
-    else
+      s.chosenDefault = true;
+    } else {
       s.defaultPath = FindFont("DejaVuSans.ttf");
+    }
   }
   return s.defaultPath;
 }

@@ -9,8 +9,14 @@
 
 #include "engine/log.h"
 
-#ifndef QUOLT_CONTENT_DIR
-#define QUOLT_CONTENT_DIR "content"
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+#include <nlohmann/json.hpp>
+
+// The content folder relative to the folder of the executable, as installed
+// (CMAKE_INSTALL_BINDIR to CMAKE_INSTALL_DATADIR/quolt/content).
+#ifndef QUOLT_CONTENT_RELATIVE
+#define QUOLT_CONTENT_RELATIVE "../share/quolt/content"
 #endif
 
 namespace engine {
@@ -93,10 +99,60 @@ void Resources::SetContentRoot(fs::path root) {
   g_index.built = false;
 }
 
+std::vector<fs::path> Resources::ExecutableContentCandidates() {
+  static const std::vector<fs::path> candidates = [] {
+    std::vector<fs::path> out;
+    char* base = SDL_GetBasePath();
+    if (!base) return out;
+    fs::path dir = fs::path(base).lexically_normal();
+    SDL_free(base);
+    if (!dir.has_filename()) dir = dir.parent_path();
+    // The executable's folder and two above it: programs in a build tree sit one or two
+    // folders below its root (app/quolt, tools/figure_strip/figure_strip).
+    const fs::path relative(QUOLT_CONTENT_RELATIVE);
+    for (int up = 0; up < 3; ++up) {
+      out.push_back((dir / relative).lexically_normal());
+      if (!dir.has_relative_path()) break;
+      dir = dir.parent_path();
+    }
+    return out;
+  }();
+  return candidates;
+}
+
 fs::path Resources::ContentRoot() {
   if (!g_rootOverride.empty()) return g_rootOverride;
   if (const char* env = std::getenv("QUOLT_CONTENT"); env && *env) return fs::path(env);
-  return fs::path(QUOLT_CONTENT_DIR);
+  static const fs::path found = [] {
+    const auto candidates = ExecutableContentCandidates();
+    std::error_code ec;
+    for (const auto& c : candidates)
+      if (fs::is_directory(c, ec)) return c;
+#ifdef QUOLT_CONTENT_FALLBACK
+    return fs::path(QUOLT_CONTENT_FALLBACK);
+#else
+    return candidates.empty() ? fs::path("content") : candidates.front();
+#endif
+  }();
+  return found;
+}
+
+bool Resources::CheckContentRoot() {
+  const fs::path root = ContentRoot();
+  std::error_code ec;
+  if (fs::is_directory(root, ec)) return true;
+  std::string where;
+  if (!g_rootOverride.empty()) {
+    where = root.string();
+  } else if (const char* env = std::getenv("QUOLT_CONTENT"); env && *env) {
+    where = root.string() + " (from QUOLT_CONTENT)";
+  } else {
+    for (const auto& c : ExecutableContentCandidates()) where += (where.empty() ? "" : ", ") + c.string();
+    if (where.empty()) where = root.string();
+  }
+  Log::Error("the game's content folder was not found (looked in " + where +
+             "); install the game with its content or set QUOLT_CONTENT to the content folder");
+  return false;
 }
 
 void Resources::Rescan() { g_index.built = false; }

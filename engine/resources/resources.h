@@ -16,16 +16,24 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
 class Resources {
  public:
-  // An empty path goes back to the default: $QUOLT_CONTENT when set, else the repository's
-  // content folder (QUOLT_CONTENT_DIR).
+  // The content root is, in this order: the path given here; $QUOLT_CONTENT when set; the
+  // folder share/quolt/content found from the executable's own folder (an installed game:
+  // <prefix>/bin/quolt and <prefix>/share/quolt/content; a build tree holds a link of that
+  // name to the repository's content, which is how the programs in it find theirs). An empty
+  // path goes back to that default.
   static void SetContentRoot(std::filesystem::path root);
   static std::filesystem::path ContentRoot();
+  // True when ContentRoot() is a folder. Otherwise one error line says where the content was
+  // looked for and how to point the game at it (a program cannot run without it).
+  static bool CheckContentRoot();
+  // The folders next to the executable where the content is looked for, first match wins.
+  static std::vector<std::filesystem::path> ExecutableContentCandidates();
   // Reads the folder again (files added or removed while running).
   static void Rescan();
 

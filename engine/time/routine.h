@@ -111,17 +111,28 @@ struct RoutineHandle {
   bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, FixedStep, Until };
+enum class WaitKind { None, Seconds, SecondsRealtime, NextFrame, EndOfFrame, FixedStep, Until };
 
 namespace detail {
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, std::function<bool()> pred);
 }
 
-// Resumes once the given number of seconds have passed (at the earliest next frame).
+// Resumes once the given number of seconds of game time have passed (at the earliest next
+// frame); stands still while the time scale is 0.
 struct WaitForSeconds {
   float seconds = 0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const { detail::SuspendCurrent(h, WaitKind::Seconds, seconds, {}); }
+  void await_resume() const noexcept {}
+};
+
+// The same on the unscaled clock: runs on while the time scale stops the game.
+struct WaitForSecondsRealtime {
+  float seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const {
+    detail::SuspendCurrent(h, WaitKind::SecondsRealtime, seconds, {});
+  }
   void await_resume() const noexcept {}
 };
 

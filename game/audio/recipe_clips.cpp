@@ -1,4 +1,6 @@
 #include "engine/audio/audio_clip.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/audio/synth.h"
 #include "engine/log.h"
 #include "game/audio/sound_sets.h"

@@ -1,5 +1,6 @@
 #include "game/audio/sound_sets.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/log.h"

@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "nlohmann/json.hpp"
-
 namespace engine {
 class AudioClip;
 }

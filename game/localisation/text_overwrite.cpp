@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/scene/game_object.h"
+#include "game/input/binding_overrides.h"
 #include "game/localisation/language.h"
 
 namespace game {
@@ -46,7 +47,8 @@ void TextOverwrite::Start() {
     engine::Log::Info("No hay componente de texto");
     return;
   }
-  textComponent(Language::GetREALLanString(langString));
+  // Controls named in the text ("{Accept}") read as the player's own.
+  textComponent(FillControlPlaceholders(Language::GetREALLanString(langString)));
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

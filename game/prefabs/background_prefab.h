@@ -14,9 +14,10 @@
 //           object is an error line and is left out.
 // Each layer stretches across the canvas's width; its image must wrap horizontally.
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 engine::GameObject* BuildBackground(const AuthoredObject& obj);
 

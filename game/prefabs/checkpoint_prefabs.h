@@ -4,16 +4,17 @@
 // Checkpoint: a post with a loading ring around its head (a world-space fill
 // image, drained and filled by the claim), two pennants (main and second flag,
 // hidden until a figure's color is shown on them) and a "Text" animation: a
-// small "Checkpoint!" label that pops up and fades.
+// small localised "Checkpoint!" label ("hud_checkpoint") that pops up and fades.
 // Timed checkpoint: a stone pedestal with a tall ring, an "isUsed" state that
 // lights its gem, and the same "Text" label.
 #include <string>
 
 #include "engine/core/math.h"
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct CheckpointValues {
   std::string name = "Checkpoint";

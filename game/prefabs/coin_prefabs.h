@@ -6,9 +6,10 @@
 #include <string>
 
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct CoinValues {
   std::string name = "Coin";

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/image.h"
 #include "engine/render/shapes.h"

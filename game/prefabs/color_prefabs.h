@@ -15,9 +15,10 @@
 #include "engine/core/math.h"
 #include "engine/scene/game_object.h"
 #include "game/core/quolt.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct ColorCubeValues {
   std::string name = "ColorCube";

@@ -11,9 +11,11 @@
 #include "engine/render/drawable.h"
 #include "engine/render/image.h"
 #include "engine/scene/component.h"
-#include "game/prefabs/authored_object.h"
+#include "engine/scene/game_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 // Images drawn around the object's position. With `parallax` p the object is
 // drawn at x + (view centre x - x) × p: 0 stands in the world, 1 stays on the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"

@@ -13,9 +13,10 @@
 
 #include "engine/scene/game_object.h"
 #include "game/objects/enemy_spike.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct EnemySpikeValues {
   std::string name = "EnemySpike";

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/serialize/record_json.h"
@@ -65,6 +66,7 @@ engine::Prefab ExplanationPrefab(ExplanationGroup group) {
     auto* text = textGo->AddComponent<engine::UIText>();
     text->fontSize = 54;
     text->wrap = true;
+    text->fitToRect = true;  // a long text in any language breaks into lines, then shrinks
     text->color = kInk;
     text->alignment = engine::TextAnchor::MiddleCenter;
 

@@ -11,9 +11,10 @@
 
 #include "engine/scene/game_object.h"
 #include "game/objects/explanation_controller.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 // The steps of a `steps` text; nullopt (and nothing logged) when it is not a step array.
 std::optional<ExplanationGroup> ParseExplanationSteps(std::string_view text);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/image.h"

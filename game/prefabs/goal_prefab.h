@@ -5,9 +5,10 @@
 // soft halo that bobs gently; the body does not move. Properties: `layer` (int, default 0),
 // `size` (float, the star's width, default 1; a rectangle's smaller side).
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 engine::GameObject* BuildFinalObject(const AuthoredObject& obj);
 void RegisterGoalPrefabs();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "game/level/quolt_level.h"
 #include "game/prefabs/level_prefabs.h"
@@ -141,7 +143,7 @@ LevelLoadResult LoadLevelFile(const std::string& path) {
 }
 
 std::string LevelFilePath(const std::string& levelName) {
-  return std::string(QUOLT_CONTENT_DIR) + "/levels/" + levelName + ".tmj";
+  return (engine::Resources::ContentRoot() / "levels" / (levelName + ".tmj")).string();
 }
 
 int CheckLevelFile(const std::string& path) {

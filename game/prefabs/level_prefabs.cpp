@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"

@@ -10,10 +10,11 @@
 
 #include "engine/scene/game_object.h"
 #include "game/core/quolt.h"
-#include "game/prefabs/authored_object.h"
 #include "game/prefabs/tiled_map.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 // The level controller's object, built inactive. Map properties:
 //   _levelInt (int), startColor (Blue|Red|Yellow|Null or 0..3),

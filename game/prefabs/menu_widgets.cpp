@@ -185,6 +185,7 @@ engine::UIText* AddText(engine::GameObject& go, const std::string& text, float s
   t->alignment = align;
   t->font = "bold";
   t->raycastTarget = false;
+  t->fitToRect = true;  // shrinks (then wraps) rather than spill out of its box, in any language
   return t;
 }
 
@@ -205,7 +206,9 @@ engine::UIButton* AddPillButton(const std::string& name, engine::Transform* pare
   AddImage(shadow->gameObject(), PillSprite(), Color{0.1f, 0.15f, 0.3f, 0.18f}, true);
   engine::RectTransform* face = FullRect("Face", &root->transform());
   engine::UIImage* img = AddImage(face->gameObject(), PillSprite(), color, true, true);
-  engine::RectTransform* lr = UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {});
+  // The label keeps clear of the pill's round ends.
+  engine::RectTransform* lr = UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2},
+                                     {-size.y * 0.6f, -size.y * 0.16f});
   engine::UIText* t = AddText(lr->gameObject(), text, fontSize, Color::White());
   if (label) *label = t;
   auto* button = root->gameObject().AddComponent<engine::UIButton>();

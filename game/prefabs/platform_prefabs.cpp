@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"

@@ -16,9 +16,10 @@
 #include "engine/core/math.h"
 #include "engine/scene/game_object.h"
 #include "game/objects/move_platform.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 struct MovePlatformValues {
   std::string name = "MovePlatform";

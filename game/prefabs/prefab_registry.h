@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
-#include "game/prefabs/authored_object.h"
 
 namespace game {
+
+struct AuthoredObject;  // game/prefabs/authored_object.h (it brings the JSON library)
 
 using PrefabBuilder = std::function<engine::GameObject*(const AuthoredObject&)>;
 

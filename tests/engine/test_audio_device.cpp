@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/headless_audio.h"
 #include "engine/audio/sdl_audio.h"

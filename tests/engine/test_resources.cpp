@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/render/image.h"
 #include "engine/resources/resources.h"
 
 namespace fs = std::filesystem;
@@ -93,15 +95,32 @@ TEST_F(ResourcesTest, IndexFollowsTheContentRoot) {
   EXPECT_TRUE(capture.Contains("does not exist"));
 }
 
-TEST_F(ResourcesTest, DefaultRootIsTheContentFolderUnlessTheEnvironmentSaysOtherwise) {
+TEST_F(ResourcesTest, DefaultRootIsFoundFromTheExecutableUnlessTheEnvironmentSaysOtherwise) {
   Resources::SetContentRoot({});
   const char* old = std::getenv("QUOLT_CONTENT");
   std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
   unsetenv("QUOLT_CONTENT");
-  EXPECT_EQ(Resources::ContentRoot(), fs::path(QUOLT_CONTENT_DIR));
+  // The test program sits in the build tree, whose share/quolt/content leads to the
+  // repository's content: found the way an installed game finds its own.
+  const fs::path found = Resources::ContentRoot();
+  EXPECT_EQ(found.filename(), "content");
+  EXPECT_EQ(found.parent_path().filename(), "quolt");
+  EXPECT_TRUE(fs::equivalent(found, QUOLT_CONTENT_DIR)) << found;
+  EXPECT_TRUE(Resources::CheckContentRoot());
+
   setenv("QUOLT_CONTENT", Fixtures().c_str(), 1);
   EXPECT_EQ(Resources::ContentRoot(), Fixtures());
   EXPECT_EQ(Resources::Find("Twin"), Fixtures() / "twins" / "a" / "Twin.json");
+
+  // An override that leads nowhere is one clear error, not a silent fallback.
+  setenv("QUOLT_CONTENT", (Fixtures() / "absent").c_str(), 1);
+  {
+    LogCapture capture;
+    EXPECT_FALSE(Resources::CheckContentRoot());
+    ASSERT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains("content folder was not found"));
+    EXPECT_TRUE(capture.Contains("QUOLT_CONTENT"));
+  }
   if (saved) setenv("QUOLT_CONTENT", saved->c_str(), 1); else unsetenv("QUOLT_CONTENT");
 }
 
@@ -123,4 +142,20 @@ TEST_F(ResourcesTest, StreamingAssetsAreReadByFileNameAndBytes) {
     EXPECT_FALSE(Resources::ReadStreamingAsset(bad)) << bad;
     EXPECT_EQ(refused.Count(LogLevel::Error), 1) << bad;
   }
+}
+
+// Images named by file are read from the content root in use, like every other resource.
+TEST_F(ResourcesTest, ImageFilesComeFromTheContentRootInUse) {
+  const fs::path root = fs::path(QUOLT_TEST_OUTPUT_DIR) / "image_root";
+  fs::remove_all(root);
+  fs::create_directories(root / "images");
+  ASSERT_TRUE(engine::Image(24, 12, engine::Rgba8{10, 200, 30, 255}).SavePNG((root / "images" / "RootProbe.png").string()));
+  Resources::SetContentRoot(root);
+  LogCapture capture;
+  auto image = engine::Images::Get("RootProbe");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 24);
+  EXPECT_EQ(image->GetPixel(3, 3), (engine::Rgba8{10, 200, 30, 255}));
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 0);
+  engine::Images::Remove("RootProbe");
 }

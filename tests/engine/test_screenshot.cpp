@@ -2,6 +2,7 @@
 // known places; the runner's command line and failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -155,6 +156,47 @@ TEST(Runner, UnknownSceneAndUnwritableScreenshotFailWithALine) {
   EXPECT_NE(r.ToJson().find("\"frames\":2"), std::string::npos);
 }
 
+// A data folder or a font asked for by name that cannot be used stops the run before the
+// first frame, with one error line and exit status 2.
+TEST(Runner, AnUnusableDataFolderOrFontIsAnError) {
+  { std::ofstream(OutputPath("not_a_folder")) << "x"; }
+  struct Case {
+    std::string dataDir, font, error;
+  };
+  const std::vector<Case> cases{
+      {OutputPath("not_a_folder"), "", "the data folder \"" + OutputPath("not_a_folder") + "\" cannot be used: "},
+      {OutputPath("not_a_folder") + "/save", "", "the data folder \"" + OutputPath("not_a_folder") + "/save\" cannot be used: "},
+      {"", OutputPath("no_such_font.ttf"), "the font \"" + OutputPath("no_such_font.ttf") + "\" cannot be used"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    RunOptions o;
+    o.headless = true;
+    o.frames = 2;
+    o.dataDir = c.dataDir;
+    o.fontPath = c.font;
+    RunReport r = engine::Run(o, [](RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
+    EXPECT_EQ(r.exitCode, 2) << c.error;
+    EXPECT_EQ(r.frames, 0);
+    EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+    EXPECT_EQ(log.Count(LogLevel::Error), c.font.empty() ? 1 : 2) << "the font library's own line, then ours";
+    EXPECT_TRUE(log.Contains(c.error));
+  }
+  Fonts::SetDefaultPath({});
+
+  // A folder that does not exist yet is made.
+  LogCapture log;
+  RunOptions o;
+  o.headless = true;
+  o.frames = 2;
+  o.dataDir = OutputPath("fresh_data_dir/inner");
+  std::filesystem::remove_all(OutputPath("fresh_data_dir"));
+  RunReport r = engine::Run(o, [](RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
+  EXPECT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST(CommandLine, FlagsValuesAndErrors) {
   auto parse = [](std::vector<const char*> args, RunOptions& o) {
     args.insert(args.begin(), "quolt");
@@ -199,6 +241,9 @@ TEST(CommandLine, FlagsValuesAndErrors) {
   }
   RunOptions h;
   EXPECT_TRUE(parse({"--help"}, h).help);
+  RunOptions v;
+  EXPECT_TRUE(parse({"--version"}, v).version);
+  EXPECT_FALSE(parse({"--version=2"}, v).ok);
   std::string usage = Usage();
   for (const char* flag : {"--headless", "--frames", "--scene", "--data-dir", "--seed", "--screenshot", "--replay",
                            "--record", "--fullscreen"})

@@ -16,6 +16,8 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/input/input_system.h"
+#include "game/input/binding_overrides.h"
 #include "game/core/asset_loading.h"
 #include "game/level_test_fixture.h"
 #include "game/localisation/language.h"
@@ -150,6 +152,33 @@ TEST_F(ObjectsTest, SignTextIsTheLocalisedKeyAndTheBoardFitsIt) {
   ASSERT_GT(preferred * 0.1f, WoodenSign::_minCanvasWidth);
   EXPECT_NEAR(longSign->_canvasRect->rect().width, preferred * 0.1f + WoodenSign::_textPadding, 1e-3f);
   EXPECT_NEAR(shortSign->_canvasRect->rect().width, WoodenSign::_minCanvasWidth + WoodenSign::_textPadding, 1e-3f);
+}
+
+TEST_F(ObjectsTest, SignNamesTheBoundControlOfTheDeviceInUseAndFollowsChanges) {
+  game::AssetOverrides::SetText("Language", R"({"es": {}, "en": {"grow": "Press {Increase} to grow"}, "ru": {}})");
+  game::Language::SetGameLanguage("en");
+  engine::InputSystem::Reset();
+  QuoltLevel* level = MakeLevel(1);
+  WoodenSign* sign = MakeSign({0, 0, 0}, "grow");
+  ASSERT_TRUE(StartLevel(level));
+  EXPECT_EQ(sign->_textComponent->text, "Press Z to grow");
+  const float keyWidth = sign->_canvasRect->rect().width;
+
+  engine::InputSystem::Instance().OnGamepadButton("leftShoulder", true);
+  Frames(1);
+  EXPECT_EQ(sign->_textComponent->text, "Press X to grow") << "a pad in use: its button";
+  const auto& grow = game::BindingOverrides::Slots()[1];
+  ASSERT_EQ(grow.action, "Increase");
+  ASSERT_TRUE(game::BindingOverrides::Rebind(grow, game::BindingDevice::gamepad, "<Gamepad>/leftShoulder"));
+  Frames(1);
+  EXPECT_EQ(sign->_textComponent->text, "Press LB to grow") << "a rebinding shows at once";
+
+  engine::InputSystem::Instance().OnKey("d", true);
+  ASSERT_TRUE(game::BindingOverrides::Rebind(grow, game::BindingDevice::keyboard, "<Keyboard>/space"));
+  Frames(1);
+  EXPECT_EQ(sign->_textComponent->text, "Press Space to grow");
+  EXPECT_GT(sign->_canvasRect->rect().width, keyWidth - 1e-3f) << "the board fits the new text";
+  engine::InputSystem::Reset();
 }
 
 TEST_F(ObjectsTest, SignOpensForTheSteeredFigureAndClosesWhenItLeaves) {

@@ -235,7 +235,9 @@ TEST_F(GameManagerTest, UnreadableStoredTextIsKeptAndAFreshRecordUsed) {
   LogCapture log;
   Record r = GameManager::GetPersistenceData();
   EXPECT_FALSE(r.HasLevelList());
-  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  // Said once in a run, however often the record is read (a HUD reads it four times).
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(GameManager::GetUIButtonSetState("jumpButton"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("could not be read; a fresh record is used"));
   EXPECT_EQ(store().GetString("QuoltData.backup"), broken);
   EXPECT_EQ(store().GetString("QuoltData"), broken);  // reading never writes the record
@@ -246,6 +248,16 @@ TEST_F(GameManagerTest, UnreadableStoredTextIsKeptAndAFreshRecordUsed) {
   EXPECT_EQ(GameManager::GetPersistenceData().LevelCount(), 12);
   EXPECT_EQ(store().GetString("QuoltData.backup"), broken);
   EXPECT_FALSE(store().HasKey("QuoltData.backup.1"));
+
+  // A record that goes bad again after that save is reported again, and so is the same text in
+  // the next run.
+  store().SetString("QuoltData", broken);
+  GameManager::GetPersistenceData();
+  GameManager::GetPersistenceData();
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  game::DrelmSingletons::ResetAll();
+  GameManager::GetPersistenceData();
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
 }
 
 TEST_F(GameManagerTest, WrongMemberTypeIsAnUnreadableRecordToo) {

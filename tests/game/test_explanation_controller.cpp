@@ -20,6 +20,7 @@
 #include "game/level_test_fixture.h"
 #include "game/localisation/language.h"
 #include "game/objects/explanation_controller.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/explanation_prefab.h"
 
 using game::Explanation_Controller;

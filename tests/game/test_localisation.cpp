@@ -123,7 +123,7 @@ TEST_F(LanguageTest, ShippedFileHasEveryKeyInEveryLanguage) {
   Language::SetGameLanguage("ru");
   EXPECT_EQ(Language::GetREALLanString("loadingMessage"), "Загрузка...");
   Language::SetGameLanguage("es");
-  EXPECT_EQ(Language::GetREALLanString("name_lvl_012"), "12. La gran meta");
+  EXPECT_EQ(Language::GetREALLanString("name_lvl_012"), "12. Todo junto");
 }
 
 // --- text overwrite ---

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/input_system.h"
@@ -26,6 +27,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "game/core/data_assets.h"
@@ -96,7 +98,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--size" && (v = next())) {
       if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
     } else {
-      std::fprintf(stderr, "unknown or incomplete option: %s\n", a.c_str());
+      std::fprintf(stderr, "figure_strip: unknown or incomplete option \"%s\" (see --help)\n", a.c_str());
       return false;
     }
   }
@@ -153,6 +155,15 @@ void Trace(int frame, const game::QuoltPlayerController& figure) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) return 2;
+  if (!engine::Resources::CheckContentRoot()) return 1;
+  // A name that is no asset would give an empty strip: say so instead, as a tool does.
+  for (const auto& [what, name] : {std::pair<const char*, const std::string&>{"figure", o.figure},
+                                   std::pair<const char*, const std::string&>{"sound set", o.sounds}}) {
+    if (!engine::Resources::Find(name)) {
+      std::fprintf(stderr, "figure_strip: there is no %s named \"%s\" in the content\n", what, name.c_str());
+      return 2;
+    }
+  }
 
   engine::RuntimeConfig config;
   config.seed = 1;

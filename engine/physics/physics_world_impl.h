@@ -1,0 +1,400 @@
+#pragma once
+// Inside the physics world: the records kept per body and per collider, the
+// Box2D conversions they share, and PhysicsWorld::Impl, whose members live in
+// the file of their concept (as Box2D splits world, body, fixture, contact
+// and callbacks):
+//   physics_world.cpp         the world, its step and the transform sync
+//   physics_bodies.cpp        bodies and Rigidbody2D
+//   physics_shapes.cpp        shapes (fixtures) and the colliders
+//   physics_contacts.cpp      contact bookkeeping and the reports
+//   physics_queries.cpp       casts and overlaps
+//   physics_layer_filter.cpp  the 32-layer collision matrix
+// Only these files include it (and Box2D with it).
+//
+// Box2D facts these files lean on (measured on 2.4.1):
+// - Its filter bits are 16-bit, so the 32-layer matrix lives in our own
+//   b2ContactFilter and queries filter in their own loop.
+// - b2ShapeCast disagrees with itself on an initial overlap and b2TestOverlap
+//   counts the 0.01 polygon skin, so casts and overlaps are done here with
+//   b2Distance on the bare shapes (conservative advancement).
+// - Chain edges collide from one side only; a chain is made of two fixtures,
+//   one per winding, so both sides collide and inner corners stay smooth.
+// - Sensor contacts have no manifold points.
+// - The library is built with assertions on: shapes are checked before they
+//   are handed over (degenerate boxes, chain points too close together).
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/runtime.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------
+// Internal records
+// ---------------------------------------------------------------------------
+namespace physics_detail {
+
+struct BodyState {
+  PhysicsWorld::Impl* world = nullptr;
+  b2Body* body = nullptr;
+  Transform* transform = nullptr;
+  Rigidbody2D* rb = nullptr;  // nullptr: the body of one static collider
+  std::vector<ColliderState*> colliders;
+  Vec2 lastPos;       // the transform's world pose as last written to or read from the body
+  float lastRot = 0;  // degrees
+  size_t index = 0;
+  int depth = 0;
+  bool moveQueued = false;
+  Vec2 moveTarget;
+  bool rotateQueued = false;
+  float rotateTarget = 0;
+  bool restoreVelocity = false;
+  bool warnedPose = false;
+  b2Vec2 savedVelocity{0, 0};
+  float savedAngular = 0;
+};
+
+// Contact data of a report, pair-oriented: normals from the pair's first
+// collider toward its second, the second's velocity relative to the first.
+struct ReportData {
+  bool ready = false;
+  Vec2 relVel;
+  Vec2 normal;
+  ContactPoint2D points[Collision2D::kMaxContacts];
+  int pointCount = 0;
+};
+
+// The behaviours of one object, kept while its components stay the same
+// (same count, none destroyed).
+struct ReceiverCache {
+  const GameObject* object = nullptr;
+  std::vector<Handle<Component>> snapshot;
+  std::vector<Behaviour*> behaviours;
+
+  const std::vector<Behaviour*>& For(GameObject& go) {
+    if (!Valid(go)) Refresh(go);
+    return behaviours;
+  }
+  bool Valid(const GameObject& go) const {
+    if (&go != object || go.components().size() != snapshot.size()) return false;
+    for (const auto& h : snapshot)
+      if (!h.alive()) return false;
+    return true;
+  }
+  void Refresh(GameObject& go) {
+    object = &go;
+    snapshot.clear();
+    behaviours.clear();
+    for (const auto& c : go.components()) {
+      snapshot.emplace_back(c.get());
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+    }
+  }
+};
+
+// A short copy of a receiver list, on the stack when it fits.
+class ReceiverList {
+ public:
+  void Assign(const std::vector<Behaviour*>& from) {
+    size_ = from.size();
+    if (size_ <= kInline) {
+      std::copy(from.begin(), from.end(), inline_);
+      data_ = inline_;
+    } else {
+      heap_ = from;
+      data_ = heap_.data();
+    }
+  }
+  size_t size() const { return size_; }
+  Behaviour* operator[](size_t i) const { return data_[i]; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  Behaviour* inline_[kInline];
+  std::vector<Behaviour*> heap_;
+  Behaviour** data_ = inline_;
+  size_t size_ = 0;
+};
+
+struct ColliderState {
+  PhysicsWorld::Impl* world = nullptr;
+  Collider2D* owner = nullptr;
+  BodyState* body = nullptr;
+  b2Fixture* fixtures[2] = {nullptr, nullptr};  // [0] is the one queries look at
+  int fixtureCount = 0;
+  Affine2 builtRel;  // collider local space → body space when the shape was built
+  bool built = false;
+  int layer = 0;
+  size_t index = 0;
+  bool warnedShape = false;
+  bool warnedLayer = false;
+  ReceiverCache ownReceivers;   // behaviours on the collider's object
+  ReceiverCache bodyReceivers;  // behaviours on its body's object
+};
+
+// Conversions and small shared pieces.
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+inline b2BodyType ToB2(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      break;
+  }
+  return b2_dynamicBody;
+}
+
+inline ColliderState* StateOf(b2Fixture* f) {
+  return reinterpret_cast<ColliderState*>(f->GetUserData().pointer);
+}
+
+inline int DepthOf(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+struct ProxyCollector {
+  const b2BroadPhase* broadPhase;
+  std::vector<b2FixtureProxy*>* out;
+  bool QueryCallback(int32 id) {
+    out->push_back(static_cast<b2FixtureProxy*>(broadPhase->GetUserData(id)));
+    return true;
+  }
+};
+
+// A shape swept by a query, in its own frame at the origin.
+struct MovingShape {
+  b2Vec2 verts[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};  // b2Vec2 does not initialise itself
+  int count = 1;
+  float radius = 0;
+  float angle = 0;  // radians
+};
+
+struct CastResult {
+  float t = 0;
+  b2Vec2 point{0, 0};
+  b2Vec2 normal{0, 0};
+};
+
+}  // namespace physics_detail
+
+using physics_detail::BodyState;
+using physics_detail::ColliderState;
+using physics_detail::ReceiverCache;
+using physics_detail::ReceiverList;
+using physics_detail::ReportData;
+using physics_detail::CastResult;
+using physics_detail::DepthOf;
+using physics_detail::FromB2;
+using physics_detail::MovingShape;
+using physics_detail::ProxyCollector;
+using physics_detail::StateOf;
+using physics_detail::ToB2;
+
+struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilter {
+  struct PairKey {
+    std::uint64_t a, b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+  };
+  struct Pair {
+    Handle<Collider2D> a, b;  // a has the smaller instance id
+    std::vector<b2Contact*> contacts;
+    bool reported = false;        // enter queued or delivered, exit not yet
+    bool reportedTrigger = false;
+    bool enteredA = false, enteredB = false;  // which sides have seen the enter
+    bool touchedSinceDispatch = false;
+    int sensorContacts = 0;   // of `contacts`, those with a trigger
+    bool freshEnter = false;  // `enter` was captured at the first touch since the pair went quiet
+    bool triggerAtEnter = false;
+    std::uint32_t epoch = 0;
+    ReportData enter;
+  };
+  enum class EventKind { Enter, Stay, Exit };
+  struct Event {
+    EventKind kind;
+    bool trigger;
+    Pair* pair;
+    std::uint32_t epoch;
+    bool useEnterData;
+  };
+
+  explicit Impl(PhysicsWorld* owner);
+
+  ~Impl() override;
+
+  PhysicsWorld* self;
+  b2World world;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<BodyState*> ordered;  // bodies of rigidbodies, parents first
+  bool orderDirty = true;
+  LayerMask matrix[kLayerCount];
+  std::map<PairKey, Pair> pairs;
+  std::vector<Event> events;
+  bool dispatching = false;
+  bool hooked = false;
+  const Scene* unloadingScene = nullptr;  // its objects get no reports while it is torn down
+  std::vector<Handle<Rigidbody2D>> moveQueue;
+  std::vector<b2FixtureProxy*> scratchProxies;
+  // Stamp of the last sync (frame, step, inside a step).
+  std::uint64_t syncFrame = ~0ull, syncStep = ~0ull;
+  bool syncFixed = false;
+
+  // --- layers -------------------------------------------------------------
+  int LayerOf(ColliderState& cs);
+
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+
+  void RefilterAll();
+
+  void EnsureHooked();
+
+  class SceneLoadedSignal final : public RuntimeSystem {
+   public:
+    explicit SceneLoadedSignal(Impl* w) : world_(w) {}
+    void OnSceneLoaded() override { world_->unloadingScene = nullptr; }
+
+   private:
+    Impl* world_;
+  };
+
+  // --- bodies -------------------------------------------------------------
+  BodyState* CreateBody(Transform& t, Rigidbody2D* rb);
+
+  void DestroyBody(BodyState* s);
+
+  void ApplyMass(BodyState& b);
+
+  void WakeAround(BodyState& b);
+
+  // --- colliders ----------------------------------------------------------
+  BodyState* FindBodyFor(Collider2D& c);
+
+  static Affine2 BodyBase(const Transform& bt, const Affine2* worldMatrix);
+
+  Affine2 RelativeToBody(ColliderState& cs);
+
+  static Affine2 ChainBelow(const Transform& bodyT, const Transform& colT);
+
+  void DestroyFixtures(ColliderState& cs);
+
+  void WarnShape(ColliderState& cs, const std::string& what);
+
+  void Build(ColliderState& cs, const Affine2& rel);
+
+  void Attach(ColliderState& cs, BodyState& b);
+
+  void Detach(ColliderState& cs);
+
+  void AttachToBest(ColliderState& cs);
+
+  void AddCollider(Collider2D& c);
+
+  void RemoveCollider(Collider2D& c, bool report = true);
+
+  void ReattachIfMoved(Collider2D& c);
+
+  void Rebuild(Collider2D& c);
+
+  void AddBody(Rigidbody2D& rb);
+
+  void RemoveBody(Rigidbody2D& rb);
+
+  // --- sync ---------------------------------------------------------------
+  void MarkSynced();
+
+  void EnsureSynced();
+
+  void SyncAll();
+
+  void RebuildOrder();
+
+  void ApplyQueuedMoves(float dt);
+
+  void WriteBack();
+
+  static void WriteOne(BodyState& b, b2Vec2 p, float a);
+
+  // --- contacts -----------------------------------------------------------
+  static bool Orient(b2Contact* c, ColliderState** first, ColliderState** second, bool* swapped);
+
+  static void ReadContact(b2Contact* c, bool swapped, ReportData* d, bool* haveNormal);
+
+  void BeginContact(b2Contact* c) override;
+
+  void EndContact(b2Contact* c) override;
+
+  static bool IsSensor(b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
+
+  static bool PairIsTrigger(const Pair& p) { return p.sensorContacts > 0; }
+
+  static bool PairAwake(const Pair& p);
+
+  static Vec2 CentreRelVel(const Pair& p);
+
+  void Prepare(const Event& e, ReportData* d);
+
+  void DispatchAll();
+
+  void Deliver(const Event& e);
+
+  void DeliverExit(Pair& p, bool trigger, Collider2D* gone, ColliderState* goneState, Rigidbody2D* goneRb);
+
+  void FlushExits(Collider2D& c, ColliderState* cs, Rigidbody2D* rb);
+
+  void FlushExits(Collider2D& c, Rigidbody2D* rb) { FlushExits(c, c.state_, rb); }
+
+  // Still enabled but without a body (its body just went away with it).
+  static bool LeftSimulation(Collider2D& c) { return !c.state_ || !c.state_->body; }
+
+  static Rigidbody2D* AttachedRb(Collider2D& c);
+
+  static bool Receives(Behaviour& b);
+
+  static bool Alive(const Object& o) { return o.token()->target != nullptr; }
+
+  void Describe(Collider2D& me, Collider2D& other, const Event& e, std::optional<ReportData>* dataSlot,
+                std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
+
+  void CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
+                std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
+
+  // --- queries ------------------------------------------------------------
+  struct QueryHit {
+    ColliderState* cs;
+    CastResult r;
+  };
+
+  std::vector<QueryHit> Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
+                              LayerMask mask);
+
+  static RaycastHit2D ToHit(const QueryHit& h, Vec2 origin, Vec2 direction, float requested);
+
+  std::vector<RaycastHit2D> CastAll(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
+                                    LayerMask mask, bool firstOnly);
+
+  std::vector<Collider2D*> Overlaps(const MovingShape& shape, Vec2 point, LayerMask mask);
+
+  static MovingShape Point() { return MovingShape{}; }
+  static MovingShape Circle(float r);
+  static MovingShape Box(Vec2 size, float angleDeg);
+};
+
+}  // namespace engine
