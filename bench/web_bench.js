@@ -35,12 +35,13 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
   const profile = web.newProfile();
   try {
     // Time to first frame: a fresh profile each load (nothing cached), then warm loads.
-    const cold = [], warm = [], steps = [];
+    const cold = [], warm = [], steps = [], coldSteps = [];
     for (let i = 0; i < LOADS; ++i) {
       const p = web.newProfile();
       const s = await web.open(p);
       await s.page.goto(server.url);
       cold.push(await web.firstFrame(s.page));
+      coldSteps.push(await s.page.evaluate(() => window.quoltTimes));
       await s.page.reload();
       warm.push(await web.firstFrame(s.page));
       steps.push(await s.page.evaluate(() => window.quoltTimes));
@@ -50,9 +51,11 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
     console.log(`first frame, fresh browser: median ${median(cold).toFixed(0)} ms (${cold.map((x) => x.toFixed(0)).join(', ')})`);
     console.log(`first frame, reload:        median ${median(warm).toFixed(0)} ms (${warm.map((x) => x.toFixed(0)).join(', ')})`);
 
-    const at = (k) => median(steps.map((t) => t[k]));
-    console.log(`  reload, median: page script ${at('page').toFixed(0)} ms, game code and data ready ` +
-                `${at('runtime').toFixed(0)} ms, first frame drawn ${at('firstFrame').toFixed(0)} ms`);
+    for (const [name, list] of [['fresh', coldSteps], ['reload', steps]]) {
+      const at = (k) => median(list.map((t) => t[k]));
+      console.log(`  ${name}, median: page script ${at('page').toFixed(0)} ms, game code and data ready ` +
+                  `${at('runtime').toFixed(0)} ms, first frame drawn ${at('firstFrame').toFixed(0)} ms`);
+    }
 
     // Level_1 at the phone viewport, the figure standing.
     const s = await web.open(profile);

@@ -84,8 +84,8 @@ cmake --build "$BUILD" --parallel "$JOBS" --target quolt
 # --- the site: page, game files, icons, offline copy ---------------------------------------------
 mkdir -p "$SITE"
 cp "$BUILD"/app/quolt.js "$BUILD"/app/quolt.wasm "$BUILD"/app/quolt.data "$SITE/"
-cp engine/platform/web/page/index.html engine/platform/web/page/manifest.webmanifest \
-   engine/platform/web/page/icon.svg "$SITE/"
+sed "s/@WASM_BYTES@/$(stat -c %s "$SITE/quolt.wasm")/" engine/platform/web/page/index.html >"$SITE/index.html"
+cp engine/platform/web/page/manifest.webmanifest engine/platform/web/page/icon.svg "$SITE/"
 CHROMIUM_FLAGS=(--headless --disable-gpu --hide-scrollbars --enable-unsafe-swiftshader)
 [ "$(id -u)" -eq 0 ] && CHROMIUM_FLAGS+=(--no-sandbox)
 for size in 192 512; do

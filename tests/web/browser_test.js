@@ -36,25 +36,28 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(OUT, name) });
 }
 
-// Touch through the DevTools protocol: a held stick and a second finger on the jump button.
+// Touch through the DevTools protocol: a held stick and a second finger on the jump button
+// (when the level shows it).
 async function holdStickAndJump(page, seconds) {
   const cdp = await page.context().newCDPSession(page);
   const knob = await web.waitForUi(page, 'Knob');
-  const jump = await web.waitForUi(page, 'JumpButton');
+  // The jump button shows once the level has taught it; until then the stick alone.
+  const jump = await web.uiCentre(page, 'JumpButton');
   const stick = (dx) => ({ x: knob.x + dx, y: knob.y, id: 1 });
   const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   await send('touchStart', [stick(0)]);
   for (let i = 1; i <= 6; ++i) await send('touchMove', [stick(knob.w * 0.15 * i)]);
   const steps = Math.round(seconds * 10);
   for (let i = 0; i < steps; ++i) {
-    if (i % 10 === 3) await send('touchStart', [stick(knob.w * 0.9), { x: jump.x, y: jump.y, id: 2 }]);
-    if (i % 10 === 5) {
+    if (jump && i % 10 === 3) await send('touchStart', [stick(knob.w * 0.9), { x: jump.x, y: jump.y, id: 2 }]);
+    if (jump && i % 10 === 5) {
       await send('touchEnd', [stick(knob.w * 0.9)]);
       await page.screenshot({ path: path.join(OUT, 'level1-playing.png') }).catch(() => {});
     }
     await send('touchMove', [stick(knob.w * 0.9)]);
     await page.waitForTimeout(100);
   }
+  if (!jump) await page.screenshot({ path: path.join(OUT, 'level1-playing.png') }).catch(() => {});
   await send('touchEnd', []);
   await cdp.detach();
 }

@@ -9,6 +9,8 @@ Module['preRun'].push(function () {
   FS.mkdir(root);
   FS.mount(IDBFS, {}, root);
   ENV['XDG_DATA_HOME'] = root;
+  // The game's content is packed into the page's data file at /content.
+  ENV['QUOLT_CONTENT'] = '/content';
   addRunDependency('quolt-data');
   FS.syncfs(true, function (err) {
     if (err) console.warn('Saved progress could not be read from the browser (' + err + '); starting fresh.');

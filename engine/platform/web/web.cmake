@@ -9,9 +9,17 @@ check_cxx_source_compiles([[
 #include <charconv>
 int main() { char b[32]; double d = 0; std::from_chars(b, b + 1, d); return std::to_chars(b, b + 32, 1.5).ptr == b; }
 ]] QUOLT_HAS_FLOAT_CHARCONV)
+check_cxx_source_compiles([[
+#include <algorithm>
+#include <vector>
+int main() { std::vector<int> v{1}; return std::ranges::find(v, 1) == v.end(); }
+]] QUOLT_HAS_RANGES_FIND)
 unset(CMAKE_REQUIRED_FLAGS)
 if(NOT QUOLT_HAS_FLOAT_CHARCONV)
   add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/compat/charconv_floating.h")
+endif()
+if(NOT QUOLT_HAS_RANGES_FIND)
+  add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/compat/ranges_find.h")
 endif()
 
 # GCC's -Wshadow=local has no clang spelling; the desktop builds keep that check.
@@ -29,8 +37,7 @@ foreach(lib SDL2 SDL2_ttf SDL2_mixer SDL2_image)
   endif()
 endforeach()
 
-# Content is packed into the page's data file and read from /content.
-set(QUOLT_CONTENT_DIR "/content")
+# Content is packed into the page's data file at /content (pre.js points QUOLT_CONTENT there).
 set(QUOLT_WEB_FONTS "" CACHE PATH "Folder with the (subset) DejaVu fonts for the page")
 
 # Link settings of the game's page: quolt.js, quolt.wasm and quolt.data (scripts/web.sh puts
@@ -40,7 +47,7 @@ function(quolt_web_executable target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-    -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sLZ4=1
+    -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sLZ4=1
     -lidbfs.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=quolt_sdl_deps -sEXPORTED_RUNTIME_METHODS=ccall
     "SHELL:--js-library ${web}/sdl_deps.js"
     "SHELL:--pre-js ${web}/pre.js"
