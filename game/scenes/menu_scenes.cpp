@@ -260,7 +260,7 @@ engine::Prefab PreviewTemplate(MainLevels_Manager* manager) {
       *slots[i] = star;
     }
     RectTransform* gems = UiRect("Gems", &root.transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 18}, {200, 54});
-    RectTransform* gemIcon = UiRect("Icon", &gems->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {40, 48});
+    RectTransform* gemIcon = UiRect("Icon", &gems->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {26, 0}, {52, 48});
     AddImage(gemIcon->gameObject(), GemSprite(), Color::White());
     RectTransform* gemText = UiRect("Count", &gems->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84, 0});
     preview->_gemsText = AddText(gemText->gameObject(), "0", 44, kInk, engine::TextAnchor::MiddleLeft);
