@@ -66,9 +66,11 @@ class LevelCameraRig : public engine::Behaviour {
     if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>(); cam && hasBounds_)
       cam->SetViewLimits(min_, max_);
     if (snap) {
-      // The first figure is shown where it stands, not flown to.
+      // The first figure is shown where it stands, not flown to, on a still view:
+      // whatever shook the view while the level was being set up is dropped.
       snap = false;
       velocity_ = {};
+      if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>()) cam->ClearImpulses();
       transform().SetPosition({goal.x, goal.y, p.z});
       return;
     }
