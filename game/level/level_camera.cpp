@@ -35,7 +35,7 @@ class LevelCameraRig : public engine::Behaviour {
   float lookAheadDamping = 0.6f;
   float clearAhead = 1.0f;   // world units in front of a moving target kept clear of the controls
   float clearPixels = 6.0f;  // gap between the target and a control, screen pixels
-  float controlsLift = 0.6f;  // share of the controls' height the view drops while they are shown
+  float controlsLift = 0.45f;  // share of the controls' height the view drops while they are shown
   bool snap = true;  // place the view on the target at once on the next frame
 
  protected:
