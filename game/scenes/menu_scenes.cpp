@@ -236,8 +236,12 @@ engine::Prefab PreviewTemplate(MainLevels_Manager* manager) {
     cardImg->borderScale = 0.6f;
     RectTransform* pic = UiRect("Picture", &root.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {260, 186});
     engine::UIImage* picImg = AddImage(pic->gameObject(), nullptr, Color::White());
-    RectTransform* lock = UiRect("Lock", &pic->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {96, 120});
-    AddImage(lock->gameObject(), LockSprite(), kInk);
+    // The lock on a white badge, so it reads on any picture, also on a faded card.
+    RectTransform* lock = UiRect("Lock", &pic->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {150, 150});
+    AddImage(lock->gameObject(), CircleSprite(), Color{1, 1, 1, 0.95f});
+    RectTransform* lockIcon = UiRect("Icon", &lock->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4},
+                                     {88, 110});
+    AddImage(lockIcon->gameObject(), LockSprite(), kInk);
     RectTransform* stars = UiRect("Stars", &root.transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 84}, {260, 80});
     auto* preview = root.AddComponent<LevelPreview>();
     Handle<LevelStar>* slots[] = {&preview->_star1, &preview->_star2, &preview->_star3};
