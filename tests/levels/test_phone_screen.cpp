@@ -30,6 +30,7 @@
 #include "game/objects/wooden_sign.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/hud_manager.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ struct Findings {
 class ScreenWatch : public engine::RuntimeSystem {
  public:
   ScreenWatch(Findings& out, int every) : out_(out), every_(every) {}
+  // The controls shown all along, as on a touch screen (whatever decides it otherwise).
+  void OnFrameStart() override {
+    if (auto* hud = dynamic_cast<game::Hud_Manager*>(game::QuoltLevel::HudCanvas())) hud->ShowOnScreenControls(true);
+  }
   void OnDraw() override {
     ++frame_;
     if (frame_ % every_ != 0 || !game::QuoltLevel::instance()) return;
