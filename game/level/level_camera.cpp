@@ -35,6 +35,7 @@ class LevelCameraRig : public engine::Behaviour {
   float lookAheadDamping = 0.6f;
   float clearAhead = 1.0f;   // world units in front of a moving target kept clear of the controls
   float clearPixels = 6.0f;  // gap between the target and a control, screen pixels
+  float controlsLift = 0.45f;  // share of the controls' height the view drops while they are shown
   bool snap = true;  // place the view on the target at once on the next frame
 
  protected:
@@ -62,13 +63,19 @@ class LevelCameraRig : public engine::Behaviour {
 
     const engine::Vec3 p = transform().position();
     engine::Vec2 goal{tp.x + f->offset.x + ahead_, tp.y + f->offset.y};
+    // While the on-screen controls are shown the figure sits higher on the
+    // screen, so the floor ahead of it stays above the thumbs.
+    if (const engine::Camera* cam = gameObject().GetComponent<engine::Camera>())
+      goal.y -= controlsLift * BottomControlsHeight(engine::Screen::width(), engine::Screen::height(), *cam);
     goal = KeepClearOfControls(Clamp(goal), *t, tp);
     if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>(); cam && hasBounds_)
       cam->SetViewLimits(min_, max_);
     if (snap) {
-      // The first figure is shown where it stands, not flown to.
+      // The first figure is shown where it stands, not flown to, on a still view:
+      // whatever shook the view while the level was being set up is dropped.
       snap = false;
       velocity_ = {};
+      if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>()) cam->ClearImpulses();
       transform().SetPosition({goal.x, goal.y, p.z});
       return;
     }
@@ -97,8 +104,23 @@ class LevelCameraRig : public engine::Behaviour {
     // Levels are played towards the right: the view may run past the map's
     // right end by the width of the buttons' corner, so the goal and what lies
     // before it can come out from under the buttons.
+    // And below the map's bottom by the controls' height, so the floor the
+    // figure walks on can come up above the thumbs (the ground is drawn on
+    // below the map).
     const float right = max_.x + RightControlsWidth(w, h, *cam);
-    return {axis(c.x, min_.x, right, halfW), axis(c.y, min_.y, max_.y, halfH)};
+    const float bottom = min_.y - BottomControlsHeight(w, h, *cam);
+    return {axis(c.x, min_.x, right, halfW), axis(c.y, bottom, max_.y, halfH)};
+  }
+
+  // The world height of the on-screen controls from the screen's bottom edge (0 while hidden).
+  static float BottomControlsHeight(int w, int h, const engine::Camera& cam) {
+    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
+    if (!hud) return 0;
+    float px = 0;
+    for (const engine::Rect& a : hud->ControlAreasOnScreen()) px = std::max(px, static_cast<float>(h) - a.y);
+    (void)w;
+    const float ppu = cam.PixelsPerUnit(h);
+    return ppu > 0 ? px / ppu : 0;
   }
 
   // The world width of the on-screen controls in the screen's right half

@@ -53,13 +53,13 @@ void PlayerSize::ApplyGeometry() {
   }
 }
 
-void PlayerSize::ApplyTransformation(bool isBigger, bool validTransformation, bool shakeView) {
+void PlayerSize::ApplyTransformation(bool isBigger, bool validTransformation) {
   QuoltPlayerController* c = Player_MainController();
   if (!c) return;
   StopCoroutine(habilityRestoreRUtinee);
   engine::Animator* animator = c->Component_Animator();
   PlayerSound* sound = c->Component_Sound();
-  engine::CameraShakeSource* shake = shakeView ? c->Component_ImpulseSource() : nullptr;
+  engine::CameraShakeSource* shake = c->Component_ImpulseSource();
   float lockTime = 0;
   if (validTransformation) {
     ApplyGeometry();

@@ -1,5 +1,6 @@
 #include "game/prefabs/color_prefabs.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "game/prefabs/authored_object.h"
@@ -8,6 +9,7 @@
 #include "engine/render/shapes.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/component.h"
 #include "game/objects/color_cube.h"
 
 namespace game {
@@ -36,6 +38,49 @@ engine::GameObject* Child(engine::GameObject& parent, const char* name, engine::
   go->layer = parent.layer;
   return go;
 }
+
+// Each color has its own symbol as well, for players who can't tell the colors
+// apart: blue a disc, red a triangle, yellow a diamond (white, tinted when drawn).
+engine::SpriteRef ColorSymbolSprite(Quolt::ColorCubeColor color) {
+  switch (color) {
+    case Quolt::ColorCubeColor::Blue:
+      return ShapeSprite("color_symbol_blue", [] { return engine::shapes::Circle(44); }, {0.5f, 0.5f});
+    case Quolt::ColorCubeColor::Red:
+      return ShapeSprite("color_symbol_red", [] { return engine::shapes::Triangle(50, 44, 4); }, {0.5f, 0.5f});
+    case Quolt::ColorCubeColor::Yellow:
+      return ShapeSprite("color_symbol_yellow", [] {
+        return engine::shapes::Polygon(48, 48, {{24, 0}, {48, 24}, {24, 48}, {0, 24}}, 4);
+      }, {0.5f, 0.5f});
+    case Quolt::ColorCubeColor::Null: break;
+  }
+  return nullptr;
+}
+
+// The open cube's own color: a strong outline in it (the faded fill inside is
+// dimmed by the cube's faded tint, the outline is not).
+engine::SpriteRef CubeOpenRimSprite() {
+  return ShapeSprite("colorcube_open_rim", [] {
+    return engine::shapes::RoundedRect(100, 100, 14,
+                                       engine::ShapeStyle{engine::Color::Clear(), false, engine::Color::White(),
+                                                          engine::Color::White(), 7, 1, 1});
+  }, {0.5f, 0.5f});
+}
+
+// Shows the open look's outline and symbol exactly while the cube shows its
+// faded sprite, and the solid look's symbol while it shows the solid one.
+class ColorCubeLook : public engine::Behaviour {
+ public:
+  engine::Handle<engine::SpriteRenderer> offSprite, solidSymbol, openRim, openSymbol;
+
+ protected:
+  void LateUpdate() override {
+    const engine::SpriteRenderer* off = offSprite.get();
+    const bool open = off && off->enabled();
+    if (engine::SpriteRenderer* r = solidSymbol.get()) r->SetEnabled(!open);
+    if (engine::SpriteRenderer* r = openRim.get()) r->SetEnabled(open);
+    if (engine::SpriteRenderer* r = openSymbol.get()) r->SetEnabled(open);
+  }
+};
 
 // A rounded block with a darker rim and a light bevel along its top; white, tinted per color.
 engine::SpriteRef CubeSolidSprite() {
@@ -129,6 +174,23 @@ engine::Prefab ColorCubePrefab(ColorCubeValues v) {
     engine::SpriteRenderer* off = AddSprite(*offGo, CubeFadedSprite(v.cubeColor), engine::Color::White(), 3);
     off->SetSize(v.size);
     off->SetEnabled(false);
+    // The color's symbol, and the open look that keeps the cube's color.
+    auto* look = go.AddComponent<ColorCubeLook>();
+    look->offSprite = off;
+    if (engine::SpriteRef symbol = ColorSymbolSprite(v.cubeColor)) {
+      const float k = 0.36f * std::min(v.size.x, v.size.y);
+      engine::SpriteRenderer* solidSymbol = AddSprite(*Child(go, "Symbol"), symbol, engine::Color{1, 1, 1, 0.8f}, 4);
+      solidSymbol->SetSize({k, k});
+      engine::SpriteRenderer* openSymbol = AddSprite(*Child(go, "OpenSymbol"), symbol, art, 4);
+      openSymbol->SetSize({k, k});
+      openSymbol->SetEnabled(false);
+      look->solidSymbol = solidSymbol;
+      look->openSymbol = openSymbol;
+    }
+    engine::SpriteRenderer* rim = AddSprite(*Child(go, "OpenRim"), CubeOpenRimSprite(), art, 4);
+    rim->SetSize(v.size);
+    rim->SetEnabled(false);
+    look->openRim = rim;
     auto* cube = go.AddComponent<ColorCube>();
     cube->onSprite = on;
     cube->offSprite = off;
@@ -150,6 +212,9 @@ engine::Prefab ColorSwitchPrefab(ColorSwitchValues v) {
     const engine::Color art = ColorCubeArtColor(v.switchColor);
     engine::SpriteRenderer* base = AddSprite(go, SwitchBaseSprite(), engine::Color::White(), 4);
     (void)base;
+    // The color's symbol on the base plate.
+    if (engine::SpriteRef symbol = ColorSymbolSprite(v.switchColor))
+      AddSprite(*Child(go, "Symbol", {0, 0.12f, 0}), symbol, Darker(art, 0.85f), 5)->SetSize({0.17f, 0.17f});
     engine::GameObject* readyGo = Child(go, "On", {0, 0.2f, 0});
     engine::SpriteRenderer* ready = AddSprite(*readyGo, SwitchButtonSprite(false), art, 3);
     engine::GameObject* pressedGo = Child(go, "Off", {0, 0.2f, 0});

@@ -227,7 +227,9 @@ QuoltPlayerController* BuildFigure(GameObject& root, const FigureAuthoredValues&
   body->SetFreezeRotation(true);
   auto* animator = root.AddComponent<engine::Animator>();
   root.AddComponent<engine::AudioSource>();
-  root.AddComponent<engine::CameraShakeSource>();
+  // A footstep of a normal figure moves the view by well under a pixel (felt, not seen);
+  // a big figure's steps and a size change still show.
+  root.AddComponent<engine::CameraShakeSource>()->amplitudeGain = 0.06f;
   root.AddComponent<PlayerInput>();
 
   // pelvis (positioned and scaled by the size component) with the body's rim

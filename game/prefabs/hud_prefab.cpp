@@ -71,9 +71,8 @@ engine::SpriteRef Disc() {
   return MakeSprite("disc", [] { return engine::shapes::Circle(208); });
 }
 
-engine::SpriteRef CoinSprite() {
-  return MakeSprite("coin", [] { return engine::shapes::Circle(132, Outlined(kGold, kGoldEdge, 14)); });
-}
+// The currency: the same gold gem as in the level and on the level cards.
+engine::SpriteRef CoinSprite() { return menu::GemSprite(); }
 
 // The menus' widget helpers; HUD images catch pointers unless told otherwise.
 engine::RectTransform* UiObject(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
@@ -165,7 +164,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});
   AddImage(coins->gameObject(), Pill(), kPanel, true, false);
   engine::RectTransform* icon = UiObject("CoinIcon", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0},
-                                         {66, 66});
+                                         {72, 66});
   AddImage(icon->gameObject(), CoinSprite(),
            Color::White(), false, false);
   engine::RectTransform* coinText = UiObject("CoinsText", &coins->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {104, 0},

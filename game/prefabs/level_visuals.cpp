@@ -305,6 +305,38 @@ void AppendTileGround(ShapeDrawer& drawer, const TileLayer& layer, engine::Color
       }
     }
   }
+  // The ground goes on past the map's bottom and sides, so a view that has to
+  // run past the map's edge (to keep the figure clear of the on-screen
+  // controls) shows more earth, not the sky behind it.
+  const float kBeyond = 12.0f;
+  const float w = static_cast<float>(layer.width);
+  // The shade a cell's earth has at its top and bottom (darker under more ground).
+  auto shadeAt = [&](int col, int row, float along) {
+    int depth = 0;
+    while (depth < 3 && solid(col, row - depth - 1)) ++depth;
+    return engine::Color::Lerp(earth, earthDeep, std::min(1.0f, (static_cast<float>(depth) + along) / 3.0f));
+  };
+  auto extend = [&](float x0, float x1, float y0, float y1, engine::Color top, engine::Color bottom, bool grassOnTop) {
+    const Poly rect{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    FillConvex(drawer, rect, y1, top, y0, bottom);
+    if (grassOnTop) FillConvex(drawer, ClipConvex(rect, 1, y1 - grassDepth, 1), y1, grass, y1 - grassDepth, grassDark);
+  };
+  const int last = layer.height - 1;
+  for (int col = 0; col < layer.width; ++col)
+    if (solid(col, last)) {
+      const engine::Color c = shadeAt(col, last, 1);
+      extend(static_cast<float>(col), static_cast<float>(col + 1), -kBeyond, 0, c, earthDeep, false);
+    }
+  for (int row = 0; row < layer.height; ++row) {
+    const float top = static_cast<float>(layer.height - row), bottom = top - 1;
+    for (int col : {0, layer.width - 1}) {
+      if (!solid(col, row)) continue;
+      const float x0 = col == 0 ? -kBeyond : w, x1 = col == 0 ? 0 : w + kBeyond;
+      extend(x0, x1, bottom, top, shadeAt(col, row, 0), shadeAt(col, row, 1), !solid(col, row - 1));
+    }
+  }
+  if (solid(0, last)) extend(-kBeyond, 0, -kBeyond, 0, shadeAt(0, last, 1), earthDeep, false);
+  if (solid(layer.width - 1, last)) extend(w, w + kBeyond, -kBeyond, 0, shadeAt(layer.width - 1, last, 1), earthDeep, false);
 }
 
 }  // namespace game

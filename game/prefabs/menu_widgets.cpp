@@ -98,10 +98,15 @@ engine::SpriteRef CircleSprite() {
 engine::SpriteRef StarSprite() {
   return Make("star", [] { return engine::shapes::Star(120, 5, 0.5f, 6, Fill(Color::White())); });
 }
+// The game's one currency look, the level's gold cut gem: the HUD counter, the
+// completion panel and the level cards all show it.
 engine::SpriteRef GemSprite() {
   return Make("gem", [] {
-    std::vector<Vec2> pts{{60, 3}, {117, 53}, {60, 137}, {3, 53}};
-    return engine::shapes::Polygon(120, 140, pts, 4, Outlined(kTeal, Hex(0x1E9C8F), 6));
+    std::vector<Vec2> pts{{28, 12}, {112, 12}, {136, 44}, {70, 124}, {4, 44}};
+    engine::ShapeStyle style = Outlined(Color{1.0f, 0.78f, 0.22f, 1}, Color{0.72f, 0.43f, 0.04f, 1}, 8);
+    style.verticalGradient = true;
+    style.fillBottom = Color{0.86f, 0.67f, 0.19f, 1};
+    return engine::shapes::Polygon(140, 128, pts, 8, style);
   });
 }
 engine::SpriteRef ArrowSprite() {

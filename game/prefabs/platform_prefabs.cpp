@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
@@ -24,7 +25,7 @@ const engine::Color kPlankTop{0.6f, 0.88f, 0.9f, 1};
 const engine::Color kRail{0.23f, 0.21f, 0.31f, 0.22f};
 const engine::Color kSpringBase{0.45f, 0.47f, 0.6f, 1};
 const engine::Color kSpringPad{0.95f, 0.45f, 0.42f, 1};
-const engine::Color kCoil{0.55f, 0.6f, 0.72f, 1};
+const engine::Color kCoil{0.3f, 0.33f, 0.46f, 1};  // dark steel, so the coils read against sky and bushes
 
 // A sprite drawn at `size` world units (nine-sliced when it has borders: the corners
 // and the rim keep their size however long the plank).
@@ -104,17 +105,24 @@ void BuildSpring(engine::GameObject& go, const SpringPlatformValues& v) {
   box->SetSize(v.size);
   const float h = v.size.y, w = v.size.x;
   AddSized(go, "Base", RoundedSprite("spring_base"), {0, -h * 0.36f, 0}, {w, h * 0.28f}, 6, kSpringBase);
-  // The coil: a zigzag between base and pad.
-  engine::GameObject* coilGo = engine::GameObject::Create("Coil", &go.transform());
-  auto* coil = coilGo->AddComponent<engine::LineRenderer>();
-  coil->useWorldSpace = false;
-  const int turns = 4;
-  coil->SetPositionCount(turns + 1);
-  for (int i = 0; i <= turns; ++i)
-    coil->SetPosition(i, {(i % 2 ? 0.3f : -0.3f) * w, -h * 0.25f + h * 0.5f * static_cast<float>(i) / turns, 0});
-  coil->widthMultiplier = 0.09f;
-  coil->SetColor(kCoil);
-  coil->sortingOrder = 5;
+  // The coils: tight upright zigzags between base and pad, one every 0.75
+  // units of width, so even a wide, low platform reads as a row of springs.
+  const int coils = std::max(1, static_cast<int>(std::lround(w / 0.75f)));
+  for (int k = 0; k < coils; ++k) {
+    engine::GameObject* coilGo = engine::GameObject::Create(k == 0 ? "Coil" : "Coil" + std::to_string(k + 1),
+                                                            &go.transform());
+    coilGo->transform().SetLocalPosition({w * ((static_cast<float>(k) + 0.5f) / static_cast<float>(coils) - 0.5f), 0, 0});
+    auto* coil = coilGo->AddComponent<engine::LineRenderer>();
+    coil->useWorldSpace = false;
+    const int turns = 6;
+    const float half = std::min(0.16f, 0.3f * w / static_cast<float>(coils));
+    coil->SetPositionCount(turns + 1);
+    for (int i = 0; i <= turns; ++i)
+      coil->SetPosition(i, {(i % 2 ? half : -half), -h * 0.25f + h * 0.5f * static_cast<float>(i) / turns, 0});
+    coil->widthMultiplier = std::min(0.08f, h * 0.16f);
+    coil->SetColor(kCoil);
+    coil->sortingOrder = 5;
+  }
   engine::GameObject* padGo = engine::GameObject::Create("Pad", &go.transform());
   padGo->transform().SetLocalPosition({0, h * 0.36f, 0});
   AddSized(*padGo, "PadLook", RoundedSprite("spring_pad"), {0, 0, 0}, {w, h * 0.3f}, 7, kSpringPad);

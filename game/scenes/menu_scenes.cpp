@@ -240,8 +240,12 @@ engine::Prefab PreviewTemplate(MainLevels_Manager* manager) {
     cardImg->borderScale = 0.6f;
     RectTransform* pic = UiRect("Picture", &root.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {260, 186});
     engine::UIImage* picImg = AddImage(pic->gameObject(), nullptr, Color::White());
-    RectTransform* lock = UiRect("Lock", &pic->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {96, 120});
-    AddImage(lock->gameObject(), LockSprite(), kInk);
+    // The lock on a white badge, so it reads on any picture, also on a faded card.
+    RectTransform* lock = UiRect("Lock", &pic->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {150, 150});
+    AddImage(lock->gameObject(), CircleSprite(), Color{1, 1, 1, 0.95f});
+    RectTransform* lockIcon = UiRect("Icon", &lock->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4},
+                                     {88, 110});
+    AddImage(lockIcon->gameObject(), LockSprite(), kInk);
     RectTransform* stars = UiRect("Stars", &root.transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 84}, {260, 80});
     auto* preview = root.AddComponent<LevelPreview>();
     Handle<LevelStar>* slots[] = {&preview->_star1, &preview->_star2, &preview->_star3};
@@ -264,7 +268,7 @@ engine::Prefab PreviewTemplate(MainLevels_Manager* manager) {
       *slots[i] = star;
     }
     RectTransform* gems = UiRect("Gems", &root.transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 18}, {200, 54});
-    RectTransform* gemIcon = UiRect("Icon", &gems->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {40, 48});
+    RectTransform* gemIcon = UiRect("Icon", &gems->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {26, 0}, {52, 48});
     AddImage(gemIcon->gameObject(), GemSprite(), Color::White());
     RectTransform* gemText = UiRect("Count", &gems->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84, 0});
     preview->_gemsText = AddText(gemText->gameObject(), "0", 44, kInk, engine::TextAnchor::MiddleLeft);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/physics/collider2d.h"
@@ -112,6 +113,40 @@ TEST_F(ColorObjectsTest, FadedLookIsHalfGreyAtDisableAlpha) {
   ASSERT_TRUE(StartLevel(level));
   EXPECT_EQ(cube->offSprite->color, (engine::Color{0.5f, 0.5f, 0.5f, 0.25f}));
   EXPECT_EQ(cube->onSprite->color, game::ColorCubeArtColor(Color::Blue));  // keeps its own color
+}
+
+TEST_F(ColorObjectsTest, AnOpenCubeKeepsItsColorAndEachColorHasItsOwnSymbol) {
+  QuoltLevel* level = MakeLevel(1);
+  level->startColor = Color::Red;  // red cubes open, blue and yellow solid
+  ColorCube* cubes[] = {Cube(Color::Blue, {0, 0, 0}), Cube(Color::Red, {2, 0, 0}), Cube(Color::Yellow, {4, 0, 0})};
+  ASSERT_TRUE(StartLevel(level));
+  runtime().Frame();
+  auto renderer = [](ColorCube* c, const char* child) {
+    engine::Transform* t = c->transform().Find(child);
+    return t ? t->gameObject().GetComponent<engine::SpriteRenderer>() : nullptr;
+  };
+  std::set<const void*> symbols;
+  for (ColorCube* c : cubes) {
+    const bool open = !c->IsActive();
+    engine::SpriteRenderer* rim = renderer(c, "OpenRim");
+    engine::SpriteRenderer* solidSymbol = renderer(c, "Symbol");
+    engine::SpriteRenderer* openSymbol = renderer(c, "OpenSymbol");
+    ASSERT_TRUE(rim && solidSymbol && openSymbol);
+    // Open: an outline and the symbol in the cube's own color, untouched by the faded tint.
+    EXPECT_EQ(rim->enabled(), open);
+    EXPECT_EQ(openSymbol->enabled(), open);
+    EXPECT_EQ(solidSymbol->enabled(), !open);
+    EXPECT_EQ(rim->color, game::ColorCubeArtColor(c->cubeColor));
+    EXPECT_EQ(openSymbol->color, game::ColorCubeArtColor(c->cubeColor));
+    symbols.insert(solidSymbol->sprite.get());
+  }
+  EXPECT_TRUE(!cubes[1]->IsActive() && cubes[0]->IsActive());
+  EXPECT_EQ(symbols.size(), 3u) << "three colors, three symbols";
+  // Switching to blue: the red cube turns solid and shows its white symbol again.
+  cubes[1]->SetGlobalColorValue(Color::Blue);
+  runtime().Frame();
+  EXPECT_FALSE(renderer(cubes[1], "OpenRim")->enabled());
+  EXPECT_TRUE(renderer(cubes[1], "Symbol")->enabled());
 }
 
 TEST_F(ColorObjectsTest, FigureInReadySwitchBroadcastsItsColorOnce) {

@@ -3,6 +3,7 @@
 // screen size: no text draws outside its box.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,17 @@ class TextFitTest : public MenuTest {
       runtime().RunFrames(30);
       game::MainLevels_Manager* m = Selector();
       ASSERT_TRUE(m);
+      std::set<std::string> titles;
       for (int i = 0; i < 15; ++i) {
-        // The advert button shows on locked levels; show it on every one to try its text.
+        m->SelectNewIndex(i);
+        // The advert button shows on some locked levels; show it on every one to try its text.
         if (engine::UIButton* ads = m->_adsButton.get()) ads->gameObject().SetActive(true);
         runtime().RunFrames(3);
         EXPECT_GT(DrawAndCheck(std::string(lang) + " level card " + std::to_string(i + 1), spills), 1);
-        if (i == 5) SaveShot(std::string("text_fit_select_") + lang, w, h);
-        m->StepBy(1);
+        if (i == 6) SaveShot(std::string("text_fit_select_") + lang, w, h);
+        if (m->_titleText) titles.insert(m->_titleText->text);
       }
+      EXPECT_GE(titles.size(), 12u) << "every level's name was tried";
 
       // The level's HUD with its pause and completion panels up.
       game::Hud_Manager* hud = game::BuildLevelHud(nullptr, {0, 0, 0, 0});

@@ -65,9 +65,17 @@ TEST(LevelLook, Level1ShowsSkyGroundAndTheSteeredFigureAtTheCentre) {
     ASSERT_TRUE(shot);
     const int w = shot->width(), h = shot->height();
 
-    // Sky at the top (the gradient, not the camera's flat clear color).
-    EXPECT_TRUE(IsSky(shot->GetPixel(w / 2, 2)));
-    EXPECT_NE(shot->GetPixel(w / 2, 2), shot->GetPixel(w / 2, h / 3));
+    // Sky along most of the top row (clouds drift across it), a gradient and
+    // not the camera's flat clear color.
+    int skyColumns = 0, skyX = -1;
+    for (int x = 0; x < w; x += w / 32)
+      if (IsSky(shot->GetPixel(x, 2))) {
+        ++skyColumns;
+        if (skyX < 0) skyX = x;
+      }
+    EXPECT_GE(skyColumns, 16);
+    ASSERT_GE(skyX, 0);
+    EXPECT_NE(shot->GetPixel(skyX, 2), shot->GetPixel(skyX, h / 5));
 
     // The view stays inside the map: the bottom row is ground all the way.
     for (int x = 4; x < w; x += w / 16) EXPECT_TRUE(IsEarth(shot->GetPixel(x, h - 2))) << "x " << x;

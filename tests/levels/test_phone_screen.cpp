@@ -72,6 +72,7 @@ struct Findings {
   std::vector<std::string> outside;   // frames where the shake shows beyond the map
   std::vector<std::string> inFront;   // scenery drawn in front of a figure
   std::vector<std::string> boardsOff; // frames where an open sign board runs off the screen
+  std::vector<std::string> shakenAtStart;
   int boardsSeen = 0;
   int figureParts = 0;
 };
@@ -90,6 +91,8 @@ class ScreenWatch : public engine::RuntimeSystem {
     if (!cam || !figure || !hud) return;
     ++out_.framesLooked;
     if (out_.framesLooked == 1) CheckDrawOrder();
+    // A level starts on a still view.
+    if (frame_ <= 6 && cam->shakeOffset() != engine::Vec2{}) out_.shakenAtStart.push_back("frame " + std::to_string(frame_));
     const int w = engine::Screen::width(), h = engine::Screen::height();
     const std::string at = "frame " + std::to_string(frame_);
 
@@ -250,6 +253,7 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
       EXPECT_TRUE(found.covered.empty()) << "a control covers the figure at " << FirstFew(found.covered);
       EXPECT_TRUE(found.outside.empty()) << "the shaken view shows beyond the map at " << FirstFew(found.outside);
       EXPECT_GT(found.figureParts, 5);
+      EXPECT_TRUE(found.shakenAtStart.empty()) << "the view shakes as the level starts at " << FirstFew(found.shakenAtStart);
       EXPECT_TRUE(found.boardsOff.empty()) << "a sign board runs off the screen at " << FirstFew(found.boardsOff);
       boardsSeen += found.boardsSeen;
       EXPECT_TRUE(found.inFront.empty()) << "drawn in front of the figures: " << FirstFew(found.inFront);
