@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/log.h"
@@ -229,6 +230,47 @@ TEST(Images, ShapesAreAntiAliasedAndUnknownNamesGetOneWarning) {
   EXPECT_EQ(Images::Get("circle"), Images::Get("circle")) << "cached by name";
 }
 
+TEST(Images, BlockwiseDistanceImagesMatchThePixelByPixelOnes) {
+  // Edges cross blocks at every angle; outlines, gradients, softness and
+  // sizes that are not whole blocks.
+  ShapeStyle outlined = ShapeStyle::Outlined(Color{0.2f, 0.6f, 0.9f, 1}, Color{0, 0, 0, 0.8f}, 3);
+  ShapeStyle graded;
+  graded.verticalGradient = true;
+  graded.fill = Color{1, 0.5f, 0, 0.9f};
+  graded.fillBottom = Color{0.1f, 0.2f, 1, 1};
+  ShapeStyle soft;
+  soft.softness = 6;
+  const std::vector<Vec2> star{{30, 2}, {38, 24}, {60, 26}, {42, 40}, {50, 62}, {30, 48}, {10, 62}, {18, 40}, {1, 26}, {22, 24}};
+  struct Case {
+    const char* name;
+    int w, h;
+    std::function<float(Vec2)> d;
+    ShapeStyle st;
+  };
+  const Case cases[] = {
+      {"circle", 77, 77, [](Vec2 p) { return shapes::CircleDistance(p, {38.5f, 38.5f}, 30); }, ShapeStyle{}},
+      {"outlined box", 101, 45, [](Vec2 p) { return shapes::RoundedBoxDistance(p, {50, 22}, {44, 18}, 9); }, outlined},
+      {"graded blobs", 130, 61,
+       [](Vec2 p) {
+         return std::min(shapes::CircleDistance(p, {30, 35}, 25), shapes::RoundedBoxDistance(p, {80, 40}, {40, 12}, 10));
+       },
+       graded},
+      {"soft ring", 64, 64, [](Vec2 p) { return std::fabs(shapes::CircleDistance(p, {32, 32}, 22)) - 5; }, soft},
+      {"star", 63, 63, [&star](Vec2 p) { return shapes::PolygonDistance(p, star); }, outlined},
+  };
+  for (const Case& c : cases) {
+    const Image slow = shapes::FromDistance(c.w, c.h, c.d, c.st);
+    const Image fast = shapes::FromExactDistance(c.w, c.h, c.d, c.st);
+    int differ = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const Rgba8 a = slow.GetPixel(x, y), b = fast.GetPixel(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differ;
+      }
+    EXPECT_EQ(differ, 0) << c.name;
+  }
+}
+
 TEST(Images, PngRoundTripAndBadFiles) {
   Image img = shapes::Star(48, 5, 0.5f, 2);
   std::string path = OutputPath("star_roundtrip.png");
@@ -373,6 +415,14 @@ TEST(Camera, MainPrefersTheTaggedCameraAndConvertsPoints) {
   auto* cam = mainGo->AddComponent<Camera>();
   cam->orthographicSize = 5;
   mainGo->transform().SetPosition({3, 1, -10});
+  EXPECT_EQ(Camera::main(), cam);
+  // Disabled cameras and cameras on inactive objects are passed over.
+  cam->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), other->GetComponent<Camera>());
+  other->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  other->SetActive(true);
+  cam->SetEnabled(true);
   EXPECT_EQ(Camera::main(), cam);
   Vec2 s = cam->WorldToScreenPoint({3, 1, 0});
   EXPECT_FLOAT_EQ(s.x, 200);
