@@ -2,6 +2,7 @@
 // a software surface.
 #include <SDL.h>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,9 @@ class SdlDrawDevice final : public DrawDevice {
   ~SdlDrawDevice() override {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    for (auto& [key, t] : tinted_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    tinted_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -47,6 +51,9 @@ class SdlDrawDevice final : public DrawDevice {
     if (w == surface_->w && h == surface_->h) return;
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    for (auto& [key, t] : tinted_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    tinted_.clear();
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -90,8 +97,19 @@ class SdlDrawDevice final : public DrawDevice {
       for (int i = 0; i < b.indexCount; ++i) local_[i] = idx[b.firstIndex + i] - b.firstVertex;
       const Vertex* v = verts.data() + b.firstVertex;
       constexpr int stride = static_cast<int>(sizeof(Vertex));
-      int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride,
-                                     reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x, stride,
+      const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
+      int colorStride = stride;
+      // The software renderer blends a tinted texture at about three times
+      // the cost of a plain one: a texture drawn with one steady tint is
+      // drawn from a copy with the tint baked in.
+      if (software_ && tex)
+        if (SDL_Texture* baked = TintedFor(*b.texture, v, b.vertexCount)) {
+          tex = baked;
+          white_.assign(static_cast<size_t>(b.vertexCount), SDL_Color{255, 255, 255, 255});
+          colors = white_.data();
+          colorStride = static_cast<int>(sizeof(SDL_Color));
+        }
+      int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
                                      b.vertexCount, local_.data(), b.indexCount, 4);
       if (rc != 0 && !warned_) {
         warned_ = true;
@@ -115,7 +133,15 @@ class SdlDrawDevice final : public DrawDevice {
         ++it;
       }
     }
-    stats_.texturesCached = static_cast<int>(textures_.size());
+    for (auto it = tinted_.begin(); it != tinted_.end();) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = tinted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    stats_.texturesCached = static_cast<int>(textures_.size() + tinted_.size());
   }
 
   bool ReadPixels(Image& out) override {
@@ -138,6 +164,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_Texture* texture = nullptr;
     std::uint32_t version = 0;
     std::uint64_t lastUsed = 0;
+    std::uint32_t seenVersion = 0;  // tinted copies: the image's version when last asked for
     int w = 0, h = 0;
   };
 
@@ -171,6 +198,65 @@ class SdlDrawDevice final : public DrawDevice {
     return t.texture;
   }
 
+  // The texture of img with the batch's one tint multiplied in, or null when
+  // the batch has no single tint, the tint is white, or it has not stayed
+  // the same since the last frame (a fading tint is not baked every frame).
+  SDL_Texture* TintedFor(const Image& img, const Vertex* v, int count) {
+    const Rgba8 c = v[0].color;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return nullptr;
+    for (int i = 1; i < count; ++i)
+      if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a) return nullptr;
+    const std::uint64_t tint = (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
+    const TintKey key{img.id(), tint};
+    auto it = tinted_.find(key);
+    if (it == tinted_.end()) {
+      if (tinted_.size() >= kMaxTinted) return nullptr;
+      CachedTexture fresh;
+      fresh.lastUsed = frame_;
+      fresh.seenVersion = img.version();
+      tinted_.emplace(key, fresh);
+      return nullptr;  // baked if seen again, unchanged, on the next frame
+    }
+    CachedTexture& t = it->second;
+    const bool steady = t.lastUsed + 1 >= frame_ && t.seenVersion == img.version();
+    t.lastUsed = frame_;
+    t.seenVersion = img.version();
+    if (t.texture && t.version == img.version()) return t.texture;
+    if (!steady || img.empty()) return nullptr;  // an image or a tint that changes every frame is not baked
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    if (!t.texture) return nullptr;
+    t.w = img.width();
+    t.h = img.height();
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    // As the renderer's colour and alpha modulation does it: channel * tint / 255.
+    std::vector<Rgba8> px(img.data(), img.data() + static_cast<size_t>(img.width()) * img.height());
+    for (Rgba8& p : px) {
+      p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
+      p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
+      p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
+      p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
+    }
+    upload_.resize(px.size());
+    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, px.data(), img.width() * 4,
+                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
+    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    t.version = img.version();
+    ++stats_.textureUploads;
+    return t.texture;
+  }
+
+  struct TintKey {
+    std::uint64_t image;
+    std::uint64_t tint;
+    bool operator==(const TintKey&) const = default;
+  };
+  struct TintKeyHash {
+    size_t operator()(const TintKey& k) const { return std::hash<std::uint64_t>()(k.image * 0x9E3779B97F4A7C15ull ^ k.tint); }
+  };
+  static constexpr size_t kMaxTinted = 64;
+
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   std::shared_ptr<Window> window_;
@@ -178,6 +264,8 @@ class SdlDrawDevice final : public DrawDevice {
   std::uint64_t frame_ = 0;
   bool warned_ = false;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
+  std::unordered_map<TintKey, CachedTexture, TintKeyHash> tinted_;
+  std::vector<SDL_Color> white_;
   std::vector<int> local_;
   std::vector<std::uint32_t> upload_;
 };

@@ -154,6 +154,14 @@ TEST(SpriteRenderer, TintMultipliesAndSlicedKeepsBorders) {
   EXPECT_NEAR(edge.g, 128, 1);
   EXPECT_EQ(DrawFixture::At(frame, 100, 100).r, 0) << "the middle stretches";
   EXPECT_EQ(DrawFixture::At(frame, 52, 100).r, 0) << "borders keep their 10 pixels";
+  // A steady translucent tint looks the same on every frame, also once the
+  // software renderer draws it from a copy with the tint baked in.
+  go->GetComponent<SpriteRenderer>()->color = {0.2f, 1, 0.6f, 0.5f};
+  std::vector<Rgba8> seen;
+  for (int i = 0; i < 4; ++i) seen.push_back(DrawFixture::At(f.Frame(), 45, 100));
+  for (const Rgba8& c : seen) EXPECT_TRUE(Near(c, seen.front(), 1)) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+  const Rgba8 clear = DrawFixture::At(f.Frame(), 5, 5);  // background
+  EXPECT_NEAR(seen.back().g, (255 + clear.g) / 2, 2) << "half the tint over the background";
 }
 
 // --- SpriteMask ---------------------------------------------------------------------
