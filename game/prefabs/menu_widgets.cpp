@@ -42,6 +42,10 @@ engine::Image CloudStrip() {
     float d = 1e9f;
     for (const auto& b : blobs)
       for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+        // Both shapes of a blob lie within 1.6 r of its centre across: a blob
+        // at least that much farther away than the nearest so far cannot be
+        // nearer (a pixel of margin for rounding), so it is not asked.
+        if (std::fabs(p.x - (b.x + off)) - b.r * 1.6f - 1.0f >= d) continue;
         d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
         d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
                                                            {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
