@@ -2,6 +2,7 @@
 // a software surface.
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,10 @@ class SdlDrawDevice final : public DrawDevice {
       local_.resize(static_cast<size_t>(b.indexCount));
       for (int i = 0; i < b.indexCount; ++i) local_[i] = idx[b.firstIndex + i] - b.firstVertex;
       const Vertex* v = verts.data() + b.firstVertex;
+      // The software renderer scales a picture that reaches past the screen
+      // into a scratch surface of its whole size before it blits the visible
+      // part: pictures are cut to the screen here first.
+      if (software_ && tex && ClipQuadsToScreen(v, b.vertexCount, local_)) v = clipped_.data();
       constexpr int stride = static_cast<int>(sizeof(Vertex));
       const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
       int colorStride = stride;
@@ -198,6 +203,65 @@ class SdlDrawDevice final : public DrawDevice {
     return t.texture;
   }
 
+  // When the batch is made of upright rectangles (four vertices each, two
+  // triangles among them, texture coordinates following x and y) of which at
+  // least one reaches past the screen: copies them into clipped_, cut to the
+  // screen with their texture coordinates to match, and returns true.
+  bool ClipQuadsToScreen(const Vertex* v, int count, const std::vector<int>& indices) {
+    if (count % 4 != 0 || indices.size() != static_cast<size_t>(count / 4 * 6)) return false;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+      const int g = indices[i] / 4;
+      if (indices[i + 1] / 4 != g || indices[i + 2] / 4 != g) return false;
+    }
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    bool outside = false;
+    for (int q = 0; q < count; q += 4) {
+      const Vertex* c = v + q;
+      float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
+        y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
+      }
+      float ux0 = 0, ux1 = 0, vy0 = 0, vy1 = 0;  // texture coordinates at the edges
+      for (int k = 0; k < 4; ++k) {
+        const Vec2 p = c[k].position;
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;  // not upright
+        (p.x == x0 ? ux0 : ux1) = c[k].uv.x;
+        (p.y == y0 ? vy0 : vy1) = c[k].uv.y;
+      }
+      for (int k = 0; k < 4; ++k)  // texture coordinates must follow x and y alone
+        if (c[k].uv.x != (c[k].position.x == x0 ? ux0 : ux1) || c[k].uv.y != (c[k].position.y == y0 ? vy0 : vy1))
+          return false;
+      if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) outside = true;
+    }
+    if (!outside) return false;
+    clipped_.assign(v, v + count);
+    for (int q = 0; q < count; q += 4) {
+      Vertex* c = clipped_.data() + q;
+      float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
+        y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
+      }
+      float ux0 = 0, ux1 = 0, vy0 = 0, vy1 = 0;
+      for (int k = 0; k < 4; ++k) {
+        (c[k].position.x == x0 ? ux0 : ux1) = c[k].uv.x;
+        (c[k].position.y == y0 ? vy0 : vy1) = c[k].uv.y;
+      }
+      auto cut = [](float lo, float hi, float tlo, float thi, float at) {
+        return hi > lo ? tlo + (thi - tlo) * (at - lo) / (hi - lo) : tlo;
+      };
+      const float cx0 = std::clamp(x0, 0.0f, w), cx1 = std::clamp(x1, 0.0f, w);
+      const float cy0 = std::clamp(y0, 0.0f, h), cy1 = std::clamp(y1, 0.0f, h);
+      for (int k = 0; k < 4; ++k) {
+        const bool left = c[k].position.x == x0, top = c[k].position.y == y0;
+        c[k].position = {left ? cx0 : cx1, top ? cy0 : cy1};
+        c[k].uv = {cut(x0, x1, ux0, ux1, left ? cx0 : cx1), cut(y0, y1, vy0, vy1, top ? cy0 : cy1)};
+      }
+    }
+    return true;
+  }
+
   // The texture of img with the batch's one tint multiplied in, or null when
   // the batch has no single tint, the tint is white, or it has not stayed
   // the same since the last frame (a fading tint is not baked every frame).
@@ -266,6 +330,7 @@ class SdlDrawDevice final : public DrawDevice {
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
   std::unordered_map<TintKey, CachedTexture, TintKeyHash> tinted_;
   std::vector<SDL_Color> white_;
+  std::vector<Vertex> clipped_;
   std::vector<int> local_;
   std::vector<std::uint32_t> upload_;
 };

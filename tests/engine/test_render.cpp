@@ -164,6 +164,26 @@ TEST(SpriteRenderer, TintMultipliesAndSlicedKeepsBorders) {
   EXPECT_NEAR(seen.back().g, (255 + clear.g) / 2, 2) << "half the tint over the background";
 }
 
+TEST(SpriteRenderer, PictureReachingPastTheScreenShowsTheRightPart) {
+  // A 400-pixel ramp (red = x * 255 / 399) centred on the screen's left edge,
+  // stretched to 800 pixels: the screen shows its right half, and the
+  // picture's pixel under screen x is 200 + x / 2. The same upside down.
+  DrawFixture f;
+  auto ramp = std::make_shared<Image>(400, 4);
+  for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 4; ++y) ramp->SetPixel(x, y, {static_cast<std::uint8_t>(x * 255 / 399), 0, 255, 255});
+  GameObject* go = SpriteAt("Ramp", Sprite::Create(ramp, 1.0f), {0, 100, 0}, Color::White());
+  go->transform().SetLocalScale({2, 10, 1});
+  for (bool flipped : {false, true}) {
+    go->GetComponent<SpriteRenderer>()->flipX = flipped;
+    const Image frame = f.Frame();
+    for (int x : {0, 50, 120, 199}) {
+      const int texel = flipped ? 199 - x / 2 : 200 + x / 2;
+      EXPECT_NEAR(DrawFixture::At(frame, x + 0.5f, 100).r, texel * 255 / 399, 4) << "x " << x << " flipped " << flipped;
+    }
+  }
+}
+
 // --- SpriteMask ---------------------------------------------------------------------
 
 TEST(SpriteMask, LimitsMarkedSpritesToInsideOrOutside) {
