@@ -248,8 +248,12 @@ class SdlDrawDevice final : public DrawDevice {
         (c[k].position.x == x0 ? ux0 : ux1) = c[k].uv.x;
         (c[k].position.y == y0 ? vy0 : vy1) = c[k].uv.y;
       }
+      // Kept between the edge coordinates: a rectangle wholly beside the
+      // screen shrinks to nothing and must not ask for coordinates outside the
+      // texture (the renderer refuses the whole batch then).
       auto cut = [](float lo, float hi, float tlo, float thi, float at) {
-        return hi > lo ? tlo + (thi - tlo) * (at - lo) / (hi - lo) : tlo;
+        const float t = hi > lo ? tlo + (thi - tlo) * (at - lo) / (hi - lo) : tlo;
+        return std::clamp(t, std::min(tlo, thi), std::max(tlo, thi));
       };
       const float cx0 = std::clamp(x0, 0.0f, w), cx1 = std::clamp(x1, 0.0f, w);
       const float cy0 = std::clamp(y0, 0.0f, h), cy1 = std::clamp(y1, 0.0f, h);

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_device.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shapes.h"
@@ -182,6 +183,26 @@ TEST(SpriteRenderer, PictureReachingPastTheScreenShowsTheRightPart) {
       EXPECT_NEAR(DrawFixture::At(frame, x + 0.5f, 100).r, texel * 255 / 399, 4) << "x " << x << " flipped " << flipped;
     }
   }
+}
+
+TEST(DrawDevice, PictureWhollyBesideTheScreenDoesNotSpoilItsBatch) {
+  auto device = CreateOffscreenDevice(100, 100);
+  ASSERT_TRUE(device);
+  auto img = std::make_shared<Image>(8, 8, Rgba8{255, 0, 0, 255});
+  DrawList list;
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Vec2 seen[4] = {{-50, 10}, {60, 10}, {60, 90}, {-50, 90}};       // reaches past the left edge
+  const Vec2 beside[4] = {{300, 10}, {400, 10}, {400, 90}, {300, 90}};  // wholly beside the screen
+  list.AddQuad(img, img.get(), seen, uv, {255, 255, 255, 255});
+  list.AddQuad(img, img.get(), beside, uv, {255, 255, 255, 255});
+  ASSERT_EQ(list.batches().size(), 1u);
+  device->Begin(Color::Black());
+  device->Submit(list);
+  device->End();
+  Image out;
+  ASSERT_TRUE(device->ReadPixels(out));
+  EXPECT_EQ(out.GetPixel(30, 50).r, 255);
+  EXPECT_EQ(out.GetPixel(80, 50).r, 0);
 }
 
 // --- SpriteMask ---------------------------------------------------------------------
