@@ -205,6 +205,37 @@ TEST(DrawDevice, PictureWhollyBesideTheScreenDoesNotSpoilItsBatch) {
   EXPECT_EQ(out.GetPixel(80, 50).r, 0);
 }
 
+TEST(DrawDevice, ShadedRectanglesLookShadedWithoutSeams) {
+  // Two rectangles shaded top to bottom, meeting part-way through a pixel
+  // row, then one shaded side to side: every pixel is within a step or two
+  // of the straight blend, and no row or column is left unfilled.
+  auto device = CreateOffscreenDevice(100, 100);
+  ASSERT_TRUE(device);
+  DrawList list;
+  auto rect = [&list](float x0, float y0, float x1, float y1, Rgba8 a, Rgba8 b, bool vertical) {
+    const int base = list.BeginUntextured();
+    list.AddVertex({x0, y0}, a);
+    list.AddVertex({x1, y0}, vertical ? a : b);
+    list.AddVertex({x1, y1}, b);
+    list.AddVertex({x0, y1}, vertical ? b : a);
+    list.AddQuadIndices(base);
+  };
+  rect(0, -20, 50, 40.4f, {0, 0, 255, 255}, {0, 120, 255, 255}, true);  // reaches past the top
+  rect(0, 40.4f, 50, 100, {0, 120, 255, 255}, {0, 240, 15, 255}, true);
+  rect(50, 0, 100, 100, {250, 0, 0, 255}, {0, 0, 250, 255}, false);
+  device->Begin(Color::Black());
+  device->Submit(list);
+  device->End();
+  Image out;
+  ASSERT_TRUE(device->ReadPixels(out));
+  for (int y = 0; y < 100; ++y) {
+    const float yc = y + 0.5f;
+    const float g = yc < 40.4f ? 120 * (yc + 20) / 60.4f : 120 + 120 * (yc - 40.4f) / 59.6f;
+    EXPECT_NEAR(out.GetPixel(20, y).g, g, 3) << "row " << y;
+  }
+  for (int x = 50; x < 100; ++x) EXPECT_NEAR(out.GetPixel(x, 50).r, 250 * (1 - (x + 0.5f - 50) / 50), 3) << "column " << x;
+}
+
 // --- SpriteMask ---------------------------------------------------------------------
 
 TEST(SpriteMask, LimitsMarkedSpritesToInsideOrOutside) {
