@@ -111,6 +111,7 @@ class SdlDrawDevice final : public DrawDevice {
         vertexCount = static_cast<int>(banded_.size());
         indices = bandIndices_.data();
         indexCount = static_cast<int>(bandIndices_.size());
+        if (indexCount == 0) continue;  // all beside the screen
       }
       // The software renderer scales a picture that reaches past the screen
       // into a scratch surface of its whole size before it blits the visible
