@@ -4,8 +4,9 @@
 // starts itself again as the game for each run and times it from the fork to
 // the moment the child reports the frame drawn; the first run has an empty
 // data folder, the later ones find what the earlier runs left there. Also
-// prints the child's own figures: time in main() before the first frame and
-// the peak resident memory.
+// prints the child's own figures: time in main() before the first frame, its
+// CPU time (the figure to compare on a busy machine) and the peak resident
+// memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -68,6 +69,8 @@ int ChildMain(int fd, const std::string& dataDir, Clock::time_point mainStart) {
 struct StartRun {
   double total = 0;   // fork to first frame, seconds
   double inMain = 0;  // main() to first frame, seconds
+  double cpu = 0;     // the child's CPU time (user + system), seconds: unlike the
+                      // wall time, not stretched by other work on the machine
   long maxRssKb = 0;
 };
 
@@ -94,9 +97,13 @@ bool StartOnce(const std::string& dataDir, StartRun& out) {
   const auto t1 = Clock::now();
   close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
   if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   out.total = std::chrono::duration<double>(t1 - t0).count();
+  // The child leaves right after its first frame: all of its CPU time led to it.
+  auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
+  out.cpu = seconds(ru.ru_utime) + seconds(ru.ru_stime);
   std::sscanf(buf, "%lf %ld", &out.inMain, &out.maxRssKb);
   return true;
 }
@@ -118,11 +125,18 @@ void BM_ColdStartToMenuFrame(benchmark::State& state) {
   }
   std::filesystem::remove_all(data);
   if (g_runs.empty()) return;
-  std::vector<double> later;
-  for (size_t i = 1; i < g_runs.size(); ++i) later.push_back(g_runs[i].total);
+  std::vector<double> later, laterCpu;
+  for (size_t i = 1; i < g_runs.size(); ++i) {
+    later.push_back(g_runs[i].total);
+    laterCpu.push_back(g_runs[i].cpu);
+  }
   std::sort(later.begin(), later.end());
+  std::sort(laterCpu.begin(), laterCpu.end());
   state.counters["first_ms"] = g_runs[0].total * 1e3;
-  if (!later.empty()) state.counters["median_later_ms"] = later[later.size() / 2] * 1e3;
+  if (!later.empty()) {
+    state.counters["median_later_ms"] = later[later.size() / 2] * 1e3;
+    state.counters["median_later_cpu_ms"] = laterCpu[laterCpu.size() / 2] * 1e3;
+  }
 }
 BENCHMARK(BM_ColdStartToMenuFrame)->Iterations(7)->Unit(benchmark::kMillisecond);
 
@@ -136,9 +150,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   for (size_t i = 0; i < g_runs.size(); ++i)
-    std::printf("start %zu%s: %.1f ms to the first drawn menu frame (%.1f ms of it in main), peak RSS %.1f MB\n", i + 1,
-                i == 0 ? " (empty data folder)" : "", g_runs[i].total * 1e3, g_runs[i].inMain * 1e3,
-                static_cast<double>(g_runs[i].maxRssKb) / 1024.0);
+    std::printf("start %zu%s: %.1f ms to the first drawn menu frame (%.1f ms of it in main; %.1f ms of CPU), peak RSS %.1f MB\n",
+                i + 1, i == 0 ? " (empty data folder)" : "", g_runs[i].total * 1e3, g_runs[i].inMain * 1e3,
+                g_runs[i].cpu * 1e3, static_cast<double>(g_runs[i].maxRssKb) / 1024.0);
   benchmark::Shutdown();
   return 0;
 }

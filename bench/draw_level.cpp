@@ -1,14 +1,16 @@
 // Drawing the largest shipped level (Level_12) with the software renderer at
 // 1280x720: the level plays headless along its track and every fifth frame is
-// drawn (draw list built and rasterised offscreen), timed on its own. Prints the
-// median and slowest drawn frame and what a frame sends (triangles, batches,
-// pixels covered as screens). Arg: spike enemies added on the level's ground
+// drawn (draw list built and rasterised offscreen), timed on its own (thread
+// CPU time). Prints the median and slowest drawn frame and what a frame sends
+// (triangles, batches, pixels covered as screens by kind of fill). Arg: spike enemies added on the level's ground
 // (0 or 1000), drawn where the camera sees them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,15 +30,59 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr const char* kLevel = "Level_12";
 constexpr int kWarmFrames = 30;  // not counted: textures are made on the first frames
 constexpr int kDrawEvery = 5;
+
+// Pixels a frame's triangles cover, in screens, by the kind of fill the
+// software renderer does for them (clipped to the screen by clamping the
+// corners: close enough to tell where the pixels go).
+struct Coverage {
+  enum Kind { kFlat, kGradient, kTexture, kTintedTexture, kShadedTexture, kKinds };
+  double screens[kKinds] = {};
+  int triangles[kKinds] = {};
+  static constexpr const char* kNames[kKinds] = {"flat colour", "colour gradient", "untinted texture",
+                                                 "tinted texture", "texture with a colour gradient"};
+};
+
+Coverage Measure(const engine::DrawList& list, int w, int h) {
+  Coverage c;
+  const auto& v = list.vertices();
+  const auto& idx = list.indices();
+  auto clamp = [w, h](engine::Vec2 p) {
+    return engine::Vec2{std::clamp(p.x, 0.0f, static_cast<float>(w)), std::clamp(p.y, 0.0f, static_cast<float>(h))};
+  };
+  auto same = [](engine::Rgba8 a, engine::Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  for (const engine::DrawBatch& b : list.batches())
+    for (int i = 0; i + 2 < b.indexCount; i += 3) {
+      const engine::Vertex& p0 = v[static_cast<size_t>(idx[static_cast<size_t>(b.firstIndex + i)])];
+      const engine::Vertex& p1 = v[static_cast<size_t>(idx[static_cast<size_t>(b.firstIndex + i + 1)])];
+      const engine::Vertex& p2 = v[static_cast<size_t>(idx[static_cast<size_t>(b.firstIndex + i + 2)])];
+      const engine::Vec2 a = clamp(p0.position), bb = clamp(p1.position), cc = clamp(p2.position);
+      const double area = std::fabs((bb.x - a.x) * (cc.y - a.y) - (cc.x - a.x) * (bb.y - a.y)) * 0.5;
+      const bool uniform = same(p0.color, p1.color) && same(p0.color, p2.color);
+      const bool white = uniform && p0.color.r == 255 && p0.color.g == 255 && p0.color.b == 255 && p0.color.a == 255;
+      Coverage::Kind k = b.texture ? (uniform ? (white ? Coverage::kTexture : Coverage::kTintedTexture) : Coverage::kShadedTexture)
+                                   : (uniform ? Coverage::kFlat : Coverage::kGradient);
+      c.screens[k] += area / (static_cast<double>(w) * h);
+      ++c.triangles[k];
+    }
+  return c;
+}
+
+// This thread's CPU time: on a shared machine, the time spent waiting for a
+// core is left out.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 struct DrawFigures {
   std::vector<double> seconds;
   engine::RenderStats stats;
   engine::DrawDeviceStats device;
+  Coverage coverage;
 };
 
 class DrawTimer : public engine::RuntimeSystem {
@@ -49,12 +95,13 @@ class DrawTimer : public engine::RuntimeSystem {
     // the same views along the track in a fraction of the time.
     const bool timed = frame >= kWarmFrames;
     if (timed && frame % kDrawEvery != 0) return;
-    const auto t0 = Clock::now();
+    const double t0 = ThreadCpuSeconds();
     renderer_->DrawFrame();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double s = ThreadCpuSeconds() - t0;
     if (!timed) return;
     out_.seconds.push_back(s);
     out_.stats = renderer_->stats();
+    out_.coverage = Measure(renderer_->lastFrame(), renderer_->width(), renderer_->height());
     if (renderer_->device()) out_.device = renderer_->device()->stats();
   }
 
@@ -133,6 +180,12 @@ int main(int argc, char** argv) {
                 1.0 / s[s.size() / 2], s[s.size() * 9 / 10] * 1e3, s.back() * 1e3);
     std::printf("  last frame: %d drawables, %d triangles, %d batches\n", f.stats.drawables, f.stats.triangles,
                 f.stats.batches);
+    double total = 0;
+    for (double x : f.coverage.screens) total += x;
+    std::printf("  last frame covers %.2f screens of pixels:", total);
+    for (int k = 0; k < Coverage::kKinds; ++k)
+      std::printf("%s %.2f in %d %s", k ? ";" : "", f.coverage.screens[k], f.coverage.triangles[k], Coverage::kNames[k]);
+    std::printf("\n");
   }
   benchmark::Shutdown();
   return 0;

@@ -3,7 +3,8 @@
 // engine's Box2D world (bodies with their poses, velocities and masses,
 // fixtures with their shapes, materials and layers) into a bare b2World and
 // times raw steps of it, between the engine's frames so both see the same
-// machine load. Prints the median engine frame (frames with one physics step:
+// machine load (thread CPU time, so waiting for a core counts for neither).
+// Prints the median engine frame (frames with one physics step:
 // update + physics + everything else the frame does, drawing off as in a
 // headless run), the median raw step and their ratio, and the slowest frames
 // of the run after the first.
@@ -13,10 +14,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,13 +38,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr const char* kLevel = "Level_12";
 constexpr int kCopyEvery = 10;   // frames between two raw copies
 constexpr int kRawSteps = 3;     // raw steps timed per copy
 constexpr float kStep = 0.02f;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// This thread's CPU time: on a shared machine the time spent waiting for a
+// core is left out of both the engine's frames and the raw steps.
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -147,13 +153,13 @@ class Probe : public engine::RuntimeSystem {
   Probe(engine::Runtime& rt, RunFigures& out, int enemies) : rt_(rt), out_(out), enemies_(enemies) {}
 
   void OnFrameStart() override {
-    const auto now = Clock::now();
+    const double now = Now();
     const std::uint64_t steps = engine::Time::fixedStepCount();
     // Only the level's own frames count: not those after its goal, when the
     // level ends and the next scene is built.
     const bool inLevel = game::QuoltLevel::instance() && !out_.completed;
     if (started_ && frame_ > 1 && inLevel && wasInLevel_) {
-      const double s = Seconds(resume_, now);
+      const double s = now - resume_;
       out_.frames.push_back({s, frame_ - 1});
       if (steps - lastSteps_ == 1) out_.engineOneStep.push_back(s);
     }
@@ -163,16 +169,16 @@ class Probe : public engine::RuntimeSystem {
       RawCopy copy(rt_.physics());
       out_.bodies = std::max(out_.bodies, copy.world.GetBodyCount());
       for (int i = 0; i < kRawSteps; ++i) {
-        const auto t0 = Clock::now();
+        const double t0 = Now();
         copy.world.Step(kStep, rt_.physics().velocityIterations, rt_.physics().positionIterations);
-        out_.raw.push_back(Seconds(t0, Clock::now()));
+        out_.raw.push_back(Now() - t0);
       }
     }
     started_ = true;
     wasInLevel_ = inLevel;
     ++frame_;
     lastSteps_ = steps;
-    resume_ = Clock::now();
+    resume_ = Now();
   }
 
  private:
@@ -211,7 +217,7 @@ class Probe : public engine::RuntimeSystem {
   bool started_ = false;
   bool wasInLevel_ = false;
   std::uint64_t lastSteps_ = 0;
-  Clock::time_point resume_;
+  double resume_ = 0;
   engine::Handle<game::FinalObject> goal_;
 };
 

@@ -57,6 +57,10 @@ class Animator : public Behaviour {
   int GetInteger(std::string_view name) const;
   bool HasParameter(std::string_view name) const { return params_.count(name) != 0; }
 
+  // The parameter changes in order, oldest first: the latest kHistoryKept at
+  // least (older ones are dropped in bulk, so a long run keeps no more than
+  // twice that).
+  static constexpr size_t kHistoryKept = 1024;
   const std::vector<AnimatorChange>& history() const { return history_; }
   void ClearHistory() { history_.clear(); }
 

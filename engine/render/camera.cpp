@@ -13,10 +13,11 @@ namespace engine {
 
 namespace {
 // Every camera component alive, so that the usual case (one camera in the
-// running scenes) is answered without walking the scenes' objects.
+// running scenes) is answered without walking the scenes' objects. Never
+// destroyed, so that a camera outliving the statics at exit still finds it.
 std::vector<Camera*>& LiveCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
 }
 }  // namespace
 

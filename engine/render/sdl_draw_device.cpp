@@ -2,6 +2,10 @@
 // a software surface.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +26,9 @@ class SdlDrawDevice final : public DrawDevice {
   ~SdlDrawDevice() override {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    for (auto& [key, t] : tinted_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    tinted_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -47,6 +54,9 @@ class SdlDrawDevice final : public DrawDevice {
     if (w == surface_->w && h == surface_->h) return;
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    for (auto& [key, t] : tinted_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    tinted_.clear();
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -89,10 +99,39 @@ class SdlDrawDevice final : public DrawDevice {
       local_.resize(static_cast<size_t>(b.indexCount));
       for (int i = 0; i < b.indexCount; ++i) local_[i] = idx[b.firstIndex + i] - b.firstVertex;
       const Vertex* v = verts.data() + b.firstVertex;
+      int vertexCount = b.vertexCount;
+      const int* indices = local_.data();
+      int indexCount = b.indexCount;
+      // The software renderer fills a triangle with a colour per corner pixel
+      // by pixel, at about three times the cost of a flat fill: an upright
+      // rectangle shaded top to bottom (or side to side) is drawn as flat
+      // bands, one per step of its colours.
+      if (software_ && !tex && BandGradients(v, b.vertexCount, local_)) {
+        v = banded_.data();
+        vertexCount = static_cast<int>(banded_.size());
+        indices = bandIndices_.data();
+        indexCount = static_cast<int>(bandIndices_.size());
+        if (indexCount == 0) continue;  // all beside the screen
+      }
+      // The software renderer scales a picture that reaches past the screen
+      // into a scratch surface of its whole size before it blits the visible
+      // part: pictures are cut to the screen here first.
+      if (software_ && tex && ClipQuadsToScreen(v, b.vertexCount, local_)) v = clipped_.data();
       constexpr int stride = static_cast<int>(sizeof(Vertex));
-      int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride,
-                                     reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x, stride,
-                                     b.vertexCount, local_.data(), b.indexCount, 4);
+      const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
+      int colorStride = stride;
+      // The software renderer blends a tinted texture at about three times
+      // the cost of a plain one: a texture drawn with one steady tint is
+      // drawn from a copy with the tint baked in.
+      if (software_ && tex)
+        if (SDL_Texture* baked = TintedFor(*b.texture, v, b.vertexCount)) {
+          tex = baked;
+          white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
+          colors = white_.data();
+          colorStride = static_cast<int>(sizeof(SDL_Color));
+        }
+      int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
+                                     vertexCount, indices, indexCount, 4);
       if (rc != 0 && !warned_) {
         warned_ = true;
         Log::Warning(std::string("drawing failed: ") + SDL_GetError());
@@ -115,7 +154,15 @@ class SdlDrawDevice final : public DrawDevice {
         ++it;
       }
     }
-    stats_.texturesCached = static_cast<int>(textures_.size());
+    for (auto it = tinted_.begin(); it != tinted_.end();) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = tinted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    stats_.texturesCached = static_cast<int>(textures_.size() + tinted_.size());
   }
 
   bool ReadPixels(Image& out) override {
@@ -138,6 +185,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_Texture* texture = nullptr;
     std::uint32_t version = 0;
     std::uint64_t lastUsed = 0;
+    std::uint32_t seenVersion = 0;  // tinted copies: the image's version when last asked for
     int w = 0, h = 0;
   };
 
@@ -171,6 +219,223 @@ class SdlDrawDevice final : public DrawDevice {
     return t.texture;
   }
 
+  struct BandQuad {
+    float x0, x1, y0, y1;
+    Rgba8 c00, c10, c01, c11;  // at (x0,y0), (x1,y0), (x0,y1), (x1,y1)
+  };
+
+  // When the untextured batch is made of upright rectangles (four vertices
+  // and two triangles each), flat or shaded along one axis only, and at least
+  // one is shaded: fills banded_ and bandIndices_ with the same rectangles,
+  // the shaded ones cut into flat bands across the shading (limited to the
+  // screen), and returns true.
+  bool BandGradients(const Vertex* v, int count, const std::vector<int>& indices) {
+    if (count % 4 != 0 || indices.size() != static_cast<size_t>(count / 4 * 6)) return false;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+      const int g = indices[i] / 4;
+      if (indices[i + 1] / 4 != g || indices[i + 2] / 4 != g) return false;
+    }
+    auto same = [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    using Quad = BandQuad;
+    std::vector<Quad>& quads = bandQuads_;
+    quads.clear();
+    bool shaded = false;
+    for (int q = 0; q < count; q += 4) {
+      const Vertex* c = v + q;
+      Quad r{c[0].position.x, c[0].position.x, c[0].position.y, c[0].position.y, {}, {}, {}, {}};
+      for (int k = 1; k < 4; ++k) {
+        r.x0 = std::min(r.x0, c[k].position.x), r.x1 = std::max(r.x1, c[k].position.x);
+        r.y0 = std::min(r.y0, c[k].position.y), r.y1 = std::max(r.y1, c[k].position.y);
+      }
+      int seen = 0;
+      for (int k = 0; k < 4; ++k) {
+        const Vec2 p = c[k].position;
+        const bool left = p.x == r.x0, top = p.y == r.y0;
+        if ((!left && p.x != r.x1) || (!top && p.y != r.y1)) return false;  // not upright
+        const int corner = (left ? 0 : 1) + (top ? 0 : 2);
+        if (seen & (1 << corner)) return false;  // two vertices on one corner
+        seen |= 1 << corner;
+        (corner == 0 ? r.c00 : corner == 1 ? r.c10 : corner == 2 ? r.c01 : r.c11) = c[k].color;
+      }
+      const bool vertical = same(r.c00, r.c10) && same(r.c01, r.c11);
+      const bool horizontal = same(r.c00, r.c01) && same(r.c10, r.c11);
+      if (!vertical && !horizontal) return false;
+      if (!(vertical && horizontal)) shaded = true;
+      quads.push_back(r);
+    }
+    if (!shaded) return false;
+    banded_.clear();
+    bandIndices_.clear();
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    auto add = [this](float x0, float y0, float x1, float y1, Rgba8 c) {
+      const int base = static_cast<int>(banded_.size());
+      banded_.push_back({{x0, y0}, c, {}});
+      banded_.push_back({{x1, y0}, c, {}});
+      banded_.push_back({{x1, y1}, c, {}});
+      banded_.push_back({{x0, y1}, c, {}});
+      for (int i : {0, 1, 2, 0, 2, 3}) bandIndices_.push_back(base + i);
+    };
+    auto lerp = [](Rgba8 a, Rgba8 b, float t) {
+      auto ch = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+      };
+      return Rgba8{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
+    };
+    auto steps = [](Rgba8 a, Rgba8 b) {
+      return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a), 1});
+    };
+    for (const Quad& r : quads) {
+      const bool vertical = same(r.c00, r.c10) && same(r.c01, r.c11);
+      const bool horizontal = same(r.c00, r.c01) && same(r.c10, r.c11);
+      if (vertical && horizontal) {
+        add(r.x0, r.y0, r.x1, r.y1, r.c00);
+        continue;
+      }
+      // Along the shading: from lo to hi on screen, colours ca at lo, cb at hi.
+      const float lo = vertical ? r.y0 : r.x0, hi = vertical ? r.y1 : r.x1;
+      const Rgba8 ca = r.c00, cb = vertical ? r.c01 : r.c10;
+      // Band edges on whole pixels, so that rectangles meeting at an edge
+      // leave no seam between them.
+      const float a = std::round(std::clamp(lo, 0.0f, vertical ? h : w));
+      const float b = std::round(std::clamp(hi, 0.0f, vertical ? h : w));
+      if (!(hi > lo) || !(b > a)) continue;  // nothing on the screen
+      const int n = std::clamp(std::min(steps(ca, cb), static_cast<int>(b - a)), 1, 256);
+      for (int i = 0; i < n; ++i) {
+        const float s0 = std::round(a + (b - a) * static_cast<float>(i) / static_cast<float>(n));
+        const float s1 = i + 1 == n ? b : std::round(a + (b - a) * static_cast<float>(i + 1) / static_cast<float>(n));
+        if (!(s1 > s0)) continue;
+        const Rgba8 c = lerp(ca, cb, ((s0 + s1) * 0.5f - lo) / (hi - lo));
+        if (vertical)
+          add(r.x0, s0, r.x1, s1, c);
+        else
+          add(s0, r.y0, s1, r.y1, c);
+      }
+    }
+    return true;
+  }
+
+  // When the batch is made of upright rectangles (four vertices each, two
+  // triangles among them, texture coordinates following x and y) of which at
+  // least one reaches past the screen: copies them into clipped_, cut to the
+  // screen with their texture coordinates to match, and returns true.
+  bool ClipQuadsToScreen(const Vertex* v, int count, const std::vector<int>& indices) {
+    if (count % 4 != 0 || indices.size() != static_cast<size_t>(count / 4 * 6)) return false;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+      const int g = indices[i] / 4;
+      if (indices[i + 1] / 4 != g || indices[i + 2] / 4 != g) return false;
+    }
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    bool outside = false;
+    for (int q = 0; q < count; q += 4) {
+      const Vertex* c = v + q;
+      float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
+        y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
+      }
+      float ux0 = 0, ux1 = 0, vy0 = 0, vy1 = 0;  // texture coordinates at the edges
+      for (int k = 0; k < 4; ++k) {
+        const Vec2 p = c[k].position;
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;  // not upright
+        (p.x == x0 ? ux0 : ux1) = c[k].uv.x;
+        (p.y == y0 ? vy0 : vy1) = c[k].uv.y;
+      }
+      for (int k = 0; k < 4; ++k)  // texture coordinates must follow x and y alone
+        if (c[k].uv.x != (c[k].position.x == x0 ? ux0 : ux1) || c[k].uv.y != (c[k].position.y == y0 ? vy0 : vy1))
+          return false;
+      if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) outside = true;
+    }
+    if (!outside) return false;
+    clipped_.assign(v, v + count);
+    for (int q = 0; q < count; q += 4) {
+      Vertex* c = clipped_.data() + q;
+      float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
+        y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
+      }
+      float ux0 = 0, ux1 = 0, vy0 = 0, vy1 = 0;
+      for (int k = 0; k < 4; ++k) {
+        (c[k].position.x == x0 ? ux0 : ux1) = c[k].uv.x;
+        (c[k].position.y == y0 ? vy0 : vy1) = c[k].uv.y;
+      }
+      // Kept between the edge coordinates: a rectangle wholly beside the
+      // screen shrinks to nothing and must not ask for coordinates outside the
+      // texture (the renderer refuses the whole batch then).
+      auto cut = [](float lo, float hi, float tlo, float thi, float at) {
+        const float t = hi > lo ? tlo + (thi - tlo) * (at - lo) / (hi - lo) : tlo;
+        return std::clamp(t, std::min(tlo, thi), std::max(tlo, thi));
+      };
+      const float cx0 = std::clamp(x0, 0.0f, w), cx1 = std::clamp(x1, 0.0f, w);
+      const float cy0 = std::clamp(y0, 0.0f, h), cy1 = std::clamp(y1, 0.0f, h);
+      for (int k = 0; k < 4; ++k) {
+        const bool left = c[k].position.x == x0, top = c[k].position.y == y0;
+        c[k].position = {left ? cx0 : cx1, top ? cy0 : cy1};
+        c[k].uv = {cut(x0, x1, ux0, ux1, left ? cx0 : cx1), cut(y0, y1, vy0, vy1, top ? cy0 : cy1)};
+      }
+    }
+    return true;
+  }
+
+  // The texture of img with the batch's one tint multiplied in, or null when
+  // the batch has no single tint, the tint is white, or it has not stayed
+  // the same since the last frame (a fading tint is not baked every frame).
+  SDL_Texture* TintedFor(const Image& img, const Vertex* v, int count) {
+    const Rgba8 c = v[0].color;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return nullptr;
+    for (int i = 1; i < count; ++i)
+      if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a) return nullptr;
+    const std::uint64_t tint = (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
+    const TintKey key{img.id(), tint};
+    auto it = tinted_.find(key);
+    if (it == tinted_.end()) {
+      if (tinted_.size() >= kMaxTinted) return nullptr;
+      CachedTexture fresh;
+      fresh.lastUsed = frame_;
+      fresh.seenVersion = img.version();
+      tinted_.emplace(key, fresh);
+      return nullptr;  // baked if seen again, unchanged, on the next frame
+    }
+    CachedTexture& t = it->second;
+    const bool steady = t.lastUsed + 1 >= frame_ && t.seenVersion == img.version();
+    t.lastUsed = frame_;
+    t.seenVersion = img.version();
+    if (t.texture && t.version == img.version()) return t.texture;
+    if (!steady || img.empty()) return nullptr;  // an image or a tint that changes every frame is not baked
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    if (!t.texture) return nullptr;
+    t.w = img.width();
+    t.h = img.height();
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    // As the renderer's colour and alpha modulation does it: channel * tint / 255.
+    std::vector<Rgba8> px(img.data(), img.data() + static_cast<size_t>(img.width()) * img.height());
+    for (Rgba8& p : px) {
+      p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
+      p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
+      p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
+      p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
+    }
+    upload_.resize(px.size());
+    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, px.data(), img.width() * 4,
+                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
+    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    t.version = img.version();
+    ++stats_.textureUploads;
+    return t.texture;
+  }
+
+  struct TintKey {
+    std::uint64_t image;
+    std::uint64_t tint;
+    bool operator==(const TintKey&) const = default;
+  };
+  struct TintKeyHash {
+    size_t operator()(const TintKey& k) const { return std::hash<std::uint64_t>()(k.image * 0x9E3779B97F4A7C15ull ^ k.tint); }
+  };
+  static constexpr size_t kMaxTinted = 64;
+
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   std::shared_ptr<Window> window_;
@@ -178,6 +443,12 @@ class SdlDrawDevice final : public DrawDevice {
   std::uint64_t frame_ = 0;
   bool warned_ = false;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
+  std::unordered_map<TintKey, CachedTexture, TintKeyHash> tinted_;
+  std::vector<SDL_Color> white_;
+  std::vector<Vertex> clipped_;
+  std::vector<Vertex> banded_;
+  std::vector<int> bandIndices_;
+  std::vector<BandQuad> bandQuads_;
   std::vector<int> local_;
   std::vector<std::uint32_t> upload_;
 };

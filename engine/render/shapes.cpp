@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine::shapes {
 
@@ -45,28 +46,80 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& v) {
   return s * std::sqrt(d);
 }
 
+namespace {
+// One pixel of a distance image: coverage from the distance, the outline band
+// inside the edge, premultiplied, then straight.
+struct PixelShader {
+  const ShapeStyle& st;
+  float soft;
+  Premul outline;
+  Rgba8 operator()(float d, const Premul& fill) const {
+    float coverage = mathf::Clamp01(0.5f - d / soft);
+    if (coverage <= 0) return {};
+    Premul c = fill;
+    if (st.outlineWidth > 0) {
+      // 0 on the outline band, 1 inside it.
+      float inner = mathf::Clamp01((-d - st.outlineWidth) / soft + 0.5f);
+      c = Mix(outline, fill, inner);
+    }
+    c.r *= coverage;
+    c.g *= coverage;
+    c.b *= coverage;
+    c.a *= coverage;
+    return ToStraight(c);
+  }
+};
+
+Premul RowFill(const ShapeStyle& st, int y, int height) {
+  float gy = height > 1 ? static_cast<float>(y) / (height - 1) : 0.0f;
+  return Pm(st.verticalGradient ? Color::Lerp(st.fill, st.fillBottom, gy) : st.fill);
+}
+}  // namespace
+
 Image FromDistance(int width, int height, const std::function<float(Vec2)>& distance, const ShapeStyle& st) {
   Image img(width, height);
-  const float soft = std::max(st.softness, 0.01f);
-  const Premul outline = Pm(st.outline);
+  const PixelShader shade{st, std::max(st.softness, 0.01f), Pm(st.outline)};
   for (int y = 0; y < height; ++y) {
-    float gy = height > 1 ? static_cast<float>(y) / (height - 1) : 0.0f;
-    Premul fill = Pm(st.verticalGradient ? Color::Lerp(st.fill, st.fillBottom, gy) : st.fill);
+    const Premul fill = RowFill(st, y, height);
     for (int x = 0; x < width; ++x) {
-      float d = distance({x + 0.5f, y + 0.5f});
-      float coverage = mathf::Clamp01(0.5f - d / soft);
-      if (coverage <= 0) continue;
-      Premul c = fill;
-      if (st.outlineWidth > 0) {
-        // 0 on the outline band, 1 inside it.
-        float inner = mathf::Clamp01((-d - st.outlineWidth) / soft + 0.5f);
-        c = Mix(outline, fill, inner);
+      const float d = distance({x + 0.5f, y + 0.5f});
+      if (0.5f - d / shade.soft <= 0) continue;
+      img.data()[static_cast<size_t>(y) * width + x] = shade(d, fill);
+    }
+  }
+  img.MarkChanged();
+  return img;
+}
+
+Image FromExactDistance(int width, int height, const std::function<float(Vec2)>& distance, const ShapeStyle& st) {
+  Image img(width, height);
+  const PixelShader shade{st, std::max(st.softness, 0.01f), Pm(st.outline)};
+  constexpr int kBlock = 8;
+  // From a block's centre to its farthest pixel centre, plus a margin for rounding.
+  const float reach = (kBlock - 1) * 0.5f * std::sqrt(2.0f) + 0.05f;
+  const float outside = 0.5f * shade.soft;  // at or beyond: no coverage
+  const float inside = st.outlineWidth > 0 ? st.outlineWidth + 0.5f * shade.soft : 0.5f * shade.soft;
+  std::vector<Rgba8> solid(static_cast<size_t>(std::max(height, 0)));
+  for (int y = 0; y < height; ++y) solid[static_cast<size_t>(y)] = shade(-1e9f, RowFill(st, y, height));
+  for (int by = 0; by < height; by += kBlock) {
+    const int y1 = std::min(by + kBlock, height);
+    for (int bx = 0; bx < width; bx += kBlock) {
+      const int x1 = std::min(bx + kBlock, width);
+      const float dc = distance({bx + kBlock * 0.5f, by + kBlock * 0.5f});
+      if (dc - reach >= outside) continue;  // the whole block is clear
+      if (-dc - reach >= inside) {          // the whole block is solid fill
+        for (int y = by; y < y1; ++y)
+          for (int x = bx; x < x1; ++x) img.data()[static_cast<size_t>(y) * width + x] = solid[static_cast<size_t>(y)];
+        continue;
       }
-      c.r *= coverage;
-      c.g *= coverage;
-      c.b *= coverage;
-      c.a *= coverage;
-      img.data()[static_cast<size_t>(y) * width + x] = ToStraight(c);
+      for (int y = by; y < y1; ++y) {
+        const Premul fill = RowFill(st, y, height);
+        for (int x = bx; x < x1; ++x) {
+          const float d = distance({x + 0.5f, y + 0.5f});
+          if (0.5f - d / shade.soft <= 0) continue;
+          img.data()[static_cast<size_t>(y) * width + x] = shade(d, fill);
+        }
+      }
     }
   }
   img.MarkChanged();
@@ -76,20 +129,20 @@ Image FromDistance(int width, int height, const std::function<float(Vec2)>& dist
 Image Circle(int diameter, const ShapeStyle& st) {
   float r = diameter * 0.5f - st.padding;
   Vec2 c{diameter * 0.5f, diameter * 0.5f};
-  return FromDistance(diameter, diameter, [=](Vec2 p) { return CircleDistance(p, c, r); }, st);
+  return FromExactDistance(diameter, diameter, [=](Vec2 p) { return CircleDistance(p, c, r); }, st);
 }
 
 Image Ring(int diameter, float thickness, const ShapeStyle& st) {
   float r = diameter * 0.5f - st.padding - thickness * 0.5f;
   Vec2 c{diameter * 0.5f, diameter * 0.5f};
   float h = thickness * 0.5f;
-  return FromDistance(diameter, diameter, [=](Vec2 p) { return std::fabs(CircleDistance(p, c, r)) - h; }, st);
+  return FromExactDistance(diameter, diameter, [=](Vec2 p) { return std::fabs(CircleDistance(p, c, r)) - h; }, st);
 }
 
 Image RoundedRect(int width, int height, float radius, const ShapeStyle& st) {
   Vec2 c{width * 0.5f, height * 0.5f};
   Vec2 b{width * 0.5f - st.padding, height * 0.5f - st.padding};
-  return FromDistance(width, height, [=](Vec2 p) { return RoundedBoxDistance(p, c, b, radius); }, st);
+  return FromExactDistance(width, height, [=](Vec2 p) { return RoundedBoxDistance(p, c, b, radius); }, st);
 }
 
 Image Capsule(int width, int height, const ShapeStyle& st) {
@@ -117,7 +170,7 @@ std::vector<Vec2> Inset(const std::vector<Vec2>& pts, float radius) {
 
 Image Polygon(int width, int height, const std::vector<Vec2>& points, float cornerRadius, const ShapeStyle& st) {
   auto pts = Inset(points, cornerRadius);
-  return FromDistance(width, height, [=](Vec2 p) { return PolygonDistance(p, pts) - cornerRadius; }, st);
+  return FromExactDistance(width, height, [=](Vec2 p) { return PolygonDistance(p, pts) - cornerRadius; }, st);
 }
 
 Image Triangle(int width, int height, float cornerRadius, const ShapeStyle& st) {

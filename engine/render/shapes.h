@@ -39,6 +39,10 @@ namespace shapes {
 // Any shape from a distance function over pixel coordinates (x right, y down,
 // pixel centres at +0.5): negative inside, positive outside, in pixels.
 Image FromDistance(int width, int height, const std::function<float(Vec2)>& distance, const ShapeStyle& style);
+// The same image, made faster for a distance that changes by at most one per
+// pixel moved (true distances, and min, max and abs of them): the function is
+// asked once per 8x8 block, and per pixel only near the edge.
+Image FromExactDistance(int width, int height, const std::function<float(Vec2)>& distance, const ShapeStyle& style);
 
 Image Circle(int diameter, const ShapeStyle& style = {});
 Image Ring(int diameter, float thickness, const ShapeStyle& style = {});

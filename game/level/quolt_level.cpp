@@ -185,6 +185,10 @@ void QuoltLevel::Awake() {
 
 void QuoltLevel::Start() {
   if (isDuplicate) return;
+  // The objects' and the panels' sounds are made while the level loads, not
+  // on the frame of the first pickup or figure change.
+  GameElements::ObjSfx();
+  GameElements::UiSfx();
   startRutine = StartCoroutine(StartEnumerator());
 }
 

@@ -38,7 +38,7 @@ std::shared_ptr<engine::Image> CloudImage(int w, int h) {
       float x, y, r;  // fractions of the width / height / height
     };
     const Blob blobs[] = {{0.2f, 0.62f, 0.32f}, {0.42f, 0.42f, 0.4f}, {0.64f, 0.5f, 0.36f}, {0.8f, 0.66f, 0.26f}};
-    return engine::shapes::FromDistance(w, h, [&](engine::Vec2 p) {
+    return engine::shapes::FromExactDistance(w, h, [&](engine::Vec2 p) {
       float d = engine::shapes::RoundedBoxDistance(p, {fw * 0.5f, fh * 0.76f}, {fw * 0.44f, fh * 0.2f}, fh * 0.2f);
       for (const Blob& b : blobs)
         d = std::min(d, engine::shapes::CircleDistance(p, {fw * b.x, fh * b.y}, fh * b.r));
@@ -56,7 +56,7 @@ std::shared_ptr<engine::Image> BushImage(int w, int h, engine::Color fill, engin
                            std::to_string(engine::Rgba8::From(fill).g) + std::to_string(engine::Rgba8::From(edge).g);
   return engine::Images::GetOrCreate(name, [w, h, style] {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    return engine::shapes::FromDistance(w, h, [&](engine::Vec2 p) {
+    return engine::shapes::FromExactDistance(w, h, [&](engine::Vec2 p) {
       float d = engine::shapes::CircleDistance(p, {fw * 0.3f, fh * 0.62f}, std::min(fw * 0.26f, fh * 0.4f));
       d = std::min(d, engine::shapes::CircleDistance(p, {fw * 0.52f, fh * 0.5f}, std::min(fw * 0.3f, fh * 0.48f)));
       d = std::min(d, engine::shapes::CircleDistance(p, {fw * 0.74f, fh * 0.64f}, std::min(fw * 0.23f, fh * 0.36f)));
@@ -88,7 +88,7 @@ std::shared_ptr<engine::Image> HaloImage() {
 std::shared_ptr<engine::Image> FlowerImage() {
   return engine::Images::GetOrCreate("deco/flower", [] {
     const int size = 48;
-    return engine::shapes::FromDistance(size, size, [](engine::Vec2 p) {
+    return engine::shapes::FromExactDistance(size, size, [](engine::Vec2 p) {
       float d = 1e9f;
       for (int i = 0; i < 5; ++i) {
         const float a = engine::kPi * 0.5f + static_cast<float>(i) * 2 * engine::kPi / 5;

@@ -66,7 +66,7 @@ engine::Image LevelStandIn(int number) {
   const Color sky = skies[(number - 1 + 5) % 5], hill = hills[(number - 1 + 5) % 5];
   const int w = 280, h = 200;
   engine::Image img = engine::shapes::RoundedRect(w, h, 26, Fill(sky));
-  engine::Image ground = engine::shapes::FromDistance(w, h, [&](Vec2 p) {
+  engine::Image ground = engine::shapes::FromExactDistance(w, h, [&](Vec2 p) {
     float d = engine::shapes::CircleDistance(p, {70.0f + 9 * (number % 3), 230}, 110);
     d = std::min(d, engine::shapes::CircleDistance(p, {220.0f - 7 * (number % 4), 250}, 120));
     return std::max(d, engine::shapes::RoundedBoxDistance(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 26));
@@ -165,7 +165,7 @@ engine::UIImage* BuildBackdrop(Color cameraColor) {
            Color::White());
   engine::RectTransform* hills = UiRect("Hills", &backdrop->transform(), {0, 0}, {1, 0.32f}, {0.5f, 0.5f}, {}, {});
   AddImage(hills->gameObject(), Make("menu_hills", [] {
-             return engine::shapes::FromDistance(512, 128, [](Vec2 p) {
+             return engine::shapes::FromExactDistance(512, 128, [](Vec2 p) {
                float d = engine::shapes::CircleDistance(p, {110, 190}, 150);
                d = std::min(d, engine::shapes::CircleDistance(p, {390, 210}, 190));
                return d;

@@ -50,6 +50,14 @@ TEST(Animator, TriggersBoolsFloatsReadBackAndAreRecorded) {
   EXPECT_FLOAT_EQ(h[5].value, 2.5f);
   EXPECT_EQ(h[7].name, "Activate");
   EXPECT_EQ(h[7].frame, h[0].frame + 1);
+
+  // Set every frame for a long run, the history keeps the latest changes
+  // without growing on.
+  for (int i = 0; i < 10000; ++i) anim->SetFloat("BlendValue", static_cast<float>(i));
+  EXPECT_LE(anim->history().size(), 2 * Animator::kHistoryKept);
+  EXPECT_GE(anim->history().size(), Animator::kHistoryKept);
+  EXPECT_EQ(anim->history().back().value, 9999.0f);
+  EXPECT_EQ(anim->history()[anim->history().size() - 2].value, 9998.0f);
 }
 
 TEST(Animator, BindingsPlayClipsForTriggersAndBoolChanges) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_device.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shapes.h"
@@ -153,6 +155,85 @@ TEST(SpriteRenderer, TintMultipliesAndSlicedKeepsBorders) {
   EXPECT_NEAR(edge.g, 128, 1);
   EXPECT_EQ(DrawFixture::At(frame, 100, 100).r, 0) << "the middle stretches";
   EXPECT_EQ(DrawFixture::At(frame, 52, 100).r, 0) << "borders keep their 10 pixels";
+  // A steady translucent tint looks the same on every frame, also once the
+  // software renderer draws it from a copy with the tint baked in.
+  go->GetComponent<SpriteRenderer>()->color = {0.2f, 1, 0.6f, 0.5f};
+  std::vector<Rgba8> seen;
+  for (int i = 0; i < 4; ++i) seen.push_back(DrawFixture::At(f.Frame(), 45, 100));
+  for (const Rgba8& c : seen) EXPECT_TRUE(Near(c, seen.front(), 1)) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+  const Rgba8 clear = DrawFixture::At(f.Frame(), 5, 5);  // background
+  EXPECT_NEAR(seen.back().g, (255 + clear.g) / 2, 2) << "half the tint over the background";
+}
+
+TEST(SpriteRenderer, PictureReachingPastTheScreenShowsTheRightPart) {
+  // A 400-pixel ramp (red = x * 255 / 399) centred on the screen's left edge,
+  // stretched to 800 pixels: the screen shows its right half, and the
+  // picture's pixel under screen x is 200 + x / 2. The same upside down.
+  DrawFixture f;
+  auto ramp = std::make_shared<Image>(400, 4);
+  for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 4; ++y) ramp->SetPixel(x, y, {static_cast<std::uint8_t>(x * 255 / 399), 0, 255, 255});
+  GameObject* go = SpriteAt("Ramp", Sprite::Create(ramp, 1.0f), {0, 100, 0}, Color::White());
+  go->transform().SetLocalScale({2, 10, 1});
+  for (bool flipped : {false, true}) {
+    go->GetComponent<SpriteRenderer>()->flipX = flipped;
+    const Image frame = f.Frame();
+    for (int x : {0, 50, 120, 199}) {
+      const int texel = flipped ? 199 - x / 2 : 200 + x / 2;
+      EXPECT_NEAR(DrawFixture::At(frame, x + 0.5f, 100).r, texel * 255 / 399, 4) << "x " << x << " flipped " << flipped;
+    }
+  }
+}
+
+TEST(DrawDevice, PictureWhollyBesideTheScreenDoesNotSpoilItsBatch) {
+  auto device = CreateOffscreenDevice(100, 100);
+  ASSERT_TRUE(device);
+  auto img = std::make_shared<Image>(8, 8, Rgba8{255, 0, 0, 255});
+  DrawList list;
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Vec2 seen[4] = {{-50, 10}, {60, 10}, {60, 90}, {-50, 90}};       // reaches past the left edge
+  const Vec2 beside[4] = {{300, 10}, {400, 10}, {400, 90}, {300, 90}};  // wholly beside the screen
+  list.AddQuad(img, img.get(), seen, uv, {255, 255, 255, 255});
+  list.AddQuad(img, img.get(), beside, uv, {255, 255, 255, 255});
+  ASSERT_EQ(list.batches().size(), 1u);
+  device->Begin(Color::Black());
+  device->Submit(list);
+  device->End();
+  Image out;
+  ASSERT_TRUE(device->ReadPixels(out));
+  EXPECT_EQ(out.GetPixel(30, 50).r, 255);
+  EXPECT_EQ(out.GetPixel(80, 50).r, 0);
+}
+
+TEST(DrawDevice, ShadedRectanglesLookShadedWithoutSeams) {
+  // Two rectangles shaded top to bottom, meeting part-way through a pixel
+  // row, then one shaded side to side: every pixel is within a step or two
+  // of the straight blend, and no row or column is left unfilled.
+  auto device = CreateOffscreenDevice(100, 100);
+  ASSERT_TRUE(device);
+  DrawList list;
+  auto rect = [&list](float x0, float y0, float x1, float y1, Rgba8 a, Rgba8 b, bool vertical) {
+    const int base = list.BeginUntextured();
+    list.AddVertex({x0, y0}, a);
+    list.AddVertex({x1, y0}, vertical ? a : b);
+    list.AddVertex({x1, y1}, b);
+    list.AddVertex({x0, y1}, vertical ? b : a);
+    list.AddQuadIndices(base);
+  };
+  rect(0, -20, 50, 40.4f, {0, 0, 255, 255}, {0, 120, 255, 255}, true);  // reaches past the top
+  rect(0, 40.4f, 50, 100, {0, 120, 255, 255}, {0, 240, 15, 255}, true);
+  rect(50, 0, 100, 100, {250, 0, 0, 255}, {0, 0, 250, 255}, false);
+  device->Begin(Color::Black());
+  device->Submit(list);
+  device->End();
+  Image out;
+  ASSERT_TRUE(device->ReadPixels(out));
+  for (int y = 0; y < 100; ++y) {
+    const float yc = y + 0.5f;
+    const float g = yc < 40.4f ? 120 * (yc + 20) / 60.4f : 120 + 120 * (yc - 40.4f) / 59.6f;
+    EXPECT_NEAR(out.GetPixel(20, y).g, g, 3) << "row " << y;
+  }
+  for (int x = 50; x < 100; ++x) EXPECT_NEAR(out.GetPixel(x, 50).r, 250 * (1 - (x + 0.5f - 50) / 50), 3) << "column " << x;
 }
 
 // --- SpriteMask ---------------------------------------------------------------------
@@ -227,6 +308,47 @@ TEST(Images, ShapesAreAntiAliasedAndUnknownNamesGetOneWarning) {
   EXPECT_EQ(again, missing);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   EXPECT_EQ(Images::Get("circle"), Images::Get("circle")) << "cached by name";
+}
+
+TEST(Images, BlockwiseDistanceImagesMatchThePixelByPixelOnes) {
+  // Edges cross blocks at every angle; outlines, gradients, softness and
+  // sizes that are not whole blocks.
+  ShapeStyle outlined = ShapeStyle::Outlined(Color{0.2f, 0.6f, 0.9f, 1}, Color{0, 0, 0, 0.8f}, 3);
+  ShapeStyle graded;
+  graded.verticalGradient = true;
+  graded.fill = Color{1, 0.5f, 0, 0.9f};
+  graded.fillBottom = Color{0.1f, 0.2f, 1, 1};
+  ShapeStyle soft;
+  soft.softness = 6;
+  const std::vector<Vec2> star{{30, 2}, {38, 24}, {60, 26}, {42, 40}, {50, 62}, {30, 48}, {10, 62}, {18, 40}, {1, 26}, {22, 24}};
+  struct Case {
+    const char* name;
+    int w, h;
+    std::function<float(Vec2)> d;
+    ShapeStyle st;
+  };
+  const Case cases[] = {
+      {"circle", 77, 77, [](Vec2 p) { return shapes::CircleDistance(p, {38.5f, 38.5f}, 30); }, ShapeStyle{}},
+      {"outlined box", 101, 45, [](Vec2 p) { return shapes::RoundedBoxDistance(p, {50, 22}, {44, 18}, 9); }, outlined},
+      {"graded blobs", 130, 61,
+       [](Vec2 p) {
+         return std::min(shapes::CircleDistance(p, {30, 35}, 25), shapes::RoundedBoxDistance(p, {80, 40}, {40, 12}, 10));
+       },
+       graded},
+      {"soft ring", 64, 64, [](Vec2 p) { return std::fabs(shapes::CircleDistance(p, {32, 32}, 22)) - 5; }, soft},
+      {"star", 63, 63, [&star](Vec2 p) { return shapes::PolygonDistance(p, star); }, outlined},
+  };
+  for (const Case& c : cases) {
+    const Image slow = shapes::FromDistance(c.w, c.h, c.d, c.st);
+    const Image fast = shapes::FromExactDistance(c.w, c.h, c.d, c.st);
+    int differ = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const Rgba8 a = slow.GetPixel(x, y), b = fast.GetPixel(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differ;
+      }
+    EXPECT_EQ(differ, 0) << c.name;
+  }
 }
 
 TEST(Images, PngRoundTripAndBadFiles) {
@@ -401,6 +523,14 @@ TEST(Camera, MainPrefersTheTaggedCameraAndConvertsPoints) {
   auto* cam = mainGo->AddComponent<Camera>();
   cam->orthographicSize = 5;
   mainGo->transform().SetPosition({3, 1, -10});
+  EXPECT_EQ(Camera::main(), cam);
+  // Disabled cameras and cameras on inactive objects are passed over.
+  cam->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), other->GetComponent<Camera>());
+  other->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  other->SetActive(true);
+  cam->SetEnabled(true);
   EXPECT_EQ(Camera::main(), cam);
   Vec2 s = cam->WorldToScreenPoint({3, 1, 0});
   EXPECT_FLOAT_EQ(s.x, 200);

@@ -107,6 +107,31 @@ TEST_F(SceneTest, InactiveObjectsAwakeOnActivationAndDoNotUpdate) {
   EXPECT_EQ(events.back(), "r:OnDisable");
 }
 
+TEST_F(SceneTest, ActiveInHierarchyFollowsSetActiveAndReparenting) {
+  Runtime rt;
+  GameObject* on = GameObject::Create("on");
+  GameObject* off = GameObject::Create("off");
+  off->SetActive(false);
+  GameObject* child = GameObject::Create("child", &on->transform());
+  GameObject* grandchild = GameObject::Create("grandchild", &child->transform());
+  EXPECT_TRUE(grandchild->activeInHierarchy());
+  child->transform().SetParent(&off->transform());
+  EXPECT_FALSE(child->activeInHierarchy()) << "moved under an inactive parent";
+  EXPECT_FALSE(grandchild->activeInHierarchy()) << "the whole subtree follows";
+  EXPECT_TRUE(grandchild->activeSelf());
+  off->SetActive(true);
+  EXPECT_TRUE(grandchild->activeInHierarchy());
+  child->SetActive(false);
+  off->SetActive(false);
+  off->SetActive(true);
+  EXPECT_FALSE(grandchild->activeInHierarchy()) << "an inactive object in between still counts";
+  child->transform().SetParent(nullptr);
+  child->SetActive(true);
+  EXPECT_TRUE(grandchild->activeInHierarchy());
+  Prefab prefab{"built", [](GameObject& root) { EXPECT_FALSE(root.activeInHierarchy()) << "inactive while built"; }};
+  EXPECT_TRUE(GameObject::Instantiate(prefab)->activeInHierarchy());
+}
+
 TEST_F(SceneTest, HandleReadsEmptyOnceTargetIsDestroyed) {
   Runtime rt;
   GameObject* go = GameObject::Create("a");
