@@ -234,8 +234,9 @@ void InputSystem::OnPointer(const PointerEvent& event) {
   UpdatePointerControls();
   const auto listeners = pointerListeners_;
   for (const auto& [id, listener] : listeners) {
+    const auto listenerId = id;  // clang 14 cannot capture a structured binding
     const bool stillThere = std::any_of(pointerListeners_.begin(), pointerListeners_.end(),
-                                        [&](const auto& entry) { return entry.first == id; });
+                                        [&](const auto& entry) { return entry.first == listenerId; });
     if (stillThere) listener(event);
   }
 }

@@ -126,7 +126,7 @@ class TreeBuilder {
       parent.items.push_back(std::move(n));
       return &parent.items.back();
     }
-    parent.members.emplace_back(std::move(pendingKey_), std::move(n));
+    parent.members.push_back(NodeMember{std::move(pendingKey_), std::move(n)});
     return &parent.members.back().second;
   }
 

@@ -172,13 +172,19 @@ void Write(std::string& out, const T& value) {
 }
 
 // A parsed document. Numbers keep their text so that each field type reads it exactly.
+struct NodeMember;
 struct Node {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   bool boolean = false;
   std::string text;  // string value, or the number as written
   std::vector<Node> items;
-  std::vector<std::pair<std::string, Node>> members;
+  // Not std::pair<std::string, Node>: clang 14 wants that pair complete inside Node.
+  std::vector<NodeMember> members;
+};
+struct NodeMember {
+  std::string first;  // name
+  Node second;        // value
 };
 
 // Parses a whole document; on failure `error` says where and why.

@@ -38,7 +38,7 @@ constexpr Color kGrassTop = Hex(0x7CC86B), kGrassBottom = Hex(0x5DAA50), kGrassE
 constexpr Color kInk = Hex(0x3A3550);
 constexpr Color kBody = Hex(0xFF8A3D), kBodyEdge = Hex(0xD9621B);
 constexpr Color kWood = Hex(0xEDBE7C), kWoodEdge = Hex(0xA36D37), kWoodText = Hex(0x5A3A1A);
-constexpr Color kCoral = Hex(0xFF6B6B), kCoralEdge = Hex(0xE0505F);
+constexpr Color kCoral = Hex(0xFF6B6B);
 constexpr Color kTeal = Hex(0x3CCFC0), kSkyBlue = Hex(0x4CC9F0);
 const Color kPennants[] = {Hex(0xFF6B6B), Hex(0xFFD23F), Hex(0x4CC9F0), Hex(0x7BD389), Hex(0xB388EB)};
 
