@@ -78,8 +78,8 @@ cat "$SCRATCH/report.json" "$SCRATCH/level.json"
 # stdout is the report alone: one line of JSON each.
 for report in "$SCRATCH/report.json" "$SCRATCH/level.json"; do
   [ "$(wc -l < "$report")" -eq 1 ] || fail "stdout is not one line: $(cat "$report")"
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); sys.exit(0 if r["exitCode"]==0 and r["frames"]==60 else 1)' \
-    "$report" || fail "the report is not a clean 60-frame run: $(cat "$report")"
+  grep -qE '^\{.*\}$' "$report" && grep -qE '(^\{|,)"exitCode":0(,|\})' "$report" \
+    && grep -qE '(^\{|,)"frames":60(,|\})' "$report" || fail "the report is not a clean 60-frame run: $(cat "$report")"
 done
 if grep -q '^\[error\]' "$SCRATCH/log.txt"; then cat "$SCRATCH/log.txt" >&2; fail "the installed game logged errors"; fi
 SHARE="$(dirname "$QUOLT_BIN")/../share"
