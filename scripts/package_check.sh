@@ -4,6 +4,9 @@
 #
 #   scripts/package_check.sh [BUILD_DIR]     (default build-package)
 #
+# QUOLT_PACKAGE_REUSE=1 packages BUILD_DIR as it is configured (CI passes the test build)
+# instead of configuring a Release build of the game alone.
+#
 # Installing: with QUOLT_PACKAGE_INSTALL=dpkg (CI as root, or with sudo) the .deb goes in
 # with apt-get (which pulls its dependencies) and is removed again afterwards; by default it
 # is unpacked into a scratch root with dpkg-deb, so nothing on the machine changes.
@@ -15,8 +18,13 @@ MODE="${QUOLT_PACKAGE_INSTALL:-root}"
 JOBS="${QUOLT_JOBS:-$(nproc)}"
 SRC="$(pwd)"
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOLT_WERROR=ON \
-      -DQUOLT_TESTS=OFF -DQUOLT_BENCH=OFF
+if [ "${QUOLT_PACKAGE_REUSE:-0}" = 1 ] && [ -f "$BUILD/CMakeCache.txt" ]; then
+  # CI: package the build scripts/test.sh just made (whatever its type and layers).
+  echo "package_check: packaging the existing build in $BUILD"
+else
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOLT_WERROR=ON \
+        -DQUOLT_TESTS=OFF -DQUOLT_BENCH=OFF
+fi
 cmake --build "$BUILD" --parallel "$JOBS"
 rm -f "$BUILD"/quolt_*.deb
 (cd "$BUILD" && cpack -G DEB)
@@ -62,8 +70,11 @@ else
   done
 fi
 
-# No path of the source tree is compiled into the game.
-if grep -q -F "$SRC" "$QUOLT_BIN"; then fail "the installed game holds the source path $SRC"; fi
+# No path of the source tree is compiled into the game (nor into its libraries, shared layers).
+for f in "$QUOLT_BIN" "$(dirname "$QUOLT_BIN")"/../lib/quolt/*.so; do
+  [ -f "$f" ] || continue
+  if grep -q -F "$SRC" "$f"; then fail "the installed $(basename "$f") holds the source path $SRC"; fi
+done
 
 "$QUOLT_BIN" --version
 # A clean machine: an empty home, no content override, run from an unrelated folder.
