@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -179,34 +180,58 @@ void BM_RawBox2D(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Both runs in turn, so that both see the same load on a shared machine; the
-// ratio of the fastest run of each is the figure printed at the end.
-double g_bestEngine = 0, g_bestRaw = 0;
+// Both runs in turn, so that both see the same load on a shared machine: the
+// ratio of the fastest run of each (wall time), and the ratio of the mean CPU
+// time of each (this thread's CPU time, so time spent waiting for a core on a
+// busy machine is left out) are the figures printed at the end.
+double g_bestEngine = 0, g_bestRaw = 0, g_meanCpuEngine = 0, g_meanCpuRaw = 0;
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void BM_Interleaved(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  double bestEngine = 1e30, bestRaw = 1e30;
+  double bestEngine = 1e30, bestRaw = 1e30, cpuEngine = 0, cpuRaw = 0;
+  int runs = 0;
   for (auto _ : state) {
-    auto raw = std::make_unique<RawScene>();
-    auto t0 = Clock::now();
-    for (int i = 0; i < kSteps; ++i) raw->world.Step(kStep, 8, 3);
-    auto t1 = Clock::now();
-    raw.reset();
-    auto eng = std::make_unique<EngineScene>(state.range(0) != 0);
-    auto t2 = Clock::now();
-    eng->rt->RunFrames(kSteps);
-    auto t3 = Clock::now();
-    eng.reset();
-    bestRaw = std::min(bestRaw, std::chrono::duration<double>(t1 - t0).count());
-    bestEngine = std::min(bestEngine, std::chrono::duration<double>(t3 - t2).count());
+    // The order alternates too, so neither run always follows the other's teardown.
+    const bool rawFirst = runs % 2 == 0;
+    for (int part = 0; part < 2; ++part) {
+      if ((part == 0) == rawFirst) {
+        auto raw = std::make_unique<RawScene>();
+        const double c0 = ThreadCpuSeconds();
+        auto t0 = Clock::now();
+        for (int i = 0; i < kSteps; ++i) raw->world.Step(kStep, 8, 3);
+        auto t1 = Clock::now();
+        cpuRaw += ThreadCpuSeconds() - c0;
+        raw.reset();
+        bestRaw = std::min(bestRaw, std::chrono::duration<double>(t1 - t0).count());
+      } else {
+        auto eng = std::make_unique<EngineScene>(state.range(0) != 0);
+        const double c0 = ThreadCpuSeconds();
+        auto t2 = Clock::now();
+        eng->rt->RunFrames(kSteps);
+        auto t3 = Clock::now();
+        cpuEngine += ThreadCpuSeconds() - c0;
+        eng.reset();
+        bestEngine = std::min(bestEngine, std::chrono::duration<double>(t3 - t2).count());
+      }
+    }
+    ++runs;
   }
   if (state.range(0) != 0) {
     g_bestEngine = bestEngine;
     g_bestRaw = bestRaw;
+    g_meanCpuEngine = cpuEngine / runs;
+    g_meanCpuRaw = cpuRaw / runs;
   }
   state.counters["best_engine_ms"] = bestEngine * 1e3;
   state.counters["best_raw_ms"] = bestRaw * 1e3;
   state.counters["ratio"] = bestEngine / bestRaw;
+  state.counters["mean_cpu_ratio"] = cpuEngine / cpuRaw;
 }
 
 BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -215,32 +240,15 @@ BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // so no report reaches any code.
 BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->Iterations(20)->ArgName("behaviours")->Arg(1)->Arg(0);
 
-// Console output as usual, plus the time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  double engine = 0, raw = 0;
-  void ReportRuns(const std::vector<Run>& reports) override {
-    ConsoleReporter::ReportRuns(reports);
-    for (const Run& r : reports) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
-      double t = r.GetAdjustedCPUTime();
-      if (r.run_name.function_name == "BM_Engine") engine = t;
-      if (r.run_name.function_name == "BM_RawBox2D") raw = t;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.engine > 0 && reporter.raw > 0) {
-    std::printf("\nengine / raw Box2D, mean CPU time per run of %d steps, %d bodies: %.3f\n", kSteps,
-                kColumns * kRows, reporter.engine / reporter.raw);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_meanCpuEngine > 0 && g_meanCpuRaw > 0) {
+    std::printf("\nengine / raw Box2D, mean CPU time of alternating runs of %d steps, %d bodies: %.3f\n", kSteps,
+                kColumns * kRows, g_meanCpuEngine / g_meanCpuRaw);
   }
   if (g_bestEngine > 0 && g_bestRaw > 0) {
     std::printf("engine / raw Box2D, fastest of interleaved runs: %.3f (%.1f us vs %.1f us per step)\n",

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/pose_interpolation.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(config), previous_(g_current) {
   time_.fixedDeltaTime = config_.fixedStep;
   scheduler_ = std::make_unique<Scheduler>();
   physics_ = std::make_unique<PhysicsWorld>();
+  poses_ = std::make_unique<PoseInterpolation>();
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   active_ = std::make_unique<Scene>("");
 }
@@ -30,6 +32,7 @@ Runtime::~Runtime() {
   active_.reset();
   persistent_.reset();
   systems_.clear();
+  poses_.reset();
   physics_.reset();
   scheduler_.reset();
   g_current = previous_;
@@ -53,13 +56,16 @@ void Runtime::ForEachScene(void (Scene::*fn)()) {
 void Runtime::Frame(double dt) {
   dt = std::clamp(dt, 0.0, static_cast<double>(config_.maxFrameDelta));
   time_.frameCount++;
-  time_.deltaTime = static_cast<float>(dt);
-  time_.frameTime += dt;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
+  time_.unscaledTime += dt;
+  const double scaled = dt * static_cast<double>(time_.timeScale);
+  time_.deltaTime = static_cast<float>(scaled);
+  time_.frameTime += scaled;
 
   for (auto& s : systems_) s->OnFrameStart();
   ForEachScene(&Scene::RunPendingStarts);
 
-  accumulator_ += dt;
+  accumulator_ += scaled;
   const double step = config_.fixedStep;
   while (accumulator_ + kStepEpsilon >= step) {
     accumulator_ -= step;
@@ -67,14 +73,17 @@ void Runtime::Frame(double dt) {
     time_.fixedTime += step;
     time_.fixedStepCount++;
     ForEachScene(&Scene::RunPendingStarts);
+    poses_->BeginStep();
     ForEachScene(&Scene::RunFixedUpdate);
     physics_->SyncTransformsToBodies();
     physics_->Step(config_.fixedStep);
     physics_->SyncBodiesToTransforms();
     physics_->DispatchCallbacks();
     scheduler_->ResumeFixedStep();
+    poses_->EndStep();
     time_.inFixedStep = false;
   }
+  poses_->SetFraction(static_cast<float>(std::clamp(accumulator_ / step, 0.0, 1.0)));
 
   ForEachScene(&Scene::RunPendingStarts);
   ForEachScene(&Scene::RunUpdate);
@@ -131,6 +140,7 @@ void Runtime::SwitchScene(const std::string& name) {
   for (auto& hook : unloadHooks_) hook();
   for (auto& s : systems_) s->OnSceneUnloading();
   active_->DestroyAllNow();
+  time_.timeScale = 1;  // a stopped game does not stay stopped in the next scene
   active_ = std::make_unique<Scene>(name);
   ++scenesLoaded_;
   auto it = builders_.find(name);
@@ -151,6 +161,12 @@ float Time::deltaTime() { return TS().inFixedStep ? TS().fixedDeltaTime : TS().d
 float Time::fixedDeltaTime() { return TS().fixedDeltaTime; }
 float Time::time() { return static_cast<float>(timeAsDouble()); }
 double Time::timeAsDouble() { return TS().inFixedStep ? TS().fixedTime : TS().frameTime; }
+double Time::unscaledTimeAsDouble() { return TS().unscaledTime; }
+float Time::unscaledDeltaTime() { return TS().unscaledDeltaTime; }
+float Time::timeScale() { return TS().timeScale; }
+void Time::SetTimeScale(float scale) {
+  if (g_current) g_current->timeState().timeScale = scale > 0 ? scale : 0;
+}
 std::uint64_t Time::frameCount() { return TS().frameCount; }
 std::uint64_t Time::fixedStepCount() { return TS().fixedStepCount; }
 bool Time::inFixedTimeStep() { return TS().inFixedStep; }

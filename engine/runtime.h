@@ -8,7 +8,8 @@
 //   3. physics steps due (fixed 0.02 s, accumulated): for each step
 //        FixedUpdate → transforms synced to bodies → physics step →
 //        bodies synced to transforms → contact and trigger callbacks →
-//        routines waiting for the physics step
+//        routines waiting for the physics step → body poses kept for
+//        drawing between steps (PoseInterpolation)
 //   4. Update
 //   5. routines waiting for a frame, seconds or a condition; delayed calls
 //   6. LateUpdate (follow camera)
@@ -29,6 +30,7 @@ namespace engine {
 
 class Scene;
 class PhysicsWorld;
+class PoseInterpolation;
 
 struct RuntimeConfig {
   double frameDuration = 1.0 / 60.0;  // used by RunFrames (headless: fixed)
@@ -61,6 +63,7 @@ class Runtime {
   TimeState& timeState() { return time_; }
   Scheduler& scheduler() { return *scheduler_; }
   PhysicsWorld& physics() { return *physics_; }
+  PoseInterpolation& poses() { return *poses_; }
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
 
@@ -107,6 +110,7 @@ class Runtime {
   double accumulator_ = 0;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<PoseInterpolation> poses_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::map<std::string, std::function<void()>> builders_;

@@ -4,8 +4,8 @@
 #
 #   scripts/package_check.sh [BUILD_DIR]     (default build-package)
 #
-# QUOLT_PACKAGE_REUSE=1 packages BUILD_DIR as it is configured (CI passes the test build)
-# instead of configuring a Release build of the game alone.
+# With QUOLT_PACKAGE_REUSE=1 a BUILD_DIR that is already configured is packaged as it stands
+# (CI packages the build its tests ran on instead of building the game a second time).
 #
 # Installing: with QUOLT_PACKAGE_INSTALL=dpkg (CI as root, or with sudo) the .deb goes in
 # with apt-get (which pulls its dependencies) and is removed again afterwards; by default it

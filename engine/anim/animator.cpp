@@ -162,7 +162,7 @@ void Animator::OnEnable() {
     if (p.pending) React(name, p);
 }
 
-void Animator::Update() { player_.Advance(Time::deltaTime() * speed); }
+void Animator::Update() { player_.Advance((unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed); }
 
 namespace clips {
 

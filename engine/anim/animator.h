@@ -66,6 +66,8 @@ class Animator : public Behaviour {
   TweenPlayer& player() { return player_; }
 
   float speed = 1;
+  // Interface animations play on the unscaled clock, so they run while the game is stopped.
+  bool unscaledTime = false;
 
  protected:
   void OnEnable() override;

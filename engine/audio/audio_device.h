@@ -40,6 +40,14 @@ class AudioDevice {
 
   virtual void SetMasterVolume(float volume) = 0;
   virtual float masterVolume() const = 0;
+
+  // The player's two volume settings, 0..1, under the master volume: the music channel plays at
+  // its own volume times the music volume, every other sound at its level times the effects
+  // volume. They also change what already sounds.
+  virtual void SetMusicVolume(float volume) = 0;
+  virtual float musicVolume() const = 0;
+  virtual void SetEffectsVolume(float volume) = 0;
+  virtual float effectsVolume() const = 0;
 };
 
 class Audio {

@@ -84,6 +84,8 @@ void HeadlessAudioDevice::StopMusic() { musicOn_ = false; }
 bool HeadlessAudioDevice::IsMusicPlaying() const { return musicOn_ && StillSounding(music_); }
 
 void HeadlessAudioDevice::SetMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
+void HeadlessAudioDevice::SetMusicVolume(float volume) { musicVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void HeadlessAudioDevice::SetEffectsVolume(float volume) { effectsVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 std::vector<AudioPlayRecord> HeadlessAudioDevice::PlaysOf(std::string_view clipName) const {
   std::vector<AudioPlayRecord> out;

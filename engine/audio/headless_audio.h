@@ -37,6 +37,13 @@ class HeadlessAudioDevice : public AudioDevice {
   bool IsMusicPlaying() const override;
   void SetMasterVolume(float volume) override;
   float masterVolume() const override { return master_; }
+  void SetMusicVolume(float volume) override;
+  float musicVolume() const override { return musicVolume_; }
+  void SetEffectsVolume(float volume) override;
+  float effectsVolume() const override { return effectsVolume_; }
+  // The level the music channel would sound at now: its own volume times the music volume
+  // (0 when no music plays).
+  float MusicLevel() const { return IsMusicPlaying() ? music_.volume * musicVolume_ : 0.0f; }
 
   // Every play asked for, in order (empty clips are not played and not recorded).
   const std::vector<AudioPlayRecord>& plays() const { return plays_; }
@@ -67,6 +74,8 @@ class HeadlessAudioDevice : public AudioDevice {
   std::int64_t frame_ = 0;
   double time_ = 0;
   float master_ = 1;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
 };
 
 }  // namespace engine

@@ -74,7 +74,10 @@ class SdlAudioDevice : public AudioDevice {
 
   void SetVolume(int sourceId, float volume) override {
     for (std::size_t ch = 1; ch < uses_.size(); ++ch)
-      if (Owned(static_cast<int>(ch), sourceId) && uses_[ch].fromPlay) Mix_Volume(static_cast<int>(ch), MixVolume(volume));
+      if (Owned(static_cast<int>(ch), sourceId) && uses_[ch].fromPlay) {
+        uses_[ch].level = volume;
+        Mix_Volume(static_cast<int>(ch), MixVolume(volume * effects_));
+      }
   }
 
   void Stop(int sourceId) override {
@@ -91,7 +94,8 @@ class SdlAudioDevice : public AudioDevice {
     Mix_HaltChannel(kMusicChannel);
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
-    Mix_Volume(kMusicChannel, MixVolume(volume));
+    musicLevel_ = volume;
+    Mix_Volume(kMusicChannel, MixVolume(volume * music_));
     if (Mix_PlayChannel(kMusicChannel, chunk, loop ? -1 : 0) < 0)
       Log::Warning(std::string("Audio: music \"") + clip.name() + "\" cannot be played: " + Mix_GetError());
   }
@@ -105,11 +109,24 @@ class SdlAudioDevice : public AudioDevice {
   }
   float masterVolume() const override { return master_; }
 
+  void SetMusicVolume(float volume) override {
+    music_ = std::clamp(volume, 0.0f, 1.0f);
+    Mix_Volume(kMusicChannel, MixVolume(musicLevel_ * music_));
+  }
+  float musicVolume() const override { return music_; }
+  void SetEffectsVolume(float volume) override {
+    effects_ = std::clamp(volume, 0.0f, 1.0f);
+    for (std::size_t ch = 1; ch < uses_.size(); ++ch)
+      if (uses_[ch].chunk) Mix_Volume(static_cast<int>(ch), MixVolume(uses_[ch].level * effects_));
+  }
+  float effectsVolume() const override { return effects_; }
+
  private:
   struct Use {
     int sourceId = 0;
     bool fromPlay = false;
     Mix_Chunk* chunk = nullptr;
+    float level = 1;  // before the effects volume
   };
   struct Cached {
     Mix_Chunk* chunk;
@@ -162,12 +179,13 @@ class SdlAudioDevice : public AudioDevice {
   }
 
   void Start(int channel, Mix_Chunk* chunk, int sourceId, bool fromPlay, float volume, int loops) {
-    Mix_Volume(channel, MixVolume(volume));  // the channel is idle: no sound starts at an old level
+    // The channel is idle: no sound starts at an old level.
+    Mix_Volume(channel, MixVolume(volume * effects_));
     if (Mix_PlayChannel(channel, chunk, loops) < 0) {
       Log::Warning(std::string("Audio: a sound cannot be played: ") + Mix_GetError());
       return;
     }
-    uses_[static_cast<std::size_t>(channel)] = {sourceId, fromPlay, chunk};
+    uses_[static_cast<std::size_t>(channel)] = {sourceId, fromPlay, chunk, volume};
   }
 
   // The clip in the device's format, converted once per clip.
@@ -213,6 +231,9 @@ class SdlAudioDevice : public AudioDevice {
   Uint16 format_ = AUDIO_S16SYS;
   int channels_ = 2;
   float master_ = 1;
+  float music_ = 1;
+  float effects_ = 1;
+  float musicLevel_ = 1;  // the music's own volume
   std::vector<Use> uses_;
   bool allBusy_ = false;  // the last sound found no channel
   long long dropped_ = 0;

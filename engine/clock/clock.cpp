@@ -116,6 +116,21 @@ std::optional<DateTime> DateTime::ParseLongTime(std::string_view text) {
   return Today().AddSeconds(h * 3600.0 + m * 60.0 + s);
 }
 
+std::optional<DateTime> DateTime::ParseStamp(std::string_view text) {
+  const size_t space = text.find(' ');
+  if (space == std::string_view::npos) return ParseLongTime(text);
+  const std::string_view date = text.substr(0, space);
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
+  const int y = Digits(date.substr(0, 4), 4, 4);
+  const int mo = Digits(date.substr(5, 2), 2, 2);
+  const int d = Digits(date.substr(8, 2), 2, 2);
+  const std::optional<DateTime> time = ParseLongTime(text.substr(space + 1));
+  if (y < 0 || mo < 0 || d < 0 || !time) return std::nullopt;
+  const std::optional<DateTime> day = FromParts(y, mo, d);
+  if (!day) return std::nullopt;
+  return day->AddSeconds(static_cast<double>(time->SecondsSince(time->Date())));
+}
+
 DateTime Clock::Now() {
   if (g_frozen) return *g_frozen;
   std::time_t now = std::time(nullptr);

@@ -51,6 +51,9 @@ class DateTime {
   // A time of day, "HH:mm:ss" (the hour may have one digit), as that time on today's date.
   // Anything else, including an hour past 23 or a minute or second past 59, is nullopt.
   static std::optional<DateTime> ParseLongTime(std::string_view text);
+  // A stored time limit: "yyyy-MM-dd HH:mm:ss" (what ToString writes) on its own date, or an
+  // older "HH:mm:ss" stamp read as ParseLongTime does (that time today). Anything else is nullopt.
+  static std::optional<DateTime> ParseStamp(std::string_view text);
 
   auto operator<=>(const DateTime&) const = default;
 

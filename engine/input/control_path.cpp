@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -60,6 +61,45 @@ bool ControlPathsOverlap(std::string_view bound, std::string_view changed) {
     return whole.size() > prefix.size() && whole.substr(0, prefix.size()) == prefix && whole[prefix.size()] == '/';
   };
   return isPrefix(bound, changed) || isPrefix(changed, bound);
+}
+
+bool IsKnownControlPath(std::string_view path) {
+  const auto parsed = ParseControlPath(path);
+  if (!parsed) return false;
+  const std::string& c = parsed->control;
+  switch (parsed->device) {
+    case InputDeviceKind::Keyboard: {
+      if (c.size() == 1 && ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= '0' && c[0] <= '9'))) return true;
+      for (int i = 1; i <= 12; ++i)
+        if (c == "f" + std::to_string(i)) return true;
+      static constexpr std::string_view kKeys[] = {
+          "enter", "numpadenter", "escape", "backspace", "tab", "space", "minus", "equals", "leftbracket",
+          "rightbracket", "backslash", "semicolon", "quote", "backquote", "comma", "period", "slash", "insert",
+          "home", "pageup", "delete", "end", "pagedown", "rightarrow", "leftarrow", "downarrow", "uparrow",
+          "leftctrl", "leftshift", "leftalt", "rightctrl", "rightshift", "rightalt"};
+      for (std::string_view k : kKeys)
+        if (c == k) return true;
+      return false;
+    }
+    case InputDeviceKind::Gamepad: {
+      static constexpr std::string_view kControls[] = {
+          "buttonsouth", "buttoneast", "buttonwest", "buttonnorth", "start", "select", "leftshoulder",
+          "rightshoulder", "leftstickpress", "rightstickpress", "dpad", "dpad/up", "dpad/down", "dpad/left",
+          "dpad/right", "lefttrigger", "righttrigger"};
+      for (std::string_view k : kControls)
+        if (c == k) return true;
+      for (std::string_view stick : {std::string_view("leftstick"), std::string_view("rightstick")}) {
+        if (c == stick) return true;
+        for (std::string_view part : {"x", "y", "left", "right", "up", "down"})
+          if (c == std::string(stick) + "/" + std::string(part)) return true;
+      }
+      return false;
+    }
+    case InputDeviceKind::Mouse: return c == "leftbutton" || c == "position";
+    case InputDeviceKind::Pointer:
+    case InputDeviceKind::Touchscreen: return c == "press" || c == "position";
+  }
+  return false;
 }
 
 }  // namespace engine

@@ -32,4 +32,9 @@ std::string ToLowerAscii(std::string_view text);
 // ("<gamepad>/dpad" when "<gamepad>/dpad/up" was pressed). Both paths normalised.
 bool ControlPathsOverlap(std::string_view bound, std::string_view changed);
 
+// True when the path names a control the keyboard or gamepad backends report ("<Keyboard>/q",
+// "<Gamepad>/buttonWest", "<Gamepad>/leftStick/left"), or a pointer, mouse or touch control.
+// A binding override naming anything else is refused.
+bool IsKnownControlPath(std::string_view path);
+
 }  // namespace engine

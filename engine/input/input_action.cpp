@@ -309,6 +309,60 @@ void InputActionMap::Reevaluate() {
   for (std::size_t i = 0; *alive && enabled_ && i < actions_.size(); ++i) actions_[i]->Evaluate(std::string());
 }
 
+std::string* InputActionMap::BoundPathOf(std::size_t index) {
+  for (const auto& action : actions_) {
+    // sources_ and bindingIndices_ were built together: a plain binding or a composite opens a
+    // source, each part adds a part to the last source.
+    int source = -1;
+    int part = -1;
+    for (std::size_t k = 0; k < action->bindingIndices_.size(); ++k) {
+      const InputBinding& b = bindings_[action->bindingIndices_[k]];
+      if (b.isPartOfComposite) ++part;
+      else ++source, part = -1;
+      if (action->bindingIndices_[k] != index) continue;
+      if (source < 0 || source >= static_cast<int>(action->sources_.size())) return nullptr;
+      InputAction::Source& s = action->sources_[static_cast<std::size_t>(source)];
+      if (!b.isPartOfComposite) return s.composite == InputAction::Composite::None ? &s.path : nullptr;
+      if (part < 0 || part >= static_cast<int>(s.parts.size())) return nullptr;
+      return &s.parts[static_cast<std::size_t>(part)].path;
+    }
+  }
+  return nullptr;
+}
+
+bool InputActionMap::ApplyBindingOverride(std::size_t index, std::string_view path) {
+  if (index >= bindings_.size() || bindings_[index].isComposite) return false;
+  if (!IsKnownControlPath(path)) return false;
+  std::string* bound = BoundPathOf(index);
+  if (!bound) return false;
+  *bound = ParseControlPath(path)->normalized;
+  bindings_[index].overridePath = std::string(path);
+  if (enabled_)
+    for (const auto& action : actions_) action->Baseline();
+  return true;
+}
+
+void InputActionMap::RemoveBindingOverride(std::size_t index) {
+  if (index >= bindings_.size() || bindings_[index].overridePath.empty()) return;
+  std::string* bound = BoundPathOf(index);
+  bindings_[index].overridePath.clear();
+  if (!bound) return;
+  const auto parsed = ParseControlPath(bindings_[index].path);
+  *bound = parsed ? parsed->normalized : std::string();
+  if (enabled_)
+    for (const auto& action : actions_) action->Baseline();
+}
+
+void InputActionMap::RemoveAllBindingOverrides() {
+  for (std::size_t i = 0; i < bindings_.size(); ++i) RemoveBindingOverride(i);
+}
+
+std::optional<std::size_t> InputActionMap::FindBindingIndex(std::string_view id) const {
+  for (std::size_t i = 0; i < bindings_.size(); ++i)
+    if (!id.empty() && bindings_[i].id == id) return i;
+  return std::nullopt;
+}
+
 // ---------------------------------------------------------------- asset
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text) {

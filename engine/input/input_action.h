@@ -59,10 +59,13 @@ struct InputBinding {
   std::string name;  // composite's name, or a part's name ("left")
   std::string id;
   std::string path;  // as written ("<Keyboard>/a", "2DVector", "")
+  std::string overridePath;  // set by ApplyBindingOverride; empty: the document's path
   std::string action;
   std::vector<std::string> groups;
   bool isComposite = false;
   bool isPartOfComposite = false;
+  // The path in use: the override when there is one.
+  const std::string& effectivePath() const { return overridePath.empty() ? path : overridePath; }
 };
 
 // What a callback receives: the phase, the action and its value at that moment.
@@ -220,8 +223,20 @@ class InputActionMap {
   void Enable();
   void Disable();
 
+  // Binding overrides: binding `index` (of bindings()) reads `path` instead of the document's
+  // path; the document itself is untouched. Only plain bindings and composite parts take one.
+  // False (and nothing changes) for a bad index, a composite, or a path that is not a known
+  // control. An enabled map takes the new controls' state as its starting point.
+  bool ApplyBindingOverride(std::size_t index, std::string_view path);
+  void RemoveBindingOverride(std::size_t index);
+  void RemoveAllBindingOverrides();
+  // The index of the binding with this id; nothing when there is none.
+  std::optional<std::size_t> FindBindingIndex(std::string_view id) const;
+
  private:
   friend class InputActionAsset;
+  // The normalised path a source or part of an action reads for binding `index`.
+  std::string* BoundPathOf(std::size_t index);
   friend class InputAction;
   friend class InputSystem;
   InputActionMap(InputActionAsset* asset, std::string name, std::string id);

@@ -1,6 +1,7 @@
 #include "engine/input/input_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/control_path.h"
 #include "engine/input/input_action.h"
@@ -79,6 +80,8 @@ void InputSystem::ResetState() {
   deadzoneMax_ = 0.925f;
   keyboardPresent_ = true;
   gamepadConnected_ = false;
+  lastDevice_ = InputDeviceKind::Keyboard;  // deviceSerial() and pressSerial() go on counting
+  recentPresses_.clear();
   SetButtonBindings("Accept", {"<Keyboard>/enter", "<Keyboard>/numpadEnter", "<Gamepad>/buttonSouth"});
   // Maps enabled before the reset read the cleared controls from now on.
   for (InputActionMap* map : maps_)
@@ -87,19 +90,29 @@ void InputSystem::ResetState() {
 
 void InputSystem::BeginFrame() { ++frame_; }
 
+void InputSystem::SetLastUsedDevice(InputDeviceKind kind) {
+  if (kind == lastDevice_) return;
+  lastDevice_ = kind;
+  ++deviceSerial_;
+}
+
 void InputSystem::OnKey(std::string_view controlName, bool down) {
+  if (down) SetLastUsedDevice(InputDeviceKind::Keyboard);
   SetControlValue("<Keyboard>/" + std::string(controlName), down ? 1.0f : 0.0f);
 }
 
 void InputSystem::OnGamepadButton(std::string_view name, bool down, int pad) {
+  if (down) SetLastUsedDevice(InputDeviceKind::Gamepad);
   SetControl("<Gamepad>/" + std::string(name), Vec2{down ? 1.0f : 0.0f, 0}, pad);
 }
 
 void InputSystem::OnGamepadStick(std::string_view name, Vec2 value, int pad) {
+  if (value.magnitude() >= kPressPoint) SetLastUsedDevice(InputDeviceKind::Gamepad);
   SetControl("<Gamepad>/" + std::string(name), value, pad);
 }
 
 void InputSystem::OnGamepadAxis(std::string_view name, float value, int pad) {
+  if (std::abs(value) >= kPressPoint) SetLastUsedDevice(InputDeviceKind::Gamepad);
   SetControl("<Gamepad>/" + std::string(name), Vec2{value, 0}, pad);
 }
 
@@ -193,7 +206,13 @@ bool InputSystem::SetNormalized(const std::string& path, Vec2 value) {
   const bool wasPressed = state.value.magnitude() >= kPressPoint;
   const bool isPressed = value.magnitude() >= kPressPoint;
   state.value = value;
-  if (!wasPressed && isPressed) state.pressedFrame = frame_;
+  if (!wasPressed && isPressed) {
+    state.pressedFrame = frame_;
+    if (!path.ends_with("/position")) {
+      if (recentPresses_.size() >= kRecentPresses) recentPresses_.erase(recentPresses_.begin());
+      recentPresses_.emplace_back(++pressSerial_, path);
+    }
+  }
   if (wasPressed && !isPressed) state.releasedFrame = frame_;
   ++serial_;
   if (StartsWith(path, "<gamepad>/")) gamepadConnected_ = true;
@@ -205,7 +224,24 @@ bool InputSystem::SetNormalized(const std::string& path, Vec2 value) {
   return true;
 }
 
+std::vector<std::string> InputSystem::ControlsPressedThisFrame() const {
+  std::vector<std::string> out;
+  for (const auto& [path, state] : controls_)
+    if (state.pressedFrame == frame_ && state.value.magnitude() >= kPressPoint) out.push_back(path);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> InputSystem::ControlsPressedSince(std::uint64_t serial) const {
+  std::vector<std::string> out;
+  for (const auto& [n, path] : recentPresses_)
+    if (n > serial && std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+  return out;
+}
+
 void InputSystem::OnPointer(const PointerEvent& event) {
+  if (event.type == PointerEventType::Down)
+    SetLastUsedDevice(event.pointerId == kMousePointerId ? InputDeviceKind::Mouse : InputDeviceKind::Touchscreen);
   if (event.pointerId == kMousePointerId) {
     if (event.type == PointerEventType::Down) mouseDown_ = true;
     if (event.type == PointerEventType::Up) mouseDown_ = false;
@@ -233,11 +269,10 @@ void InputSystem::OnPointer(const PointerEvent& event) {
   }
   UpdatePointerControls();
   const auto listeners = pointerListeners_;
-  for (const auto& [id, listener] : listeners) {
-    const auto listenerId = id;  // clang 14 cannot capture a structured binding
+  for (const auto& held : listeners) {
     const bool stillThere = std::any_of(pointerListeners_.begin(), pointerListeners_.end(),
-                                        [&](const auto& entry) { return entry.first == listenerId; });
-    if (stillThere) listener(event);
+                                        [&](const auto& entry) { return entry.first == held.first; });
+    if (stillThere) held.second(event);
   }
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/control_path.h"
 
 namespace engine {
 
@@ -117,6 +118,14 @@ class InputSystem {
   bool SetControlValue(std::string_view path, Vec2 value);
 
   // --- state ---
+  // The controls (normalised paths) that went down in this frame, in path order: what a
+  // "press the new key" screen listens for.
+  std::vector<std::string> ControlsPressedThisFrame() const;
+  // Every press (a control going past the press point) gets the next serial number; the last
+  // presses are kept, so a reader that remembers pressSerial() sees what went down since, taps
+  // between two frames included, whatever the frame counter does.
+  std::uint64_t pressSerial() const { return pressSerial_; }
+  std::vector<std::string> ControlsPressedSince(std::uint64_t serial) const;
   // The value a binding to `path` reads (dead zone applied, parts of sticks derived).
   Vec2 ReadControl(std::string_view path) const;
   // The value last set for `path`, unprocessed (zero for derived or unknown paths).
@@ -139,6 +148,14 @@ class InputSystem {
   static bool GetButtonDown(std::string_view name);
   static bool GetButtonUp(std::string_view name);
   void SetButtonBindings(std::string_view name, std::vector<std::string> paths);
+
+  // The device the player used last: a key pressed (Keyboard), a controller's button pressed or
+  // stick pushed past half way (Gamepad), a finger down (Touchscreen) or a mouse button down
+  // (Mouse). The generic SetControlValue (on-screen controls, replays) changes nothing. Keyboard
+  // until anything else is used; deviceSerial() counts the changes.
+  InputDeviceKind lastUsedDevice() const { return lastDevice_; }
+  void SetLastUsedDevice(InputDeviceKind kind);
+  std::uint64_t deviceSerial() const { return deviceSerial_; }
 
   // Serial number of the last control change (0 before any).
   std::uint64_t eventSerial() const { return serial_; }
@@ -188,10 +205,15 @@ class InputSystem {
   Vec2 mousePosition_{};
   std::int64_t frame_ = 0;
   std::uint64_t serial_ = 0;
+  std::uint64_t pressSerial_ = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> recentPresses_;  // the last kRecentPresses
+  static constexpr std::size_t kRecentPresses = 32;
   float deadzoneMin_ = 0.125f;
   float deadzoneMax_ = 0.925f;
   bool keyboardPresent_ = true;
   bool gamepadConnected_ = false;
+  InputDeviceKind lastDevice_ = InputDeviceKind::Keyboard;
+  std::uint64_t deviceSerial_ = 0;
   Keyboard keyboard_{*this};
   Gamepad gamepad_{*this};
 };

@@ -66,4 +66,9 @@ LayerMask PhysicsWorld::GetLayerCollisionMask(int layer) const {
   return impl_->matrix[layer];
 }
 
+int PhysicsWorld::NativeFixtureLayer(const b2Fixture* fixture) const {
+  const ColliderState* cs = StateOf(const_cast<b2Fixture*>(fixture));  // Box2D has no const GetUserData
+  return cs ? cs->layer : -1;
+}
+
 }  // namespace engine

@@ -18,6 +18,25 @@ namespace engine {
 namespace {
 
 constexpr float kMinBoxEdge = 0.01f;
+// No shape reaches further from its body than this; beyond it a float cannot hold a box's
+// corners 1 cm apart.
+constexpr float kMaxShapeReach = 100000.0f;
+
+// Whether Box2D can make a polygon of these four corners as they are stored (floats): every
+// corner inside the reach, edges and area clearly above Box2D's welding distance. A box
+// that fails is refused, never handed to Box2D (which would stop the game on an assertion).
+bool BoxCornersSound(const b2Vec2 (&v)[4]) {
+  for (const b2Vec2& p : v)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kMaxShapeReach ||
+        std::fabs(p.y) > kMaxShapeReach)
+      return false;
+  for (int i = 0; i < 4; ++i) {
+    const b2Vec2 edge = v[(i + 1) % 4] - v[i];
+    if (edge.Length() < 0.5f * kMinBoxEdge) return false;
+  }
+  const b2Vec2 a = v[1] - v[0], b = v[3] - v[0];
+  return std::fabs(b2Cross(a, b)) >= 0.25f * kMinBoxEdge * kMinBoxEdge;
+}
 constexpr float kChainWeld = 0.006f;  // Box2D needs chain points more than 5 mm apart
 
 Affine2 Rotation(float degrees) {
@@ -138,6 +157,11 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
       b2CircleShape shape;
       shape.m_p = ToB2(rel.Apply(Vec3(g.center)).xy());
       shape.m_radius = std::max(0.0f, g.radius * MaxAxisScale(rel));
+      if (!std::isfinite(shape.m_p.x) || !std::isfinite(shape.m_p.y) || !(shape.m_radius <= kMaxShapeReach) ||
+          std::fabs(shape.m_p.x) > kMaxShapeReach || std::fabs(shape.m_p.y) > kMaxShapeReach) {
+        WarnShape(cs, "has a circle too large or too far out to be a sound shape; it has no shape");
+        break;
+      }
       fd.shape = &shape;
       cs.fixtures[cs.fixtureCount++] = body->CreateFixture(&fd);
       break;
@@ -154,6 +178,11 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
       Vec2 center = p0 + (e1 + e2) * 0.5f;
       if (!std::isfinite(center.x) || !std::isfinite(center.y)) {
         WarnShape(cs, "has a box that is not finite; it has no shape");
+        break;
+      }
+      if (std::max(std::fabs(center.x), std::fabs(center.y)) + 0.5f * (e1.magnitude() + e2.magnitude()) >
+          kMaxShapeReach) {
+        WarnShape(cs, "has a box too large or too far out to be a sound shape; it has no shape");
         break;
       }
       bool fixed = false;
@@ -173,6 +202,10 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
       Vec2 h1 = e1 * 0.5f, h2 = e2 * 0.5f;
       b2Vec2 v[4] = {ToB2(center - h1 - h2), ToB2(center + h1 - h2), ToB2(center + h1 + h2),
                      ToB2(center - h1 + h2)};
+      if (!BoxCornersSound(v)) {
+        WarnShape(cs, "has a box too large or too far out to be a sound shape; it has no shape");
+        break;
+      }
       b2PolygonShape shape;
       shape.Set(v, 4);
       fd.shape = &shape;

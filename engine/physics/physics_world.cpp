@@ -228,6 +228,7 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
 int PhysicsWorld::contactCount() const { return impl_->world.GetContactCount(); }
+b2World& PhysicsWorld::nativeWorld() { return impl_->world; }
 int PhysicsWorld::touchingPairCount() const {
   int n = 0;
   for (const auto& [key, p] : impl_->pairs)

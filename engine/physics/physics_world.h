@@ -36,6 +36,9 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
 
+class b2World;
+class b2Fixture;
+
 namespace engine {
 
 namespace physics_detail {
@@ -99,6 +102,11 @@ class PhysicsWorld {
   int bodyCount() const;
   int contactCount() const;      // Box2D contacts, touching or not
   int touchingPairCount() const; // collider pairs currently touching
+
+  // For benchmarks that compare with bare Box2D: the Box2D world underneath,
+  // and the collision layer of one of its fixtures (-1: not a collider's).
+  b2World& nativeWorld();
+  int NativeFixtureLayer(const b2Fixture* fixture) const;
 
   struct Impl;
 

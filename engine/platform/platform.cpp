@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "engine/log.h"
+#include "engine/platform/app_focus.h"
+#include "engine/platform/web.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 
@@ -18,6 +20,11 @@ Platform* Platform::current() {
   return rt ? rt->GetSystem<Platform>() : nullptr;
 }
 
+bool Platform::TouchScreenPresent() {
+  if (web::HasBrowserLoop()) return web::PageHasTouch();
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+}
+
 int Platform::AddEventListener(EventListener listener) {
   int id = nextListener_++;
   listeners_.emplace_back(id, std::move(listener));
@@ -26,6 +33,13 @@ int Platform::AddEventListener(EventListener listener) {
 
 void Platform::RemoveEventListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+bool Platform::HasTouchScreen() const {
+  // A screen one touches, not a touchpad (which SDL lists as an indirect touch device).
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+    if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+  return false;
 }
 
 void Platform::OnFrameStart() {
@@ -64,6 +78,16 @@ void Platform::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && rt) rt->Quit();
+      // The player looks away: the window loses the focus or is minimised.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        AppFocus::Set(false);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::Set(true);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      AppFocus::Set(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      AppFocus::Set(true);
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && window_) window_->ToggleFullscreen();

@@ -22,11 +22,17 @@ class Platform : public RuntimeSystem {
 
   static Platform* current();
 
+  // Whether the device has a touch screen (in the browser: as the page reports it), for
+  // deciding whether on-screen controls show by themselves.
+  static bool TouchScreenPresent();
+
   using EventListener = std::function<void(const SDL_Event&)>;
   int AddEventListener(EventListener listener);
   void RemoveEventListener(int id);
 
   Window& window() const { return *window_; }
+  // Whether the system reports a touch screen (a phone, a tablet, a laptop with one).
+  bool HasTouchScreen() const;
   const std::shared_ptr<Window>& sharedWindow() const { return window_; }
 
   void OnFrameStart() override;

@@ -16,6 +16,7 @@
 #include "engine/input/sdl_input_backend.h"
 #include "engine/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web.h"
 #include "engine/random/random.h"
 #include "engine/services/analytics.h"
 #include "engine/storage/key_value_store.h"
@@ -49,10 +50,37 @@ std::string RunReport::ToJson() const {
 }
 
 namespace {
+namespace fs = std::filesystem;
+
+// The path made absolute with every link and "." or ".." resolved, as far as it exists.
+fs::path RealPath(const fs::path& p) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  return ec ? p.lexically_normal() : real;
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path p = RealPath(path), f = RealPath(folder);
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    bool same = fs::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  return RealPath(a) == RealPath(b);
+}
+
 // An empty text when the folder exists (or could be made) and a file can be written in it;
 // else why not.
 std::string DataDirProblem(const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(dir, ec)) fs::create_directories(dir, ec);
   if (ec) return ec.message();
@@ -70,12 +98,63 @@ std::string DataDirProblem(const std::filesystem::path& dir) {
 }
 }  // namespace
 
-RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>& setup) {
+std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  if (!options.replay.empty() && fs::is_directory(options.replay, ec))
+    return "--replay \"" + options.replay + "\" is a folder, not a replay file";
+  const struct {
+    const char* flag;
+    const std::string& path;
+  } outputs[] = {{"--record", options.record}, {"--screenshot", options.screenshot}};
+  for (const auto& out : outputs) {
+    if (out.path.empty()) continue;
+    if (!options.replay.empty() && SameFile(out.path, options.replay))
+      return std::string(out.flag) + " \"" + out.path + "\" is the file --replay reads";
+    if (fs::is_directory(out.path, ec)) return std::string(out.flag) + " \"" + out.path + "\" is a folder";
+    if (!dataDir.empty() && (Inside(out.path, dataDir) || SameFile(out.path, dataDir / "store.db")))
+      return std::string(out.flag) + " \"" + out.path + "\" lies inside the data folder " + dataDir.string() +
+             ", where the saved progress is kept";
+  }
+  if (!options.record.empty() && !options.screenshot.empty() && SameFile(options.record, options.screenshot))
+    return "--record and --screenshot name the same file";
+  return {};
+}
+
+namespace {
+
+// Everything a run's frames use lives here, on the heap: in the browser the frame loop
+// returns to the page after every frame and the stack of Run() is gone.
+struct Session {
+  RunOptions options;
   RunReport report;
+  RuntimeConfig config;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<KeyValueStore> memoryStore;
+  RecordingAnalytics recordedAnalytics;
+  bool ephemeral = false;
+  std::shared_ptr<Window> window;
+  std::unique_ptr<RunContext> ctx;
+  RunContext* previous = nullptr;
+  Renderer* renderer = nullptr;
+  int frames = -1;
+  std::chrono::steady_clock::time_point last;
+
+  ~Session() {
+    if (ephemeral) {
+      Prefs::SetStore(nullptr);
+      Analytics::SetService(nullptr);
+    }
+  }
+};
+
+// Sets a run up and loads its first scene; false (with the report filled) when it cannot start.
+bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
+  const RunOptions& options = s.options;
+  RunReport& report = s.report;
   if (!Resources::CheckContentRoot()) {
     report.exitCode = 1;
     report.error = "the content folder was not found";
-    return report;
+    return false;
   }
   // A data folder asked for by name that cannot be used is an error, not a quiet fallback
   // to progress that is then lost.
@@ -84,8 +163,17 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
       report.exitCode = 2;
       report.error = "the data folder \"" + options.dataDir + "\" cannot be used: " + problem;
       Log::Error(report.error);
-      return report;
+      return false;
     }
+  }
+  // Outputs must not destroy inputs or the saved progress; checked before anything is opened.
+  if (std::string problem = CheckRunFiles(
+          options, options.dataDir.empty() ? Paths::ChosenDataDir() : std::filesystem::path(options.dataDir));
+      !problem.empty()) {
+    report.exitCode = 2;
+    report.error = problem;
+    Log::Error(problem);
+    return false;
   }
   if (!options.fontPath.empty()) {
     // The chosen font draws all text, bold included (emboldened), or the run stops here.
@@ -94,39 +182,28 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
       report.exitCode = 2;
       report.error = "the font \"" + options.fontPath + "\" cannot be used";
       Log::Error(report.error);
-      return report;
+      return false;
     }
   }
 
-  RuntimeConfig config;
-  if (options.seed) config.seed = *options.seed;
-  Runtime rt(config);
-  Random::InitState(config.seed);
+  if (options.seed) s.config.seed = *options.seed;
+  s.rt = std::make_unique<Runtime>(s.config);
+  Runtime& rt = *s.rt;
+  Random::InitState(s.config.seed);
 
   // Saved store and analytics. A headless run without a data folder never
   // touches the player's own progress: it gets a store in memory and an
   // analytics sink that only records.
-  std::unique_ptr<KeyValueStore> memoryStore;
-  RecordingAnalytics recordedAnalytics;
-  const bool ephemeral = options.headless && options.dataDir.empty();
+  s.ephemeral = options.headless && options.dataDir.empty();
   if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
-  if (ephemeral) {
-    memoryStore = KeyValueStore::InMemory();
-    Prefs::SetStore(memoryStore.get());
-    Analytics::SetService(&recordedAnalytics);
+  if (s.ephemeral) {
+    s.memoryStore = KeyValueStore::InMemory();
+    Prefs::SetStore(s.memoryStore.get());
+    Analytics::SetService(&s.recordedAnalytics);
   } else {
     Prefs::OpenDefault();
     Analytics::SetService(nullptr);
   }
-  struct ServicesReset {
-    bool ephemeral;
-    ~ServicesReset() {
-      if (ephemeral) {
-        Prefs::SetStore(nullptr);
-        Analytics::SetService(nullptr);
-      }
-    }
-  } servicesReset{ephemeral};
 
   // Input: a new input frame starts before the window's events are pumped.
   InputSystem::Reset();
@@ -135,21 +212,20 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
   Audio::SetDevice(options.headless ? nullptr : CreateSdlAudioDevice());
   rt.AddSystem<AudioFrameSystem>();
 
-  std::shared_ptr<Window> window;
   Platform* platform = nullptr;
   if (!options.headless) {
     WindowSettings ws;
     ws.width = options.width;
     ws.height = options.height;
     ws.fullscreen = options.fullscreen;
-    window = Window::Open(ws);
-    if (!window) {
+    s.window = Window::Open(ws);
+    if (!s.window) {
       report.exitCode = 1;
       report.error = "no window could be opened (try --headless)";
       Log::Error(report.error);
-      return report;
+      return false;
     }
-    platform = rt.AddSystem<Platform>(window);
+    platform = rt.AddSystem<Platform>(s.window);
     platform->AddEventListener([](const SDL_Event& e) { HandleSdlEvent(&e); });
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
       OpenSdlGamepads();
@@ -159,27 +235,27 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
   UIEventSystem* events = rt.AddSystem<UIEventSystem>();
   std::unique_ptr<DrawDevice> device = options.headless
                                            ? CreateOffscreenDevice(options.width, options.height)
-                                           : CreateWindowDevice(window, options.vsync, options.softwareRenderer);
+                                           : CreateWindowDevice(s.window, options.vsync, options.softwareRenderer);
   if (!device) {
     report.exitCode = 1;
     report.error = "no drawing device";
     Log::Error(report.error);
-    return report;
+    return false;
   }
-  Renderer* renderer = rt.AddSystem<Renderer>(std::move(device));
+  s.renderer = rt.AddSystem<Renderer>(std::move(device));
   // Headless, only the frame that is kept is drawn.
-  if (options.headless) renderer->drawEveryFrame = false;
+  if (options.headless) s.renderer->drawEveryFrame = false;
 
-  RunContext ctx{rt, options, report, renderer, events, platform};
-  RunContext* previous = g_run;
-  g_run = &ctx;
-  if (setup) setup(ctx);
+  s.ctx.reset(new RunContext{rt, s.options, report, s.renderer, events, platform});
+  s.previous = g_run;
+  g_run = s.ctx.get();
+  if (setup) setup(*s.ctx);
   // Recorded input goes in after the game's own input systems.
-  if (!AttachReplay(rt, options.replay, options.record)) {
+  if (std::string problem; !AttachReplay(rt, options.replay, options.record, &problem)) {
     report.exitCode = 2;
-    report.error = "the replay \"" + options.replay + "\" could not be read";
-    g_run = previous;
-    return report;
+    report.error = problem;
+    g_run = s.previous;
+    return false;
   }
 
   const std::string scene = options.scene.empty() ? options.defaultScene : options.scene;
@@ -187,48 +263,84 @@ RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>&
     report.exitCode = 2;
     report.error = "unknown scene \"" + scene + "\"";
     Log::Error(report.error);
-    g_run = previous;
-    return report;
+    g_run = s.previous;
+    return false;
   }
   rt.LoadSceneNow(scene);
+  s.frames = options.frames;
+  if (options.headless && s.frames <= 0) s.frames = RunOptions::kDefaultHeadlessFrames;
+  s.last = std::chrono::steady_clock::now();
+  return true;
+}
 
-  int frames = options.frames;
-  if (options.headless) {
-    if (frames <= 0) frames = RunOptions::kDefaultHeadlessFrames;
-    for (int i = 0; i < frames && !rt.quitRequested(); ++i) {
-      if (i == frames - 1 && !options.screenshot.empty()) renderer->drawEveryFrame = true;
-      rt.Frame();
-      ++report.frames;
-    }
-  } else {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    constexpr double kMinFrame = 1.0 / 240.0;
-    while (!rt.quitRequested() && (frames <= 0 || report.frames < frames)) {
-      auto now = Clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
-      if (dt < kMinFrame) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrame - dt));
-        continue;
-      }
-      last = now;
-      rt.Frame(report.frames == 0 ? rt.config().frameDuration : dt);
-      ++report.frames;
-    }
-  }
+bool Running(const Session& s) {
+  return !s.rt->quitRequested() && (s.frames <= 0 || s.report.frames < s.frames);
+}
 
+// One frame of a windowed run at the frame's real duration (the first at the fixed one).
+void WindowFrame(Session& s) {
+  auto now = std::chrono::steady_clock::now();
+  double dt = std::chrono::duration<double>(now - s.last).count();
+  s.last = now;
+  s.rt->Frame(s.report.frames == 0 ? s.rt->config().frameDuration : dt);
+  ++s.report.frames;
+}
+
+void Finish(Session& s) {
+  const RunOptions& options = s.options;
+  RunReport& report = s.report;
   if (!options.screenshot.empty()) {
-    report.screenshotWritten = renderer->Screenshot(options.screenshot);
+    report.screenshotWritten = s.renderer->Screenshot(options.screenshot);
     if (!report.screenshotWritten && report.exitCode == 0) report.exitCode = 3;
   }
   report.seconds = Time::timeAsDouble();
-  report.scene = rt.activeSceneName();
-  g_run = previous;
+  report.scene = s.rt->activeSceneName();
+  g_run = s.previous;
   if (!options.headless) {
     CloseSdlGamepads();
     Audio::SetDevice(nullptr);  // the sound card closes while SDL is still up
   }
-  return report;
+}
+
+}  // namespace
+
+RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>& setup) {
+  auto session = std::make_unique<Session>();
+  Session& s = *session;
+  s.options = options;
+  if (!Start(s, setup)) return s.report;
+
+  if (options.headless) {
+    for (int i = 0; Running(s); ++i) {
+      if (i == s.frames - 1 && !options.screenshot.empty()) s.renderer->drawEveryFrame = true;
+      s.rt->Frame();
+      ++s.report.frames;
+    }
+  } else if (web::HasBrowserLoop()) {
+    // The page calls a frame at its display's pace; the session lives until the page closes.
+    web::RunBrowserLoop([raw = session.release()]() mutable {
+      if (!raw) return;
+      if (Running(*raw)) {
+        WindowFrame(*raw);
+        return;
+      }
+      Finish(*raw);
+      raw = nullptr;  // the page stays as it is; nothing more to draw
+    });
+    return {};  // not reached: the browser loop never returns
+  } else {
+    constexpr double kMinFrame = 1.0 / 240.0;
+    while (Running(s)) {
+      double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.last).count();
+      if (dt < kMinFrame) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrame - dt));
+        continue;
+      }
+      WindowFrame(s);
+    }
+  }
+  Finish(s);
+  return s.report;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // run frames. Headless runs use the fixed 1/60 s frame and never open a
 // window or an audio device.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -62,6 +63,13 @@ struct RunContext {
 // The setup callback registers scenes (and systems such as input and audio);
 // it runs before the first scene loads.
 RunReport Run(const RunOptions& options, const std::function<void(RunContext&)>& setup);
+
+// Checks the files a run reads and writes before anything starts, and answers an
+// error line (empty when all is well): the replay must be a file, not a folder;
+// no output (the record file, the screenshot) may be the replay itself under any
+// spelling of its path, nor lie inside the data folder `dataDir`, where the saved
+// store lives.
+std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path& dataDir);
 
 // The run in progress (nullptr outside Run), for scenes that add results.
 RunContext* CurrentRun();

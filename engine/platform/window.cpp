@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/render/image.h"
+#include "engine/platform/web.h"
 
 namespace engine {
 
@@ -16,9 +17,17 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& s) {
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = s.width, height = s.height;
+  bool fullscreen = s.fullscreen;
+  // In the browser the window is the page: it fills it and follows its size (the page asks
+  // for fullscreen itself, on the first tap).
+  if (web::PageSize(width, height)) {
+    flags |= SDL_WINDOW_RESIZABLE;
+    fullscreen = false;
+  }
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(s.width, 64), std::max(s.height, 64), flags);
+                                   std::max(width, 64), std::max(height, 64), flags);
   if (!w) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -27,7 +36,7 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& s) {
   SDL_SetWindowMinimumSize(w, 320, 180);
   std::shared_ptr<Window> win(new Window());
   win->window_ = w;
-  win->fullscreen_ = s.fullscreen;
+  win->fullscreen_ = fullscreen;
   return win;
 }
 
@@ -50,12 +59,22 @@ int Window::height() const {
   return h;
 }
 
+namespace {
+std::function<void(bool)>& FullscreenListener() {
+  static std::function<void(bool)> listener;
+  return listener;
+}
+}  // namespace
+
+void Window::SetFullscreenListener(std::function<void(bool)> listener) { FullscreenListener() = std::move(listener); }
+
 void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
+  if (const auto listener = FullscreenListener()) listener(on);
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The game window (SDL underneath). The handle is only for engine backends.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  // Told after every change of fullscreen that took (F11 or SetFullscreen), so that the game can
+  // remember the choice. One listener; an empty function removes it.
+  static void SetFullscreenListener(std::function<void(bool)> listener);
   void SetTitle(const std::string& title);
   // The icon the desktop shows for the window.
   void SetIcon(const Image& icon);

@@ -4,22 +4,60 @@
 #include <cmath>
 
 #include "engine/render/screen.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 
 namespace engine {
 
+namespace {
+// Every camera component alive, so that the usual case (one camera in the
+// running scenes) is answered without walking the scenes' objects.
+std::vector<Camera*>& LiveCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+
+Camera::~Camera() { std::erase(LiveCameras(), this); }
+
 Camera* Camera::main() {
+  Runtime* rt = Runtime::TryCurrent();
+  if (!rt) return nullptr;
+  const Scene* active = &rt->activeScene();
+  const Scene* persistent = &rt->persistentScene();
+  Camera* only = nullptr;
+  int candidates = 0;
+  for (Camera* c : LiveCameras()) {
+    if (!c->hasOwner() || c->destroyRequested() || !c->enabled()) continue;
+    const GameObject& go = c->gameObject();
+    if (go.scene() != active && go.scene() != persistent) continue;
+    if (!go.activeInHierarchy()) continue;
+    only = c;
+    if (++candidates > 1) break;
+  }
+  if (candidates <= 1) return only;
+  // Several: the first tagged "MainCamera" in search order, else the first.
   Camera* first = nullptr;
-  for (GameObject* go : detail::AllObjectsForSearch()) {
-    if (!go->activeInHierarchy()) continue;
-    for (Camera* c : go->GetComponents<Camera>()) {
-      if (!c->enabled()) continue;
-      if (go->CompareTag("MainCamera")) return c;
+  Camera* tagged = nullptr;
+  detail::FirstObjectForSearch([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return false;
+    for (const auto& comp : go.components()) {
+      if (comp->destroyRequested()) continue;
+      auto* c = dynamic_cast<Camera*>(comp.get());
+      if (!c || !c->enabled()) continue;
+      if (go.CompareTag("MainCamera")) {
+        tagged = c;
+        return true;
+      }
       if (!first) first = c;
     }
-  }
-  return first;
+    return false;
+  });
+  return tagged ? tagged : first;
 }
 
 float Camera::PixelsPerUnit(int screenHeight) const {
@@ -30,8 +68,22 @@ float Camera::PixelsPerUnit(int screenHeight) const {
 Affine2 Camera::WorldToScreenMatrix(int w, int h, bool withShake) const {
   Vec3 p = transform().position();
   Vec2 c{p.x, p.y};
-  if (withShake) c += shakeOffset();
   float ppu = PixelsPerUnit(h);
+  if (withShake) {
+    Vec2 shaken = c + shakeOffset();
+    if (hasLimits_) {
+      // The shake may move the view only as far as the box allows on each
+      // side; a view already past the box edge (placed there) is not shaken
+      // further out.
+      const float halfW = 0.5f * static_cast<float>(w) / ppu, halfH = 0.5f * static_cast<float>(h) / ppu;
+      auto axis = [](float base, float v, float lo, float hi, float half) {
+        const float low = std::min(base, lo + half), high = std::max(base, hi - half);
+        return low > high ? base : std::clamp(v, low, high);
+      };
+      shaken = {axis(c.x, shaken.x, limitMin_.x, limitMax_.x, halfW), axis(c.y, shaken.y, limitMin_.y, limitMax_.y, halfH)};
+    }
+    c = shaken;
+  }
   Affine2 m;
   m.a = ppu;
   m.d = -ppu;
@@ -54,6 +106,12 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
 Bounds2 Camera::ViewBounds(int w, int h) const {
   Affine2 inv = WorldToScreenMatrix(w, h, true).Inverse();
   return Bounds2::Of(inv, {0, 0}, {static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Camera::SetViewLimits(Vec2 min, Vec2 max) {
+  hasLimits_ = true;
+  limitMin_ = min;
+  limitMax_ = max;
 }
 
 void Camera::AddImpulse(Vec3 velocity, float duration, float frequency) {

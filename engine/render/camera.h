@@ -11,6 +11,8 @@ namespace engine {
 
 class Camera : public Component {
  public:
+  Camera();
+  ~Camera() override;
   float orthographicSize = 5;  // half the visible height, world units
   Color backgroundColor{0.55f, 0.78f, 0.93f, 1};
 
@@ -31,6 +33,15 @@ class Camera : public Component {
   void AddImpulse(Vec3 velocity, float duration, float frequency);
   Vec2 shakeOffset() const;
   int activeImpulses() const;
+  // Forgets every running impulse (a level that starts over starts still).
+  void ClearImpulses() { impulses_.clear(); }
+
+  // A world box the shaken view stays inside (the view itself is placed by
+  // whoever moves the camera): the shake is cut where it would show more
+  // than the box. A box smaller than the view leaves the view unshaken.
+  void SetViewLimits(Vec2 min, Vec2 max);
+  void ClearViewLimits() { hasLimits_ = false; }
+  bool hasViewLimits() const { return hasLimits_; }
 
  private:
   struct Impulse {
@@ -40,6 +51,8 @@ class Camera : public Component {
     float frequency;
   };
   mutable std::vector<Impulse> impulses_;
+  bool hasLimits_ = false;
+  Vec2 limitMin_{}, limitMax_{};
 };
 
 // Moves its own object (usually the camera's) toward the target in LateUpdate

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <map>
 #include <mutex>
 
@@ -163,16 +167,113 @@ std::shared_ptr<Image> FromSurface(SDL_Surface* loaded) {
 }
 }  // namespace
 
-std::shared_ptr<Image> Image::Load(const std::string& path) {
-  SDL_Surface* s = IMG_Load(path.c_str());
+namespace {
+// Pictures come as PNG or JPEG, recognised by their first bytes (never by the file name);
+// SDL_image's other decoders (XCF, SVG, TGA, ...) are never reached. The size written in the
+// header is bounded before any pixel is decoded.
+constexpr std::uint32_t kMaxImageSide = 4096;
+constexpr std::uint64_t kMaxImagePixels = 4096ull * 4096ull;
+
+std::uint32_t BigEndian(const std::uint8_t* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The width and height a JPEG declares in its first frame header; false when none is found.
+bool JpegSize(const std::uint8_t* b, std::size_t size, std::uint32_t& w, std::uint32_t& h) {
+  std::size_t i = 2;
+  while (i + 4 <= size) {
+    if (b[i] != 0xFF) return false;
+    std::uint8_t marker = b[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      i += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // end, or scan data before any frame
+    std::uint32_t length = BigEndian(b + i + 2, 2);
+    if (length < 2) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (i + 9 > size || length < 7) return false;
+      h = BigEndian(b + i + 5, 2);
+      w = BigEndian(b + i + 7, 2);
+      return true;
+    }
+    i += 2 + length;
+  }
+  return false;
+}
+
+// The decoder type for SDL_image ("PNG" or "JPG"), or an error.
+const char* CheckImageBytes(const void* bytes, std::size_t size, std::string& error) {
+  const auto* b = static_cast<const std::uint8_t*>(bytes);
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint32_t w = 0, h = 0;
+  const char* type = nullptr;
+  if (size >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    type = "PNG";
+    w = BigEndian(b + 16, 4);
+    h = BigEndian(b + 20, 4);
+  } else if (size >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+    type = "JPG";
+    if (!JpegSize(b, size, w, h)) {
+      error = "a JPEG without a frame header";
+      return nullptr;
+    }
+  } else {
+    error = "not a PNG or JPEG image";
+    return nullptr;
+  }
+  if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide ||
+      static_cast<std::uint64_t>(w) * h > kMaxImagePixels) {
+    error = std::string(type == std::string("PNG") ? "a PNG" : "a JPEG") + " of " + std::to_string(w) + " x " +
+            std::to_string(h) + " pixels (at most " + std::to_string(kMaxImageSide) + " on a side)";
+    return nullptr;
+  }
+  return type;
+}
+
+std::shared_ptr<Image> DecodeChecked(const void* bytes, std::size_t size, const std::string& what) {
+  std::string error;
+  const char* type = CheckImageBytes(bytes, size, error);
+  if (!type) {
+    Log::Error("cannot decode " + what + ": " + error);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
   if (!s) {
-    Log::Error("cannot read image \"" + path + "\": " + IMG_GetError());
+    Log::Error("cannot decode " + what + ": " + IMG_GetError());
     return nullptr;
   }
   auto img = FromSurface(s);
   SDL_FreeSurface(s);
-  if (!img) Log::Error("cannot convert image \"" + path + "\"");
+  if (!img) Log::Error("cannot convert " + what);
   return img;
+}
+}  // namespace
+
+std::shared_ptr<Image> Image::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  // A picture file bigger than this is no picture the game ships.
+  constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+  if (!in || ec || size == 0 || size > kMaxFileBytes) {
+    Log::Error("cannot read image \"" + path + "\"" + (size > kMaxFileBytes ? ": the file is too big" : ""));
+    return nullptr;
+  }
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    Log::Error("cannot read image \"" + path + "\"");
+    return nullptr;
+  }
+  return DecodeChecked(bytes.data(), bytes.size(), "image \"" + path + "\"");
 }
 
 std::shared_ptr<Image> Image::Decode(const void* bytes, std::size_t size) {
@@ -180,15 +281,11 @@ std::shared_ptr<Image> Image::Decode(const void* bytes, std::size_t size) {
     Log::Error("cannot decode an empty image");
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!s) {
-    Log::Error(std::string("cannot decode image bytes: ") + IMG_GetError());
+  if (size > static_cast<std::size_t>(INT32_MAX)) {
+    Log::Error("cannot decode image bytes: too many bytes");
     return nullptr;
   }
-  auto img = FromSurface(s);
-  SDL_FreeSurface(s);
-  return img;
+  return DecodeChecked(bytes, size, "image bytes");
 }
 
 bool Image::SavePNG(const std::string& path) const {

@@ -56,7 +56,8 @@ class Image {
   const Image& Mip(int level) const;
   int mipCount() const;
 
-  // Decodes PNG/JPEG/... (nullptr and an error line when it fails).
+  // Decodes a PNG or JPEG, told by its first bytes, of at most 4096 pixels on a side
+  // (nullptr and an error line for anything else, or when it fails).
   static std::shared_ptr<Image> Load(const std::string& path);
   static std::shared_ptr<Image> Decode(const void* bytes, std::size_t size);
   bool SavePNG(const std::string& path) const;

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
+#include "engine/render/pose_interpolation.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
@@ -22,6 +23,15 @@ int Screen::width() {
 int Screen::height() {
   Renderer* r = Renderer::current();
   return r ? r->height() : 1080;
+}
+
+namespace {
+ScreenInsets g_safeArea;
+}
+ScreenInsets Screen::safeAreaInsets() { return g_safeArea; }
+void Screen::SetSafeAreaInsets(ScreenInsets insets) {
+  auto clean = [](float v) { return v > 0 && v < 1e5f ? v : 0.0f; };  // no negative or runaway insets
+  g_safeArea = {clean(insets.left), clean(insets.right), clean(insets.top), clean(insets.bottom)};
 }
 
 Renderer::Renderer(std::unique_ptr<DrawDevice> device) : device_(std::move(device)) {
@@ -90,6 +100,8 @@ void Renderer::Build() {
   std::vector<WorldItem> items;
   std::vector<SpriteMask*> masks;
   Runtime* rt = Runtime::TryCurrent();
+  // Moving bodies are drawn between their last two physics steps.
+  PoseInterpolation::Scope blended(rt ? &rt->poses() : nullptr);
   if (rt) {
     for (Scene* scene : {&rt->activeScene(), &rt->persistentScene()}) {
       for (const auto& goPtr : scene->objects()) {

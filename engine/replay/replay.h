@@ -9,7 +9,9 @@
 //   160 release <Keyboard>/d
 //   200 set <Gamepad>/leftStick -1 0
 #include <cstdint>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,11 +67,14 @@ class ReplayPlayer : public RuntimeSystem {
 // --record FILE): each frame it compares the keyboard keys, gamepad buttons,
 // sticks and triggers with the last frame and notes every change. Add it after
 // the system that feeds the device events, so it sees the frame's input. The
-// file is written when the recorder goes (or on Save).
+// file is opened (created) when the recorder is made, so that a path that cannot
+// be written is known at once (is_open() is false, with an error line), and is
+// written when the recorder goes (or on Save).
 class ReplayRecorder : public RuntimeSystem {
  public:
-  explicit ReplayRecorder(std::string path) : path_(std::move(path)) {}
+  explicit ReplayRecorder(std::string path);
   ~ReplayRecorder() override;
+  bool is_open() const { return out_ && out_->is_open(); }
   void OnFrameStart() override;
   // Notes a change at the current frame (also for controls it does not watch).
   void Record(std::string_view path, Vec2 value, bool isVector = false);
@@ -78,6 +83,7 @@ class ReplayRecorder : public RuntimeSystem {
 
  private:
   std::string path_;
+  std::unique_ptr<std::ofstream> out_;
   Replay replay_;
   std::int64_t frame_ = -1;
   std::map<std::string, float> lastValues_;
@@ -88,7 +94,9 @@ class ReplayRecorder : public RuntimeSystem {
 // empty), once the game's own systems are in place: the replay and the
 // recorder go after the system that feeds live device events. Without an
 // InputFrameSystem (headless runs) the replay begins each input frame itself.
-// A replay that cannot be read is an error line and answers false.
-bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath);
+// A replay that cannot be read, or a record file that cannot be created, is an
+// error line and answers false; `error` (when given) then says which.
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath,
+                  std::string* error = nullptr);
 
 }  // namespace engine

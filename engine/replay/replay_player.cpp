@@ -1,6 +1,9 @@
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <sstream>
 
+#include "engine/input/control_path.h"
 #include "engine/input/input_frame_system.h"
 #include "engine/input/input_system.h"
 #include "engine/log.h"
@@ -40,6 +43,11 @@ const char* const kSticks[] = {"<Gamepad>/leftStick", "<Gamepad>/rightStick"};
 }  // namespace
 
 std::optional<Replay> ReplayPlayer::Load(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    Log::Error(FileName(path) + ": is a folder, not a replay file");
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Log::Error(FileName(path) + ": replay file not found");
@@ -55,6 +63,11 @@ void ReplayPlayer::OnFrameStart() {
   if (drivesInputFrame_) input.BeginFrame();
   while (next_ < replay_.events.size() && replay_.events[next_].frame <= frame_) {
     const ReplayEvent& e = replay_.events[next_++];
+    // A recorded press counts as use of its device, as the live press did.
+    if (e.value.magnitude() >= 0.5f)
+      if (const auto parsed = ParseControlPath(e.path))
+        if (parsed->device == InputDeviceKind::Gamepad || parsed->device == InputDeviceKind::Keyboard)
+          input.SetLastUsedDevice(parsed->device);
     if (e.isVector)
       input.SetControlValue(e.path, e.value);
     else
@@ -63,8 +76,14 @@ void ReplayPlayer::OnFrameStart() {
   ++frame_;
 }
 
+ReplayRecorder::ReplayRecorder(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) return;
+  out_ = std::make_unique<std::ofstream>(path_, std::ios::binary | std::ios::trunc);
+  if (!out_->is_open()) Log::Error(FileName(path_) + ": the replay could not be written");
+}
+
 ReplayRecorder::~ReplayRecorder() {
-  if (!path_.empty()) Save();
+  if (is_open()) Save();
 }
 
 namespace {
@@ -116,26 +135,39 @@ void ReplayRecorder::Record(std::string_view path, Vec2 value, bool isVector) {
 }
 
 bool ReplayRecorder::Save() const {
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  // The track only grows, so writing it again from the start replaces it whole.
+  if (is_open()) {
+    out_->clear();
+    out_->seekp(0);
+    *out_ << WriteReplay(replay_);
+    out_->flush();
+  }
+  if (!is_open() || !*out_) {
     Log::Error(FileName(path_) + ": the replay could not be written");
     return false;
   }
-  out << WriteReplay(replay_);
-  return static_cast<bool>(out);
+  return true;
 }
 
-bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath) {
-  bool ok = true;
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath,
+                  std::string* error) {
   if (!replayPath.empty()) {
     const bool framesBegunElsewhere = runtime.GetSystem<InputFrameSystem>() != nullptr;
-    if (auto replay = ReplayPlayer::Load(replayPath))
-      runtime.AddSystem<ReplayPlayer>(std::move(*replay), !framesBegunElsewhere);
-    else
-      ok = false;
+    auto replay = ReplayPlayer::Load(replayPath);
+    if (!replay) {
+      if (error) *error = "the replay \"" + replayPath + "\" could not be read";
+      return false;
+    }
+    runtime.AddSystem<ReplayPlayer>(std::move(*replay), !framesBegunElsewhere);
   }
-  if (!recordPath.empty()) runtime.AddSystem<ReplayRecorder>(recordPath);
-  return ok;
+  if (!recordPath.empty()) {
+    ReplayRecorder* recorder = runtime.AddSystem<ReplayRecorder>(recordPath);
+    if (!recorder->is_open()) {
+      if (error) *error = "the record file \"" + recordPath + "\" could not be created";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }
+  bool hasOwner() const { return owner_ != nullptr; }  // false until added to an object
   Transform& transform() const;
   template <class T>
   T* GetComponent() const;

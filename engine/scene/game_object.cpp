@@ -23,6 +23,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 GameObject* GameObject::Instantiate(const Prefab& prefab, Vec3 position, float rotation, Transform* parent) {
   GameObject* go = Create(prefab.name, parent);
   go->activeSelf_ = false;
+  go->RefreshActiveInHierarchy();
   if (parent) {
     go->transform().SetPosition(position);
     go->transform().SetRotation(rotation);
@@ -53,45 +54,54 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* GameObject::Find(std::string_view n) {
-  for (GameObject* go : detail::AllObjectsForSearch())
-    if (go->name == n && go->activeInHierarchy()) return go;
-  return nullptr;
+  return detail::FirstObjectForSearch([n](GameObject& go) { return go.name == n && go.activeInHierarchy(); });
 }
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-  for (GameObject* go : detail::AllObjectsForSearch())
-    if (go->tag == t && go->activeInHierarchy()) return go;
-  return nullptr;
+  return detail::FirstObjectForSearch([t](GameObject& go) { return go.tag == t && go.activeInHierarchy(); });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
   std::vector<GameObject*> out;
-  for (GameObject* go : detail::AllObjectsForSearch())
-    if (go->tag == t && go->activeInHierarchy()) out.push_back(go);
+  detail::FirstObjectForSearch([&](GameObject& go) {
+    if (go.tag == t && go.activeInHierarchy()) out.push_back(&go);
+    return false;
+  });
   return out;
 }
 
 namespace detail {
+SearchLists ObjectsForSearch() {
+  SearchLists out;
+  if (Runtime* rt = Runtime::TryCurrent()) {
+    out.lists[0] = &rt->activeScene().objects();
+    out.lists[1] = &rt->persistentScene().objects();
+  }
+  return out;
+}
+
 std::vector<GameObject*> AllObjectsForSearch() {
   std::vector<GameObject*> out;
-  Runtime* rt = Runtime::TryCurrent();
-  if (!rt) return out;
-  for (Scene* s : {&rt->activeScene(), &rt->persistentScene()})
-    for (const auto& go : s->objects()) out.push_back(go.get());
+  FirstObjectForSearch([&out](GameObject& go) {
+    out.push_back(&go);
+    return false;
+  });
   return out;
 }
 }  // namespace detail
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* p = transform_.parent();
+  const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  activeInHierarchy_ = now;
+  for (Transform* t : transform_.children()) t->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
   activeSelf_ = value;
+  RefreshActiveInHierarchy();
   if (parentActive) PropagateActivation(value);
 }
 

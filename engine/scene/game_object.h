@@ -56,7 +56,9 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Active itself and every parent active (kept up to date on SetActive and
+  // on a change of parent, so asking costs nothing).
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
   // Adds a component; init (if given) runs before Awake.
@@ -106,6 +108,8 @@ class GameObject : public Object {
   explicit GameObject(std::string name);
   void Attach(std::unique_ptr<Component> c, const std::function<void()>& init);
   void OnParentChanged();
+  // Recomputes activeInHierarchy_ for this object and its subtree.
+  void RefreshActiveInHierarchy();
   // Lifecycle propagation when the active state in the hierarchy changes.
   void PropagateActivation(bool nowActive);
   void ActivateComponent(Component& c);
@@ -115,6 +119,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
 };
 
 template <class T>
@@ -150,24 +155,46 @@ T* Component::GetComponent() const {
 
 namespace detail {
 std::vector<GameObject*> AllObjectsForSearch();
+// The lists searched, in order: the active scene's objects, then the
+// surviving ones (both empty outside a runtime). Walked in place by searches
+// that call no game code, so nothing is copied.
+using ObjectList = std::vector<std::unique_ptr<GameObject>>;
+struct SearchLists {
+  const ObjectList* lists[2] = {nullptr, nullptr};
+};
+SearchLists ObjectsForSearch();
+// Calls fn on each searched object until it returns true; returns that object.
+template <class Fn>
+GameObject* FirstObjectForSearch(Fn&& fn) {
+  for (const ObjectList* list : ObjectsForSearch().lists)
+    if (list)
+      for (const auto& go : *list)
+        if (fn(*go)) return go.get();
+  return nullptr;
 }
+}  // namespace detail
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-  for (GameObject* go : detail::AllObjectsForSearch()) {
-    if (!includeInactive && !go->activeInHierarchy()) continue;
-    if (auto* t = go->GetComponent<T>()) return t;
-  }
-  return nullptr;
+  T* found = nullptr;
+  detail::FirstObjectForSearch([&](GameObject& go) {
+    if (!includeInactive && !go.activeInHierarchy()) return false;
+    found = go.GetComponent<T>();
+    return found != nullptr;
+  });
+  return found;
 }
 
 template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (GameObject* go : detail::AllObjectsForSearch()) {
-    if (!includeInactive && !go->activeInHierarchy()) continue;
-    for (T* t : go->GetComponents<T>()) out.push_back(t);
-  }
+  detail::FirstObjectForSearch([&](GameObject& go) {
+    if (!includeInactive && !go.activeInHierarchy()) return false;
+    for (const auto& c : go.components_)
+      if (!c->destroyRequested())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return false;
+  });
   return out;
 }
 

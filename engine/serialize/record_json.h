@@ -300,22 +300,27 @@ std::string ToJson(const T& value) {
   return out;
 }
 
+// The same without a log line: on failure `error` holds the reason and `out` is unchanged.
 template <class T>
-bool FromJson(std::string_view text, T& out) {
+bool FromJsonQuiet(std::string_view text, T& out, std::string& error) {
   record_detail::Node root;
-  std::string error;
-  if (!record_detail::Parse(text, root, error)) {
-    record_detail::ReportReadError(record_detail::TypeName<T>(), error);
-    return false;
-  }
+  if (!record_detail::Parse(text, root, error)) return false;
   T value = out;
   record_detail::ReadContext ctx;
   if (!record_detail::Read(root, value, ctx)) {
-    record_detail::ReportReadError(record_detail::TypeName<T>(), ctx.error);
+    error = ctx.error;
     return false;
   }
   out = std::move(value);
   return true;
+}
+
+template <class T>
+bool FromJson(std::string_view text, T& out) {
+  std::string error;
+  if (FromJsonQuiet(text, out, error)) return true;
+  record_detail::ReportReadError(record_detail::TypeName<T>(), error);
+  return false;
 }
 
 // Engine value types as records: {"x":1,"y":2}.

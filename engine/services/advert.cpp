@@ -71,9 +71,13 @@ class AdvertStandIn : public Behaviour {
  protected:
   void Update() override {
     if (ended_) return;
-    remaining -= Time::deltaTime();
+    remaining -= Time::unscaledDeltaTime();  // an advert runs in real time
     // Keyboard and gamepad: Accept presses the Skip button (not the press that opened the advert).
-    if (remaining < LocalAdvertService::kStandInSeconds - 0.5f && InputSystem::GetButtonDown("Accept")) {
+    // Back (Escape, the gamepad's east button) skips too.
+    const InputSystem& input = InputSystem::Instance();
+    const bool back = (input.keyboard() && input.keyboard()->WasPressedThisFrame("escape")) ||
+                      (input.gamepad() && input.gamepad()->WasPressedThisFrame("buttonEast"));
+    if (remaining < LocalAdvertService::kStandInSeconds - 0.5f && (InputSystem::GetButtonDown("Accept") || back)) {
       Skip();
       return;
     }
@@ -144,6 +148,11 @@ void BuildStandIn(LocalAdvertService& service, const std::string& placementId) {
   fill->raycastTarget = false;
   RectTransform* count = Rect("Countdown", t, {1, 1}, {1, 1}, {-90, -80}, {120, 120});
   auto* countText = Label(count, "", 72, Color::White());
+  // The only button, so always the focused one: a white ring round it says so.
+  RectTransform* ring = Rect("FocusRing", t, {0.5f, 0}, {0.5f, 0}, {0, 150}, {384, 134});
+  auto* ringImg = ring->gameObject().AddComponent<UIImage>();
+  ringImg->color = Color{1, 1, 1, 1};
+  ringImg->raycastTarget = false;
   RectTransform* skip = Rect("SkipButton", t, {0.5f, 0}, {0.5f, 0}, {0, 150}, {360, 110});
   skip->gameObject().AddComponent<UIImage>()->color = kCoral;
   Label(Rect("Label", &skip->transform(), {0, 0}, {1, 1}, {}, {}), "Skip", 56, Color::White());

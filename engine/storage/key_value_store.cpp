@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/platform/web.h"
 #include "engine/storage/paths.h"
 
 namespace engine {
@@ -17,11 +20,12 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 
-// Why an open failed, and whether the file itself is to blame (as opposed to the file
-// being locked by another running copy of the game, which must not cost it its save).
+// Why an open failed, and whether the file itself is unreadable (corrupt, or not a store at
+// all). Only such a file is moved aside; a full disk, an I/O error, a missing permission or a
+// lock held by another running copy must never cost the player a healthy store.
 struct OpenFailure {
   std::string reason;
-  bool fileAtFault = true;
+  bool corrupt = false;
 };
 
 std::string Describe(sqlite3* db, int rc) {
@@ -29,9 +33,9 @@ std::string Describe(sqlite3* db, int rc) {
   return text + " (code " + std::to_string(rc) + ")";
 }
 
-bool IsLockError(int rc) {
+bool IsCorruptError(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // A prepared statement; finalised with its owner.
@@ -40,9 +44,16 @@ class Statement {
   Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() { Finalize(); }
 
-  int Prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr); }
+  int Prepare(sqlite3* db, const char* sql) {
+    Finalize();
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  }
+  void Finalize() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
   sqlite3_stmt* get() const { return stmt_; }
 
  private:
@@ -93,9 +104,6 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, std::string_vie
   return out;
 }
 
-}  // namespace
-
-namespace {
 // The connection; declared before the statements so that it is closed after them.
 struct Connection {
   sqlite3* db = nullptr;
@@ -104,17 +112,87 @@ struct Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection() { sqlite3_close_v2(db); }
 };
+
+int Exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  sqlite3_free(message);
+  return rc;
+}
+
+// Copies every page of `from` into `to` (both open connections).
+int CopyDatabase(sqlite3* from, sqlite3* to) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (!backup) return sqlite3_errcode(to);
+  int rc = sqlite3_backup_step(backup, -1);
+  int finish = sqlite3_backup_finish(backup);
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  return rc == SQLITE_OK ? finish : rc;
+}
+
+// A read-only connection to a store file that may not be writable at all (full disk, no
+// permission, a file moved aside). Without a write-ahead log beside it the file alone holds
+// everything and is read as it is, leaving no journal files behind; otherwise the ordinary
+// way first, so that the log's changes are read too.
+sqlite3* OpenImmutable(const std::filesystem::path& file);
+
+sqlite3* OpenReadOnly(const std::filesystem::path& file) {
+  std::error_code ec;
+  const bool hasLog = std::filesystem::exists(WithSuffix(file, "-wal"), ec);
+  if (!hasLog) return OpenImmutable(file);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+    return db;
+  sqlite3_close_v2(db);
+  return OpenImmutable(file);
+}
+
+sqlite3* OpenImmutable(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  // A path holding URI syntax is escaped: only '%', '?' and '#' matter to the parser.
+  std::string escaped = "file:";
+  for (char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      escaped += hex;
+    } else {
+      escaped += c;
+    }
+  }
+  const std::string uri = escaped + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+    return db;
+  sqlite3_close_v2(db);
+  return nullptr;
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
-  std::filesystem::path file;
+  std::filesystem::path file;   // empty while the store lives in memory
+  std::string name;             // for log lines: the file, also after falling back to memory
   Connection connection;
   sqlite3*& db = connection.db;
   Statement has, get, set, del, delAll, keys;
 
+  // Transactions.
+  int depth = 0;
+  bool transactionOpen = false;  // BEGIN IMMEDIATE succeeded
+  bool transactionWrote = false;
+  // The changes of the open transaction, so that they survive falling back to memory.
+  struct Change {
+    enum class Kind { Set, Delete, DeleteAll } kind;
+    std::string key, value;
+  };
+  std::vector<Change> journal;
+  std::uint64_t committedWrites = 0;
+
   void LogFailure(std::string_view what, int rc) const {
-    Log::Error("Key-value store " + (file.empty() ? std::string("(in memory)") : file.string()) + ": " +
-               std::string(what) + " failed: " + Describe(db, rc));
+    Log::Error("Key-value store " + (name.empty() ? std::string("(in memory)") : name) + ": " + std::string(what) +
+               " failed: " + Describe(db, rc));
   }
 
   // Runs a pragma and answers its first column of the first row.
@@ -135,16 +213,44 @@ struct KeyValueStore::Impl {
     return std::nullopt;
   }
 
+  // Creates the table if needed and prepares every statement.
+  int Prepare() {
+    int rc = Exec(db, kSchema);
+    if (rc != SQLITE_OK) return rc;
+    // A table named prefs with other columns (some other program's file) fails here.
+    struct {
+      Statement* s;
+      const char* sql;
+    } statements[] = {
+        {&has, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&get, "SELECT value FROM prefs WHERE key = ?1"},
+        {&set, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&del, "DELETE FROM prefs WHERE key = ?1"},
+        {&delAll, "DELETE FROM prefs"},
+        {&keys, "SELECT key FROM prefs ORDER BY key"},
+    };
+    for (auto& st : statements) {
+      rc = st.s->Prepare(db, st.sql);
+      if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+  }
+
+  void FinalizeAll() {
+    for (Statement* s : {&has, &get, &set, &del, &delAll, &keys}) s->Finalize();
+  }
+
   // Opens `path` (":memory:" for none), checks it and prepares everything.
   static std::unique_ptr<Impl> TryOpen(const std::filesystem::path& path, OpenFailure& failure) {
     auto impl = std::make_unique<Impl>();
     bool memory = path.empty();
     impl->file = path;
+    impl->name = path.string();
     std::string name = memory ? std::string(":memory:") : path.string();
     int rc = sqlite3_open_v2(name.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
       failure.reason = Describe(impl->db, code);
-      failure.fileAtFault = !IsLockError(code);
+      failure.corrupt = IsCorruptError(code);
       return nullptr;
     };
     if (rc != SQLITE_OK) return fail(rc);
@@ -160,33 +266,156 @@ struct KeyValueStore::Impl {
       if (!check) return fail(rc);
       if (*check != "ok") {
         failure.reason = "integrity check: " + *check;
-        failure.fileAtFault = true;
+        failure.corrupt = true;
         return nullptr;
       }
     }
-    char* message = nullptr;
-    rc = sqlite3_exec(impl->db, kSchema, nullptr, nullptr, &message);
-    sqlite3_free(message);
+    rc = impl->Prepare();
     if (rc != SQLITE_OK) return fail(rc);
+    return impl;
+  }
 
-    // A table named prefs with other columns (some other program's file) fails here.
-    struct {
-      Statement* s;
-      const char* sql;
-    } statements[] = {
-        {&impl->has, "SELECT 1 FROM prefs WHERE key = ?1"},
-        {&impl->get, "SELECT value FROM prefs WHERE key = ?1"},
-        {&impl->set,
-         "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&impl->del, "DELETE FROM prefs WHERE key = ?1"},
-        {&impl->delAll, "DELETE FROM prefs"},
-        {&impl->keys, "SELECT key FROM prefs ORDER BY key"},
-    };
-    for (auto& st : statements) {
-      rc = st.s->Prepare(impl->db, st.sql);
-      if (rc != SQLITE_OK) return fail(rc);
+  // An in-memory store holding what the file `source` holds (read-only; nothing if it cannot
+  // be read at all).
+  static std::unique_ptr<Impl> MemoryCopyOf(const std::filesystem::path& source, bool& copied) {
+    OpenFailure failure;
+    auto impl = TryOpen({}, failure);
+    if (!impl) return nullptr;
+    impl->name = source.string();
+    copied = false;
+    if (sqlite3* from = OpenReadOnly(source)) {
+      impl->FinalizeAll();
+      copied = CopyDatabase(from, impl->db) == SQLITE_OK;
+      sqlite3_close_v2(from);
+      if (impl->Prepare() != SQLITE_OK) return nullptr;
     }
     return impl;
+  }
+
+  // The file cannot take writes: go on in memory with everything the store held, plus the
+  // changes of the open transaction. One error line.
+  void FallBackToMemory(std::string_view what, int rc) {
+    const std::string reason = Describe(db, rc);
+    if (transactionOpen) Exec(db, "ROLLBACK");
+    transactionOpen = false;
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(memory);
+      LogFailure(what, rc);
+      return;
+    }
+    FinalizeAll();
+    const bool copied = CopyDatabase(db, memory) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    db = memory;
+    sqlite3_extended_result_codes(db, 1);
+    file.clear();
+    if (Prepare() != SQLITE_OK) {
+      LogFailure("setting up the in-memory store", sqlite3_errcode(db));
+      return;
+    }
+    std::vector<Change> pending = std::move(journal);
+    journal.clear();
+    for (const Change& c : pending) Apply(c);
+    Log::Error("Key-value store " + name + ": " + std::string(what) + " failed (" + reason +
+               "); the file is kept as it is" + (copied ? " and" : ", but could not be read back, and") +
+               " this run goes on from memory: nothing more will be saved until the game is restarted");
+  }
+
+  // Runs one change on the connection; answers the SQLite code.
+  int Run(const Change& c) {
+    if (c.kind == Change::Kind::DeleteAll) {
+      Use use(delAll);
+      return use.Step();
+    }
+    Use use(c.kind == Change::Kind::Set ? set : del);
+    use.Bind(1, c.key);
+    if (c.kind == Change::Kind::Set) use.Bind(2, c.value);
+    return use.Step();
+  }
+
+  void Apply(const Change& c) {
+    int rc = Run(c);
+    if (rc != SQLITE_DONE) LogFailure("writing a key", rc);
+  }
+
+  // A write has reached the store file; the browser copies the file to lasting storage.
+  void Committed() {
+    ++committedWrites;
+    if (!file.empty()) web::DataChanged();
+  }
+
+  void Write(Change c, std::string_view what) {
+    int rc = Run(c);
+    if (rc == SQLITE_DONE) {
+      if (transactionOpen) {
+        transactionWrote = true;
+        journal.push_back(std::move(c));
+      } else {
+        Committed();
+      }
+      return;
+    }
+    if (file.empty()) {
+      LogFailure(what, rc);
+      return;
+    }
+    FallBackToMemory(what, rc);
+    Apply(c);
+  }
+
+  void Begin() {
+    if (depth++ > 0) return;
+    transactionWrote = false;
+    journal.clear();
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    transactionOpen = rc == SQLITE_OK;
+    if (!transactionOpen) LogFailure("starting a transaction", rc);
+  }
+
+  bool End() {
+    if (depth == 0 || --depth > 0) return true;
+    if (!transactionOpen) return !file.empty();
+    int rc = Exec(db, "COMMIT");
+    if (rc == SQLITE_OK) {
+      transactionOpen = false;
+      if (transactionWrote) Committed();
+      journal.clear();
+      return true;
+    }
+    if (file.empty()) {
+      LogFailure("committing", rc);
+      Exec(db, "ROLLBACK");
+      transactionOpen = false;
+      return false;
+    }
+    FallBackToMemory("saving", rc);
+    return false;
+  }
+
+  // Copies every row that can still be read from the store file `from` into this store.
+  // Answers the number of rows copied.
+  int Salvage(const std::filesystem::path& from) {
+    sqlite3* old = OpenReadOnly(from);
+    if (!old) return 0;
+    std::vector<Change> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(old, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto text = [&](int i) {
+          const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+          return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt, i))) : std::string();
+        };
+        if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
+        rows.push_back({Change::Kind::Set, text(0), text(1)});
+      }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(old);
+    Begin();
+    for (const Change& c : rows) Write(c, "recovering a key");
+    End();
+    return static_cast<int>(rows.size());
   }
 };
 
@@ -214,15 +443,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   }
 
-  if (!failure.fileAtFault) {
-    Log::Error("Key-value store " + file.string() + " is in use (" + failure.reason +
-               "); using an in-memory store for this run, nothing will be saved");
-    return InMemory();
-  }
   if (!Exists(file)) {
     Log::Error("Key-value store " + file.string() + " could not be created (" + failure.reason +
                "); using an in-memory store for this run, nothing will be saved");
     return InMemory();
+  }
+  if (!failure.corrupt) {
+    // A healthy file that cannot be written now (full disk, I/O error, permissions, another
+    // copy holding the lock): kept untouched, read into memory.
+    bool copied = false;
+    auto impl = Impl::MemoryCopyOf(file, copied);
+    if (!impl) return InMemory();
+    Log::Error("Key-value store " + file.string() + " could not be opened for writing (" + failure.reason +
+               "); the file is kept as it is" + (copied ? " and" : ", but could not be read, and") +
+               " this run goes on from memory: nothing will be saved until the game is restarted");
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   }
 
   // Move the bad file (and its journal files) aside under a name no earlier file holds.
@@ -235,6 +470,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     Log::Error("Key-value store " + file.string() + " could not be opened (" + failure.reason +
                ") nor moved to " + aside.string() + " (" + ec.message() +
                "); using an in-memory store for this run, nothing will be saved");
+    bool copied = false;
+    if (auto impl = Impl::MemoryCopyOf(file, copied))
+      return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
     return InMemory();
   }
   for (const char* journal : {"-wal", "-shm"}) {
@@ -245,6 +483,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
              aside.string() + " and started a fresh store");
 
   if (auto impl = Impl::TryOpen(file, failure)) {
+    // Whatever can still be read from the bad file comes back before anything starts fresh.
+    if (int recovered = impl->Salvage(aside); recovered > 0)
+      Log::Warning("Key-value store " + file.string() + ": read back " + std::to_string(recovered) +
+                   " keys from " + aside.string());
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   }
   Log::Error("Key-value store " + file.string() + " could not be created (" + failure.reason +
@@ -253,6 +495,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
 }
 
 const std::filesystem::path& KeyValueStore::File() const { return impl_->file; }
+
+std::uint64_t KeyValueStore::CommittedWrites() const { return impl_->committedWrites; }
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) { store_->impl_->Begin(); }
+
+KeyValueStore::Transaction::~Transaction() {
+  if (store_) store_->impl_->End();
+}
+
+bool KeyValueStore::Transaction::Commit() {
+  if (!store_) return true;
+  KeyValueStore* store = store_;
+  store_ = nullptr;
+  return store->impl_->End();
+}
 
 bool KeyValueStore::HasKey(std::string_view key) const {
   Use use(impl_->has);
@@ -273,25 +530,14 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-  Use use(impl_->set);
-  use.Bind(1, key);
-  use.Bind(2, value);
-  int rc = use.Step();
-  if (rc != SQLITE_DONE) impl_->LogFailure("writing a key", rc);
+  impl_->Write({Impl::Change::Kind::Set, std::string(key), std::string(value)}, "writing a key");
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  Use use(impl_->del);
-  use.Bind(1, key);
-  int rc = use.Step();
-  if (rc != SQLITE_DONE) impl_->LogFailure("deleting a key", rc);
+  impl_->Write({Impl::Change::Kind::Delete, std::string(key), {}}, "deleting a key");
 }
 
-void KeyValueStore::DeleteAll() {
-  Use use(impl_->delAll);
-  int rc = use.Step();
-  if (rc != SQLITE_DONE) impl_->LogFailure("deleting all keys", rc);
-}
+void KeyValueStore::DeleteAll() { impl_->Write({Impl::Change::Kind::DeleteAll, {}, {}}, "deleting all keys"); }
 
 std::vector<std::string> KeyValueStore::Keys() const {
   std::vector<std::string> out;

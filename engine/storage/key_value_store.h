@@ -1,11 +1,23 @@
 #pragma once
 // The saved key-value store: strings under string keys, kept in one SQLite file in the
-// data folder. Every write is its own transaction and is on disk when the call returns,
-// so a crash or power cut never leaves half a save behind.
+// data folder. Every write outside a transaction is its own transaction and is on disk when
+// the call returns, so a crash or power cut never leaves half a save behind.
 //
-// Bad files are not fatal: a store file that cannot be opened or is corrupt is moved aside
-// (never deleted) and a fresh store takes its place; if even that fails, the store lives in
-// memory for the run. Every failure is one log line; nothing throws.
+// A read-change-write of a value is wrapped in a Transaction: it takes the file's write lock
+// before its first read (BEGIN IMMEDIATE), so two running copies of the game on one data
+// folder take turns instead of overwriting each other's changes.
+//
+// Bad files are not fatal, and a file is only given up on when it really is unreadable:
+//  - a corrupt file (SQLite says corrupt or not a database, or the quick check fails) is moved
+//    aside (never deleted); whatever rows can still be read from it are copied into the fresh
+//    store that takes its place;
+//  - any other failure (a full disk, an I/O error, no permission, a lock held too long) keeps
+//    the file as it is: its contents are read into memory and the run goes on from there,
+//    with one error line saying that nothing more is saved;
+//  - a write that fails the same way later (the disk filled up while playing) does the same:
+//    the store goes on in memory with everything it held and the failed change.
+// Every failure is one log line; nothing throws.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,9 +45,30 @@ class KeyValueStore {
   // All keys, in byte order.
   std::vector<std::string> Keys() const;
 
-  // The file behind the store; empty when it lives in memory.
+  // The file behind the store; empty when it lives in memory (also after falling back to
+  // memory because the file could not be written).
   const std::filesystem::path& File() const;
   bool IsPersistent() const { return !File().empty(); }
+
+  // Writes that reached the store: one per write outside a transaction, one per committed
+  // transaction that wrote something.
+  std::uint64_t CommittedWrites() const;
+
+  // Groups everything done through the store until it ends into one transaction, holding the
+  // write lock from the start. Nested transactions join the outermost one. Ending (or Commit)
+  // commits; nothing is rolled back on purpose, a failure is logged and handled as above.
+  class Transaction {
+   public:
+    explicit Transaction(KeyValueStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Commits now; false when the changes could only be kept in memory.
+    bool Commit();
+
+   private:
+    KeyValueStore* store_;
+  };
 
  private:
   struct Impl;
@@ -60,6 +93,16 @@ class Prefs {
   static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
+
+  // A transaction on the installed store (see KeyValueStore::Transaction).
+  class Transaction {
+   public:
+    Transaction() : inner_(Store()) {}
+    bool Commit() { return inner_.Commit(); }
+
+   private:
+    KeyValueStore::Transaction inner_;
+  };
 };
 
 }  // namespace engine

@@ -29,8 +29,10 @@ std::filesystem::path DefaultDataDir() {
 
 }  // namespace
 
+std::filesystem::path Paths::ChosenDataDir() { return g_override.empty() ? DefaultDataDir() : g_override; }
+
 std::filesystem::path Paths::DataDir() {
-  std::filesystem::path dir = g_override.empty() ? DefaultDataDir() : g_override;
+  std::filesystem::path dir = ChosenDataDir();
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     std::filesystem::create_directories(dir, ec);

@@ -11,6 +11,8 @@ class Paths {
   //   else $HOME/.local/share/quolt, else ./quolt-data.
   // A folder that cannot be created is logged once per folder and still returned.
   static std::filesystem::path DataDir();
+  // The same folder, not created.
+  static std::filesystem::path ChosenDataDir();
   // An empty path goes back to the default above.
   static void SetDataDir(std::filesystem::path dir);
 };

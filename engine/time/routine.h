@@ -10,25 +10,44 @@
 //
 // A routine runs synchronously up to its first wait when started, and is then
 // resumed by the frame loop's scheduler at the point its awaitable names.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "engine/platform/coroutine_support.h"
+
 namespace engine {
+
+#if !QUOLT_SYMMETRIC_TRANSFER
+namespace detail {
+// Resumes a routine by an ordinary call. It lives in its own source file on purpose: resumed
+// inline, the optimiser turns the call into a tail call again, which that target lacks.
+void ResumeByCall(std::coroutine_handle<> h) noexcept;
+}  // namespace detail
+#endif
 
 class Routine {
  public:
   struct promise_type {
     std::coroutine_handle<> continuation;
+    bool startingInline = false;  // inside the awaiting routine's call that started it
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
+#if QUOLT_SYMMETRIC_TRANSFER
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto c = h.promise().continuation;
         return c ? c : std::noop_coroutine();
       }
+#else
+      // The awaiting routine goes on by a plain call, unless this one finished inside the
+      // call that started it: that call then returns and the awaiting routine goes on itself.
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        promise_type& p = h.promise();
+        if (p.continuation && !p.startingInline) detail::ResumeByCall(p.continuation);
+      }
+#endif
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -61,10 +80,21 @@ class Routine {
     struct Awaiter {
       Handle child;
       bool await_ready() const noexcept { return !child || child.done(); }
+#if QUOLT_SYMMETRIC_TRANSFER
       std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
         child.promise().continuation = parent;
         return child;
       }
+#else
+      bool await_suspend(std::coroutine_handle<> parent) noexcept {
+        promise_type& p = child.promise();
+        p.continuation = parent;
+        p.startingInline = true;
+        detail::ResumeByCall(child);
+        p.startingInline = false;
+        return !child.done();  // finished at once: the awaiting routine does not suspend
+      }
+#endif
       void await_resume() const noexcept {}
     };
     return Awaiter{h_};
@@ -81,17 +111,28 @@ struct RoutineHandle {
   bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, FixedStep, Until };
+enum class WaitKind { None, Seconds, SecondsRealtime, NextFrame, EndOfFrame, FixedStep, Until };
 
 namespace detail {
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, std::function<bool()> pred);
 }
 
-// Resumes once the given number of seconds have passed (at the earliest next frame).
+// Resumes once the given number of seconds of game time have passed (at the earliest next
+// frame); stands still while the time scale is 0.
 struct WaitForSeconds {
   float seconds = 0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const { detail::SuspendCurrent(h, WaitKind::Seconds, seconds, {}); }
+  void await_resume() const noexcept {}
+};
+
+// The same on the unscaled clock: runs on while the time scale stops the game.
+struct WaitForSecondsRealtime {
+  float seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const {
+    detail::SuspendCurrent(h, WaitKind::SecondsRealtime, seconds, {});
+  }
   void await_resume() const noexcept {}
 };
 

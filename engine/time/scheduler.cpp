@@ -39,6 +39,10 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
+#if !QUOLT_SYMMETRIC_TRANSFER
+void ResumeByCall(std::coroutine_handle<> h) noexcept { h.resume(); }
+#endif
+
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, std::function<bool()> pred) {
   if (!g_scheduler || !g_entry) {
     Log::Error("a routine waited outside the scheduler; it will not resume");
@@ -62,7 +66,9 @@ void Scheduler::Suspend(Entry* e, std::coroutine_handle<> h, WaitKind kind, doub
   e->frame = Time::frameCount();
   e->pass = pass_;
   e->pred = std::move(pred);
-  e->due = kind == WaitKind::Seconds ? Time::timeAsDouble() + seconds : 0;
+  e->due = kind == WaitKind::Seconds           ? Time::timeAsDouble() + seconds
+           : kind == WaitKind::SecondsRealtime ? Time::unscaledTimeAsDouble() + seconds
+                                               : 0;
 }
 
 void Scheduler::ResumeEntry(Entry& e) {
@@ -146,6 +152,7 @@ void Scheduler::RunPass(WaitKind phase) {
   const std::uint64_t pass = ++pass_;
   const std::uint64_t frame = Time::frameCount();
   const double now = Time::timeAsDouble();
+  const double realNow = Time::unscaledTimeAsDouble();
   ++depth_;
   // Entries appended during the pass wait at least until the next one.
   const size_t count = entries_.size();
@@ -158,6 +165,9 @@ void Scheduler::RunPass(WaitKind phase) {
       case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
       case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && e.frame < frame; break;
       case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && e.frame < frame && now + kTimeEpsilon >= e.due; break;
+      case WaitKind::SecondsRealtime:
+        ready = phase == WaitKind::NextFrame && e.frame < frame && realNow + kTimeEpsilon >= e.due;
+        break;
       case WaitKind::Until: ready = phase == WaitKind::NextFrame && e.frame < frame && (!e.pred || e.pred()); break;
       case WaitKind::None: break;
     }

@@ -215,7 +215,35 @@ float UIText::preferredHeight() const {
   return MeasureText(text.empty() ? std::string(" ") : text, px, wrapW, font).height * (fontSize / px);
 }
 
+UIText::Fit UIText::FitToBox(std::string_view text, const std::string& font, int px, int minPx, float boxW,
+                             float boxH, bool wrapFirst) {
+  Fit fit{px, false};
+  if (text.empty() || px < 1) return fit;
+  minPx = std::clamp(minPx, 1, px);
+  auto fits = [&](int size, bool wrapped) {
+    const TextMetrics m = MeasureText(text, size, wrapped ? boxW : 0, font);
+    return m.width <= boxW + 0.5f && m.height <= boxH + 0.5f;
+  };
+  if (fits(px, false)) return fit;
+  // A text meant to break into lines breaks first, then shrinks.
+  if (wrapFirst)
+    for (int s = px; s >= minPx; --s)
+      if (fits(s, true)) return {s, true};
+  // 1. One line, smaller.
+  const TextMetrics one = MeasureText(text, px, 0, font);
+  int size = px;
+  if (one.width > 0) size = std::min(px, static_cast<int>(std::floor(px * boxW / one.width)));
+  if (one.height > 0) size = std::min(size, static_cast<int>(std::floor(px * boxH / one.height)));
+  for (int s = std::max(size, minPx); s >= minPx; --s)
+    if (fits(s, false)) return {s, false};
+  // 2. Lines, at the smallest size first allowed, then smaller still if need be.
+  for (int s = minPx; s >= 2; s = s > 12 ? s - std::max(1, s / 12) : s - 1)
+    if (fits(s, true)) return {s, true};
+  return {2, true};
+}
+
 void UIText::Populate(UIDrawContext& ctx) {
+  lastDrawn_ = {};
   if (text.empty() || fontSize <= 0) return;
   Color col = color * stateTint();
   col.a *= ctx.alpha;
@@ -225,8 +253,22 @@ void UIText::Populate(UIDrawContext& ctx) {
   int px = static_cast<int>(std::lround(fontSize * k));
   if (px < 2) return;
   px = std::min(px, 400);
+  bool wrapLines = wrap;
   float unit = fontSize / px;  // canvas units per image pixel
-  float wrapPx = wrap ? ctx.rect.width / unit : 0;
+  if (fitToRect && ctx.rect.width > 0 && ctx.rect.height > 0) {
+    const float minSize = minFontSize > 0 ? minFontSize : fontSize * (2.0f / 3.0f);
+    const int minPx = std::max(2, static_cast<int>(std::lround(minSize * k)));
+    // The fit is measured in screen pixels, and the text is drawn at that scale.
+    const FitKey key{text, px, minPx, ctx.rect.width * k, ctx.rect.height * k};
+    if (!(key == fitKey_)) {
+      fitKey_ = key;
+      fit_ = FitToBox(text, font, px, minPx, key.boxW, key.boxH, wrap);
+    }
+    px = fit_.pixelSize;
+    wrapLines = fit_.wrapped;
+    unit = 1.0f / k;
+  }
+  float wrapPx = wrapLines ? ctx.rect.width / unit : 0;
   auto img = RasterizeText(text, px, AnchorAlignment(alignment), wrapPx, font);
   if (!img || img->empty()) return;
   float bw = img->width() * unit, bh = img->height() * unit;
@@ -242,6 +284,9 @@ void UIText::Populate(UIDrawContext& ctx) {
   }
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   ctx.list->AddQuad(img, img.get(), p, uv, Rgba8::From(col));
+  float x1 = p[0].x, y1 = p[0].y, x2 = p[0].x, y2 = p[0].y;
+  for (const Vec2& q : p) x1 = std::min(x1, q.x), y1 = std::min(y1, q.y), x2 = std::max(x2, q.x), y2 = std::max(y2, q.y);
+  lastDrawn_ = {x1, y1, x2 - x1, y2 - y1};
 }
 
 }  // namespace engine

@@ -71,12 +71,42 @@ class UIText : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   std::string font;     // empty: the default font; "bold": its bold face
   bool wrap = false;    // break lines to the rectangle's width
+  // Fit to the rectangle: a text too big for it shrinks, down to minFontSize
+  // (0: two thirds of fontSize), then breaks into lines, and shrinks further
+  // only when the lines still do not fit (a `wrap` text breaks first, then
+  // shrinks). No ink falls outside the rectangle.
+  bool fitToRect = false;
+  float minFontSize = 0;
 
   // The width the text needs on one line, and the height of its lines, in canvas units.
   float preferredWidth() const;
   float preferredHeight() const;
 
   void Populate(UIDrawContext& ctx) override;
+
+  // The pixel size and line breaking a text gets in a box of that many pixels
+  // (what Populate draws for a fitted text).
+  struct Fit {
+    int pixelSize = 0;
+    bool wrapped = false;
+  };
+  // `wrapFirst`: break into lines before shrinking (a text meant to wrap).
+  static Fit FitToBox(std::string_view text, const std::string& font, int pixelSize, int minPixelSize, float boxWidth,
+                      float boxHeight, bool wrapFirst = false);
+  // The screen box of the text's image in the last drawn frame (zero before).
+  Rect lastDrawnBox() const { return lastDrawn_; }
+
+ private:
+  Rect lastDrawn_{};
+  // The last fit worked out, and what it was worked out for (measuring is not free).
+  struct FitKey {
+    std::string text;
+    int px = 0, minPx = 0;
+    float boxW = -1, boxH = -1;
+    bool operator==(const FitKey&) const = default;
+  };
+  FitKey fitKey_;
+  Fit fit_;
 };
 
 }  // namespace engine

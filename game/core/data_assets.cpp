@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "game/core/asset_loading.h"
+#include "game/core/asset_ranges.h"
 
 namespace game {
 namespace {
@@ -16,7 +17,12 @@ std::optional<T> LoadNamed(std::string_view kind, std::string_view name) {
   return LoadRecordAsset<T>(name);
 }
 
-void SortCurves(Figure& figure) {
+// No figure value comes near this: sizes are below 3 units, forces below a thousand.
+constexpr double kMaxFigureNumber = 10000;
+
+// Numbers out of range are reset first (one error line each), then the curves are sorted.
+void SortCurves(Figure& figure, const std::string& name) {
+  BoundAssetNumbers(figure, kMaxFigureNumber, name);
   figure.stepHeightCurve.SortKeys();
   figure.landCurve.SortKeys();
   figure.correctCurve.SortKeys();
@@ -26,13 +32,13 @@ void SortCurves(Figure& figure) {
 std::optional<Figure> FigureFromJson(std::string_view text) {
   Figure figure;
   if (!engine::FromJson(text, figure)) return std::nullopt;
-  SortCurves(figure);
+  SortCurves(figure, "Figure");
   return figure;
 }
 
 std::optional<Figure> LoadFigure(std::string_view name) {
   auto figure = LoadNamed<Figure>("Figure", name);
-  if (figure) SortCurves(*figure);
+  if (figure) SortCurves(*figure, std::string(name));
   return figure;
 }
 

@@ -1,6 +1,8 @@
 #include "game/core/game_manager.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/storage/key_value_store.h"
@@ -25,6 +27,54 @@ bool IsCurrentRecord(const Quolt::QuoltGamePersistence& data) {
   return data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
 }
 
+// Sane bounds of the stored numbers: a level earns at most 3 stars, and no level holds more
+// coins than this.
+constexpr int kMaxStars = 3;
+constexpr int kMaxGems = 10000;
+constexpr int kMaxScore = 100;
+
+// Keeps `text` under the first free backup key (nothing when it is already kept); answers the
+// key that holds it and whether it was written now.
+std::pair<std::string, bool> StoreBackup(std::string_view text) {
+  std::string key(GameManager::kBackupKey);
+  for (int n = 1; engine::Prefs::HasKey(key); ++n) {
+    if (engine::Prefs::GetString(key) == text) return {key, false};
+    key = std::string(GameManager::kBackupKey) + "." + std::to_string(n);
+  }
+  engine::Prefs::SetString(key, text);
+  return {key, true};
+}
+
+// Brings every number of a parsed record into its range; answers what was changed, as
+// "field = stored value", or nothing when all were in range.
+std::vector<std::string> ClampNumbers(Quolt::QuoltGamePersistence& data) {
+  std::vector<std::string> changed;
+  auto clamp = [&](int& value, int low, int high, const std::string& name) {
+    if (value >= low && value <= high) return;
+    changed.push_back(name + " = " + std::to_string(value));
+    value = value < low ? low : high;
+  };
+  clamp(data.progress, 0, Quolt::maxProgress, "progress");
+  clamp(data.score, 0, kMaxScore, "score");
+  if (data.StagesArray) {
+    for (std::size_t i = 0; i < data.StagesArray->size(); ++i) {
+      Quolt::QuoltLevelData& level = (*data.StagesArray)[i];
+      const std::string at = "StagesArray[" + std::to_string(i) + "].";
+      clamp(level.levelStars, 0, kMaxStars, at + "levelStars");
+      clamp(level.levelGems, 0, kMaxGems, at + "levelGems");
+    }
+  }
+  return changed;
+}
+
+// The unreadable record text already reported in this run: reading it again (the HUD alone reads
+// the record several times) says nothing more. Cleared with the services and by a save.
+std::string& ReportedUnreadable() {
+  static std::string text;
+  return text;
+}
+void ForgetReportedUnreadable() { ReportedUnreadable().clear(); }
+
 }  // namespace
 
 int GameManager::CurrentLevel() {
@@ -37,13 +87,8 @@ void GameManager::SetCurrentLevel(int level) {
 }
 
 std::string GameManager::KeepBackup(std::string_view text) {
-  std::string key(kBackupKey);
-  for (int n = 1; engine::Prefs::HasKey(key); ++n) {
-    if (engine::Prefs::GetString(key) == text) return key;
-    key = std::string(kBackupKey) + "." + std::to_string(n);
-  }
-  engine::Prefs::SetString(key, text);
-  engine::Log::Warning("The previous " + kPrefsKey + " text is kept under \"" + key + "\"");
+  auto [key, written] = StoreBackup(text);
+  if (written) engine::Log::Warning("The previous " + kPrefsKey + " text is kept under \"" + key + "\"");
   return key;
 }
 
@@ -51,21 +96,44 @@ Quolt::QuoltGamePersistence GameManager::GetPersistenceData() {
   const std::string text = engine::Prefs::GetString(kPrefsKey);
   QuoltGamePersistence data;
   if (text.empty()) return data;
-  if (!engine::FromJson(text, data)) {
-    const std::string key = KeepBackup(text);
-    engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
-                       key + "\"");
+  std::string reason;
+  if (!engine::FromJsonQuiet(text, data, reason)) {
+    if (ReportedUnreadable() != text) {
+      DrelmSingletons::RegisterReset(&ForgetReportedUnreadable);
+      ReportedUnreadable() = text;
+      const std::string key = KeepBackup(text);
+      engine::Log::Error(kPrefsKey + " could not be read; a fresh record is used and the stored text is kept under \"" +
+                         key + "\" (" + reason + ")");
+    }
     return QuoltGamePersistence();
+  }
+  // Numbers out of their range (a hand-edited or damaged record) are brought into it, with one
+  // warning per stored text; the text as it was is kept under a backup key.
+  if (std::vector<std::string> changed = ClampNumbers(data); !changed.empty()) {
+    const std::string key = StoreBackup(text).first;
+    static std::string lastWarned;
+    if (lastWarned != text) {
+      lastWarned = text;
+      std::string list;
+      for (const std::string& c : changed) list += (list.empty() ? "" : ", ") + c;
+      engine::Log::Warning(kPrefsKey + " holds numbers out of range (" + list +
+                           "); they are read as the nearest allowed value, and the stored text is kept under \"" +
+                           key + "\"");
+    }
   }
   return data;
 }
 
 void GameManager::SavePersistenceData(const QuoltGamePersistence& data) {
+  ForgetReportedUnreadable();
   engine::Prefs::SetString(kPrefsKey, engine::ToJson(data));
 }
 
 bool GameManager::UpdateSavedLevelStatus(QuoltLevelData stageData, int levelInteger) {
   engine::Log::Info("UpdateSavedLevelStatus desde nivel " + std::to_string(levelInteger));
+  // One transaction and one write: the result, the score and the unlock of the next level are
+  // stored together or not at all, and a second running copy waits its turn.
+  engine::Prefs::Transaction transaction;
   QuoltGamePersistence data = GetPersistenceData();
   const int count = data.LevelCount();
   if (levelInteger < 1 || levelInteger > count) {
@@ -78,9 +146,11 @@ bool GameManager::UpdateSavedLevelStatus(QuoltLevelData stageData, int levelInte
   if (stored.levelStars > stageData.levelStars) stageData.levelStars = stored.levelStars;
   if (stored.levelGems > stageData.levelGems) stageData.levelGems = stored.levelGems;
   stages[levelInteger - 1] = stageData;
-  SavePersistenceData(data);
 
-  const float ratio = static_cast<float>(GetAllStarsInLevels()) / 36.0f * 100.0f;
+  // The total of the record as it is about to be stored.
+  int totalStars = 0;
+  for (const QuoltLevelData& level : stages) totalStars += level.levelStars;
+  const float ratio = static_cast<float>(totalStars) / 36.0f * 100.0f;
   data.score = static_cast<int>(std::ceil(ratio));
 
   if (levelInteger < count) {
@@ -129,6 +199,7 @@ bool GameManager::GetUIButtonSetState(std::string_view buttonName) {
 }
 
 void GameManager::ActivateUIButton(std::string_view buttonName) {
+  engine::Prefs::Transaction transaction;
   QuoltGamePersistence data = GetPersistenceData();
   if (bool* flag = ButtonFlag(data, buttonName)) *flag = true;
   SavePersistenceData(data);
@@ -140,6 +211,7 @@ void GameManager::FixPersistenceData(int levelsToCheck) {
                        "; the saved progress is left as it is");
     return;
   }
+  engine::Prefs::Transaction transaction;
   QuoltGamePersistence data = GetPersistenceData();
   const bool keepRecord = IsCurrentRecord(data);
   // A record about to be replaced is kept first, as it was stored.

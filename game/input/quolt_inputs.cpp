@@ -1,5 +1,9 @@
 #include "game/input/quolt_inputs.h"
 
+#include <algorithm>
+
+#include "game/input/binding_overrides.h"
+
 namespace {
 
 // 2 maps, 8 actions and 32 bindings, each with its own id.
@@ -463,6 +467,11 @@ void Subscribe(engine::InputAction& action, const void* receiver, const engine::
   action.canceled.Add(handler, receiver);
 }
 
+std::vector<QuoltInputs*>& LiveWrappers() {
+  static std::vector<QuoltInputs*> live;
+  return live;
+}
+
 }  // namespace
 
 QuoltInputs::QuoltInputs() : asset_(engine::InputActionAsset::FromJson(kDocument)) {
@@ -478,9 +487,17 @@ QuoltInputs::QuoltInputs() : asset_(engine::InputActionAsset::FromJson(kDocument
   m_Interface = &MapOrStandIn("Interface");
   m_Interface_Accept = &ActionOrStandIn(*m_Interface, "Accept");
   m_Interface_Horizontal = &ActionOrStandIn(*m_Interface, "Horizontal");
+  // The player's own controls, on top of the document.
+  game::BindingOverrides::ApplyTo(*asset_, game::BindingOverrides::Load());
+  LiveWrappers().push_back(this);
 }
 
-QuoltInputs::~QuoltInputs() = default;
+QuoltInputs::~QuoltInputs() { std::erase(LiveWrappers(), this); }
+
+void QuoltInputs::ReapplyBindingOverrides() {
+  const auto overrides = game::BindingOverrides::Load();
+  for (QuoltInputs* w : LiveWrappers()) game::BindingOverrides::ApplyTo(*w->asset_, overrides);
+}
 
 std::string_view QuoltInputs::Document() { return kDocument; }
 

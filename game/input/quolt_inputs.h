@@ -77,6 +77,8 @@ class QuoltInputs {
 
   // The embedded action document.
   static std::string_view Document();
+  // Every live wrapper takes the stored binding overrides again (after the player changed them).
+  static void ReapplyBindingOverrides();
 
   engine::InputActionAsset& asset() const { return *asset_; }
   CharacterActions Character() { return CharacterActions(*this); }

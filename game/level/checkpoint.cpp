@@ -49,6 +49,13 @@ engine::Color FigureColor(QuoltPlayerController* pj) {
 
 }  // namespace
 
+bool Checkpoint::BodyWithin(const QuoltPlayerController* figure, float radius) const {
+  for (engine::Collider2D* hit : engine::Physics2D::OverlapCircleAll(transform().position().xy(), radius,
+                                                                      QuoltLevel::LevelPlayerLayerMask()))
+    if (FigureOf(hit) == figure) return true;
+  return false;
+}
+
 float Checkpoint::TriggerRadius() const { return std::max(0.1f, triggerArea); }
 
 void Checkpoint::SetCurrentLoadingRange(float value) {
@@ -70,8 +77,10 @@ void Checkpoint::Start() {
 
 void Checkpoint::Update() {
   if (QuoltPlayerController* held = nearestPlayer.get()) {
-    const float distance = engine::Vec3::Distance(held->PlayerPos(), transform().position());
-    if (distance > 2 * TriggerRadius() || !held->Player_isActive()) {
+    // Held while the figure's body still touches the circle of twice the radius: the same kind
+    // of test that found it, so a big figure whose centre stands beyond that distance while its
+    // body covers the checkpoint is not dropped every other frame.
+    if (!BodyWithin(held, 2 * TriggerRadius()) || !held->Player_isActive()) {
       nearestPlayer.reset();
       if (_loadingRutine) StopCoroutine(_loadingRutine);
     }

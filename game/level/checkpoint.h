@@ -1,7 +1,8 @@
 #pragma once
 // Checkpoints: where a figure comes back after a death. The steered figure
 // claims one by staying within its trigger radius while the loading circle
-// fills (1.25 per second: 0.8 s); the level then records it as that figure's
+// fills (1.25 per second: 0.8 s); the claim holds while the figure's body still
+// touches twice that radius; the level then records it as that figure's
 // last checkpoint. Up to two flags show the colors of the figures whose last
 // checkpoint it is, the earliest claimer on the main flag.
 #include <vector>
@@ -61,6 +62,8 @@ class Checkpoint : public QuoltObject {
 
  private:
   void SelectCheckpointMethod(QuoltPlayerController* foundPlayer);
+  // Whether a body of the figure overlaps the circle of that radius around the checkpoint.
+  bool BodyWithin(const QuoltPlayerController* figure, float radius) const;
   engine::Routine LoadingEnumerator(engine::Handle<QuoltPlayerController> foundPlayer);
 
   engine::Handle<engine::Animator> animComponent;

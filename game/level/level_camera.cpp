@@ -5,7 +5,10 @@
 
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/pose_interpolation.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/level/quolt_level.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 
@@ -19,12 +22,19 @@ namespace {
 // (the box around every collider tagged "Ground"), so it never shows the
 // outside of the map. The follow camera stays on the object as the record of
 // what is followed; it is disabled while the rig runs.
+//
+// The view also keeps the target and the ground just ahead of it out of the
+// corners the on-screen controls take: where the plain framing would put them
+// under the thumbs (at the map's ends and bottom, where the view stops), the
+// view moves on just as far as needed, past the map's edge if it must.
 class LevelCameraRig : public engine::Behaviour {
  public:
   engine::Handle<engine::FollowCamera> follow;
   float lookAhead = 1.6f;       // world units ahead of a target at full speed
   float lookAheadSpeed = 3.0f;  // target speed (units/s) that gives the full look-ahead
   float lookAheadDamping = 0.6f;
+  float clearAhead = 1.0f;   // world units in front of a moving target kept clear of the controls
+  float clearPixels = 6.0f;  // gap between the target and a control, screen pixels
   bool snap = true;  // place the view on the target at once on the next frame
 
  protected:
@@ -33,7 +43,10 @@ class LevelCameraRig : public engine::Behaviour {
     engine::GameObject* t = f ? f->Target() : nullptr;
     if (!t) return;
     const float dt = engine::Time::deltaTime();
-    const engine::Vec3 tp = t->transform().position();
+    // The view follows the target where it is drawn (between physics steps),
+    // so the figure and the view move together in every frame.
+    engine::PoseInterpolation* poses = engine::PoseInterpolation::current();
+    const engine::Vec3 tp = poses ? poses->DrawnPosition(t->transform()) : t->transform().position();
     if (t != lastTarget_) {
       // A new figure: look ahead from rest.
       lastTarget_ = t;
@@ -49,7 +62,9 @@ class LevelCameraRig : public engine::Behaviour {
 
     const engine::Vec3 p = transform().position();
     engine::Vec2 goal{tp.x + f->offset.x + ahead_, tp.y + f->offset.y};
-    goal = Clamp(goal);
+    goal = KeepClearOfControls(Clamp(goal), *t, tp);
+    if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>(); cam && hasBounds_)
+      cam->SetViewLimits(min_, max_);
     if (snap) {
       // The first figure is shown where it stands, not flown to.
       snap = false;
@@ -59,7 +74,9 @@ class LevelCameraRig : public engine::Behaviour {
     }
     const float x = f->damping.x <= 0 ? goal.x : engine::SmoothDamp(p.x, goal.x, velocity_.x, f->damping.x, dt);
     const float y = f->damping.y <= 0 ? goal.y : engine::SmoothDamp(p.y, goal.y, velocity_.y, f->damping.y, dt);
-    const engine::Vec2 placed = Clamp({x, y});
+    // The smoothed view may lag behind a quick figure: the controls' corners
+    // are kept clear in every frame all the same.
+    const engine::Vec2 placed = KeepClearOfControls(Clamp({x, y}), *t, tp);
     transform().SetPosition({placed.x, placed.y, p.z});
   }
 
@@ -77,7 +94,62 @@ class LevelCameraRig : public engine::Behaviour {
       if (hi - lo <= 2 * half) return (lo + hi) * 0.5f;
       return std::clamp(v, lo + half, hi - half);
     };
-    return {axis(c.x, min_.x, max_.x, halfW), axis(c.y, min_.y, max_.y, halfH)};
+    // Levels are played towards the right: the view may run past the map's
+    // right end by the width of the buttons' corner, so the goal and what lies
+    // before it can come out from under the buttons.
+    const float right = max_.x + RightControlsWidth(w, h, *cam);
+    return {axis(c.x, min_.x, right, halfW), axis(c.y, min_.y, max_.y, halfH)};
+  }
+
+  // The world width of the on-screen controls in the screen's right half
+  // (0 while they are hidden).
+  static float RightControlsWidth(int w, int h, const engine::Camera& cam) {
+    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
+    if (!hud) return 0;
+    float px = 0;
+    for (const engine::Rect& a : hud->ControlAreasOnScreen())
+      if (a.x + a.width * 0.5f > w * 0.5f) px = std::max(px, static_cast<float>(w) - a.x);
+    const float ppu = cam.PixelsPerUnit(h);
+    return ppu > 0 ? px / ppu : 0;
+  }
+
+  // Moves the view centre c the least needed for the target's drawn box, and
+  // `clearAhead` world units of ground in front of it, to stay out of every
+  // area the on-screen controls cover.
+  engine::Vec2 KeepClearOfControls(engine::Vec2 c, const engine::GameObject& target, engine::Vec3 drawnPos) {
+    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
+    const engine::Camera* cam = gameObject().GetComponent<engine::Camera>();
+    if (!hud || !cam) return c;
+    const std::vector<engine::Rect> areas = hud->ControlAreasOnScreen();
+    if (areas.empty()) return c;
+    engine::Bounds2 box;
+    {
+      engine::PoseInterpolation::Scope drawn(engine::PoseInterpolation::current());
+      if (!DrawnFigureBounds(target, box)) box = {{drawnPos.x - 0.5f, drawnPos.y}, {drawnPos.x + 0.5f, drawnPos.y + 1}};
+    }
+    if (ahead_ > 0.05f) box.max.x += clearAhead;
+    if (ahead_ < -0.05f) box.min.x -= clearAhead;
+    const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
+    const float ppu = cam->PixelsPerUnit(h);
+    for (const engine::Rect& a : areas) {
+      // The box on the screen for a view centred on c (y down).
+      const float left = w * 0.5f + (box.min.x - c.x) * ppu - clearPixels;
+      const float right = w * 0.5f + (box.max.x - c.x) * ppu + clearPixels;
+      const float top = h * 0.5f - (box.max.y - c.y) * ppu - clearPixels;
+      const float bottom = h * 0.5f - (box.min.y - c.y) * ppu + clearPixels;
+      if (right <= a.x || left >= a.x + a.width || bottom <= a.y || top >= a.y + a.height) continue;
+      // Lift the target above the area (the view moves down), or slide it
+      // sideways away from the area's screen edge: whichever is shorter.
+      const float lift = bottom - a.y;
+      const bool areaOnRight = a.x + a.width * 0.5f > w * 0.5f;
+      const float slide = areaOnRight ? right - a.x : a.x + a.width - left;
+      if (lift <= slide) {
+        c.y -= lift / ppu;
+      } else {
+        c.x += (areaOnRight ? slide : -slide) / ppu;
+      }
+    }
+    return c;
   }
 
   void FindBounds() {
@@ -106,6 +178,32 @@ class LevelCameraRig : public engine::Behaviour {
 };
 
 }  // namespace
+
+bool DrawnFigureBounds(const engine::GameObject& figure, engine::Bounds2& out) {
+  bool any = false;
+  // The figure's own sprites: body, face, shoes (not the marker arrow above it,
+  // nor its puffs of smoke).
+  std::vector<const engine::Transform*> stack{&figure.transform()};
+  while (!stack.empty()) {
+    const engine::Transform* t = stack.back();
+    stack.pop_back();
+    const engine::GameObject& go = t->gameObject();
+    if (!go.activeInHierarchy() || go.name == "Arrow") continue;
+    for (const engine::SpriteRenderer* r : go.GetComponents<engine::SpriteRenderer>()) {
+      if (!r->enabled() || !r->sprite || r->color.a <= 0.01f) continue;
+      const engine::Bounds2 b = r->bounds();
+      if (!any) {
+        out = b;
+        any = true;
+      } else {
+        out.min = {std::min(out.min.x, b.min.x), std::min(out.min.y, b.min.y)};
+        out.max = {std::max(out.max.x, b.max.x), std::max(out.max.y, b.max.y)};
+      }
+    }
+    for (const engine::Transform* c : t->children()) stack.push_back(c);
+  }
+  return any;
+}
 
 void FollowLevelCamera(engine::FollowCamera* camera, engine::GameObject* target) {
   if (!camera) return;

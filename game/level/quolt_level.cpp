@@ -28,7 +28,9 @@ QuoltLevel::QuoltPlayerSceneData::QuoltPlayerSceneData(QuoltPlayerController* pl
 
 engine::Vec3 QuoltLevel::QuoltPlayerSceneData::CheckpointPos() const {
   if (Checkpoint* cp = _lastCheckpoint.get()) return cp->transform().position();
-  if (QuoltPlayerController* pj = _playerComponent.get()) return pj->transform().position();
+  // No checkpoint at all: where the figure stood when the level started. (Where it died may be
+  // inside a harmful area, and it would die there again and again.)
+  if (QuoltPlayerController* pj = _playerComponent.get()) return pj->LevelStartPosition();
   return {};
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/data_assets.h"
 #include "game/core/quolt.h"
 #include "game/level/quolt_object.h"
@@ -48,6 +49,10 @@ class QuoltLevelHud : public engine::Behaviour {
   virtual void CheckButtonActivation(int actualLevel) = 0;
   // The completion sequence (the goal object calls it).
   virtual void ShowCompletedHud() {}
+  // Screen rectangles (pixels, y down) that the on-screen controls cover now, one per
+  // group of controls; empty while they are hidden. The level camera keeps the steered
+  // figure out of them.
+  virtual std::vector<engine::Rect> ControlAreasOnScreen() const { return {}; }
 };
 
 class QuoltLevel : public engine::Behaviour {
@@ -65,7 +70,7 @@ class QuoltLevel : public engine::Behaviour {
     QuoltPlayerController* PlayerComponent() const { return _playerComponent.get(); }
     Checkpoint* LastCheckpoint() const { return _lastCheckpoint.get(); }
     // World position of the last checkpoint's object. With no checkpoint at all
-    // the figure comes back where it stands (its own position).
+    // the figure comes back where it stood when the level started.
     engine::Vec3 CheckpointPos() const;
     // The old checkpoint drops the figure's flag; the new one becomes the last.
     void SetNewCheckpoint(Checkpoint* newCheckpoint);

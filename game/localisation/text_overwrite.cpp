@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/graphic.h"
 #include "engine/scene/game_object.h"
+#include "game/input/binding_overrides.h"
 #include "game/localisation/language.h"
 
 namespace game {
@@ -22,6 +25,17 @@ TextSetter DefaultFind(engine::GameObject& object) {
         if (handle) target->SetText(text);
       };
     }
+  }
+  // The engine's own texts: the UI text and the text placed in the world.
+  if (auto* ui = object.GetComponent<engine::UIText>()) {
+    return [h = engine::Handle<engine::UIText>(ui)](const std::string& text) {
+      if (h) h->text = text;
+    };
+  }
+  if (auto* mesh = object.GetComponent<engine::TextMesh>()) {
+    return [h = engine::Handle<engine::TextMesh>(mesh)](const std::string& text) {
+      if (h) h->text = text;
+    };
   }
   return {};
 }
@@ -46,7 +60,8 @@ void TextOverwrite::Start() {
     engine::Log::Info("No hay componente de texto");
     return;
   }
-  textComponent(Language::GetREALLanString(langString));
+  // Controls named in the text ("{Accept}") read as the player's own.
+  textComponent(FillControlPlaceholders(Language::GetREALLanString(langString)));
 }
 
 }  // namespace game

@@ -1,11 +1,12 @@
 #pragma once
-// How the game sets the text of a UI text widget without depending on the UI module.
+// How the game finds the text widget on an object to set its text.
 //
-// A widget is found on an object by the installed finder. The default finder looks for a
-// component that implements ITextTarget; the UI module binds its own text class with
+// The default finder takes a component that implements ITextTarget, else the engine's UI text
+// (engine::UIText), else the world-space text (engine::TextMesh). Another text class can be bound
+// with an installed finder, asked first:
 //
 //   TextTargets::SetFinder([](engine::GameObject& go) -> TextSetter {
-//     if (auto* t = go.GetComponent<engine::UIText>()) return [h = engine::Handle(t)](const std::string& s) {
+//     if (auto* t = go.GetComponent<MyText>()) return [h = engine::Handle(t)](const std::string& s) {
 //       if (h) h->SetText(s); };
 //     return {};
 //   });

@@ -19,9 +19,17 @@ engine::Vec2 BackgroundControl::GetPositionFromCamera() const {
   return {p.x, p.y};
 }
 
-void BackgroundControl::Start() {
+void BackgroundControl::TakeCameraStart() {
   if (!cameraTransform) cameraTransform = engine::Camera::main();
+  if (cameraStartTaken_ || !cameraTransform) return;
+  // The travel counts from where the camera stands when it is first found, also when it
+  // appears after the backdrop has started.
   cameraStartPosition = GetPositionFromCamera();
+  cameraStartTaken_ = true;
+}
+
+void BackgroundControl::Start() {
+  TakeCameraStart();
   for (BackgroundImageObject& layer : backgroundObjects) {
     if (isMainMenuBackground || !layer.rectTransform) {
       layer.initialPosition = {0, 0, 0};
@@ -32,7 +40,7 @@ void BackgroundControl::Start() {
 }
 
 void BackgroundControl::Update() {
-  if (!cameraTransform) cameraTransform = engine::Camera::main();
+  TakeCameraStart();
   engine::Vec2 offset = GetPositionFromCamera();
   offset = {offset.x - cameraStartPosition.x, offset.y - cameraStartPosition.y};
   if (isMainMenuBackground) offset = {1, 1};

@@ -52,6 +52,9 @@ class BackgroundControl : public engine::Behaviour {
 
  private:
   engine::Vec2 GetPositionFromCamera() const;
+  void TakeCameraStart();
+
+  bool cameraStartTaken_ = false;
 };
 
 }  // namespace game

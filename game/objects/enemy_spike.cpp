@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/asset_loading.h"
+#include "game/core/asset_ranges.h"
 #include "game/player/player_legs.h"
 
 namespace game {
@@ -23,7 +24,13 @@ std::optional<Enemy> LoadEnemy(std::string_view name) {
     engine::Log::Warning("Enemy asset \"" + std::string(name) + "\" not found");
     return std::nullopt;
   }
-  return LoadRecordAsset<Enemy>(name);
+  std::optional<Enemy> enemy = LoadRecordAsset<Enemy>(name);
+  if (enemy) {
+    // Speeds and leg sizes are a few units; a leg is drawn with beizerPoints + 1 points each frame.
+    BoundAssetNumbers(*enemy, 10000, std::string(name));
+    BoundAssetInt(enemy->beizerPoints, 0, kMaxBeizerPoints, Enemy{}.beizerPoints, std::string(name), "beizerPoints");
+  }
+  return enemy;
 }
 
 // ---- walking body --------------------------------------------------------------------------

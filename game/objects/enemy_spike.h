@@ -38,8 +38,12 @@ struct Enemy {
 QUOLT_RECORD(Enemy, moveSpeed, targetTolerance, idleTimeAfterMove, legSeparation, legWidth, legHeight, kneeLength,
              animMoveTolerance, movementSmoothing, beizerPoints)
 
+// The most points a leg curve is drawn with.
+constexpr int kMaxBeizerPoints = 64;
+
 // The named Enemy asset; nullopt with a warning when it is missing, nullopt with the
-// reader's error when it does not read.
+// reader's error when it does not read. Numbers out of range are an error line each and
+// take the default (see asset_ranges.h); beizerPoints lies in 0..kMaxBeizerPoints.
 std::optional<Enemy> LoadEnemy(std::string_view name);
 
 class EnemyParts : public QuoltObject {

@@ -13,6 +13,8 @@
 #include "game/audio/game_sound.h"
 #include "game/core/game_elements.h"
 #include "game/level/quolt_level.h"
+#include "engine/input/input_system.h"
+#include "game/input/binding_overrides.h"
 #include "game/localisation/language.h"
 #include "game/player/quolt_player_controller.h"
 
@@ -38,12 +40,7 @@ void WoodenSign::SetGlobalFreeze(bool gameIsFreezed) {}
 
 void WoodenSign::Start() {
   FindLevelReference();
-  engine::UIText* text = _textComponent.get();
-  if (text) text->text = Language::GetREALLanString(_langString);
-  if (engine::RectTransform* board = _canvasRect.get()) {
-    const float preferred = text ? text->preferredWidth() : 0;
-    board->SetSizeWithCurrentAnchors(0, std::max(_minCanvasWidth, preferred * 0.1f) + _textPadding);
-  }
+  ShowText();
   if (!(_castDirection > 0)) {
     engine::Log::Warning(
         "Dirección del circle cast tiene valor inferior o igual a 0, se va a asignar el valor por defecto de 5");
@@ -51,7 +48,21 @@ void WoodenSign::Start() {
   }
 }
 
+void WoodenSign::ShowText() {
+  engine::UIText* text = _textComponent.get();
+  // Controls named in the text follow the player's bindings and device.
+  shownDevice_ = engine::InputSystem::Instance().deviceSerial();
+  shownBindings_ = BindingOverrides::Revision();
+  if (text) text->text = FillControlPlaceholders(Language::GetREALLanString(_langString));
+  if (engine::RectTransform* board = _canvasRect.get()) {
+    const float preferred = text ? text->preferredWidth() : 0;
+    board->SetSizeWithCurrentAnchors(0, std::max(_minCanvasWidth, preferred * 0.1f) + _textPadding);
+  }
+}
+
 void WoodenSign::Update() {
+  if (shownDevice_ != engine::InputSystem::Instance().deviceSerial() || shownBindings_ != BindingOverrides::Revision())
+    ShowText();
   if (QuoltLevel::GameIsFreezed()) {
     _figureIsClose = false;
     return;

@@ -3,6 +3,7 @@
 // figure is near it (a circle swept straight up from the sign) and closes when
 // it leaves, or when the game is frozen. The first opening may unlock an
 // on-screen button.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -55,7 +56,11 @@ class WoodenSign : public QuoltObject {
   void FixedUpdate() override;
 
  private:
+  // The text, with the controls it names filled in; the board fitted to it.
+  void ShowText();
   bool _figureIsClose = false;
+  std::uint64_t shownDevice_ = 0;
+  unsigned shownBindings_ = 0;
 };
 
 }  // namespace game

@@ -18,6 +18,8 @@ using engine::Vec3;
 
 namespace {
 
+constexpr float kStepShake = 0.03f;  // impulse per body scale step of one footstep
+
 // Writes as many of the points as the line holds; the point count is left alone.
 void SetLinePoints(engine::LineRenderer& line, const std::vector<Vec3>& points) {
   const int count = std::min(line.positionCount(), static_cast<int>(points.size()));
@@ -165,8 +167,10 @@ engine::Routine PlayerLegs::AnimateMove(Legs currentFeet, Vec3 targetPos, float 
     if (auto* sound = controller->Component_Sound())
       sound->PlayPlayerSoundByID(QuoltPlayerData::PlayerSoundsEnum::step, 0.2f);
     if (auto* shake = controller->Component_ImpulseSource()) {
-      const float k = 0.1f * static_cast<float>(IntegerPlayerScale());
-      shake->GenerateImpulse(Vec3{k, k, k});
+      // A footstep is felt, not seen: a small downward nudge that grows with
+      // the figure (under a pixel for a normal figure, about one for the biggest).
+      const float k = kStepShake * static_cast<float>(IntegerPlayerScale());
+      shake->GenerateImpulse(Vec3{0, -k, 0});
     }
   }
 }

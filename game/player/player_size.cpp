@@ -53,13 +53,13 @@ void PlayerSize::ApplyGeometry() {
   }
 }
 
-void PlayerSize::ApplyTransformation(bool isBigger, bool validTransformation) {
+void PlayerSize::ApplyTransformation(bool isBigger, bool validTransformation, bool shakeView) {
   QuoltPlayerController* c = Player_MainController();
   if (!c) return;
   StopCoroutine(habilityRestoreRUtinee);
   engine::Animator* animator = c->Component_Animator();
   PlayerSound* sound = c->Component_Sound();
-  engine::CameraShakeSource* shake = c->Component_ImpulseSource();
+  engine::CameraShakeSource* shake = shakeView ? c->Component_ImpulseSource() : nullptr;
   float lockTime = 0;
   if (validTransformation) {
     ApplyGeometry();

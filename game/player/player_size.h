@@ -15,7 +15,9 @@ class PlayerSize : public QuoltPlayerComponent {
 
   void IncreaseSize();
   void DecreaseSize();
-  void InitialSizeSetup() { ApplyTransformation(true, true); }
+  // The size change a figure makes when its level starts: everything a grow does but
+  // shake the view (a level always starts, and starts over, on a still view).
+  void InitialSizeSetup() { ApplyTransformation(true, true, false); }
   // Sets the scale and its geometry silently (respawn).
   void ForceSize(BodyScales newScale);
   // Pelvis local position = rest position + (0, extraPosition, 0).
@@ -31,7 +33,7 @@ class PlayerSize : public QuoltPlayerComponent {
   void Update() override;
 
  private:
-  void ApplyTransformation(bool isBigger, bool validTransformation);
+  void ApplyTransformation(bool isBigger, bool validTransformation, bool shakeView = true);
   void ApplyGeometry();
   engine::Routine HabilityRestoreAndMoreRutine(float time);
 

@@ -83,6 +83,7 @@ void QuoltPlayerController::Awake() {
 }
 
 void QuoltPlayerController::Start() {
+  levelStartPosition = transform().position();
   FindLevelReference();
   component_PlayerSize->InitialSizeSetup();
   engine::Transform* feetR = feetR_Transform ? &feetR_Transform->transform() : nullptr;
@@ -120,10 +121,11 @@ void QuoltPlayerController::UpdateDashSmoke() {
 }
 
 void QuoltPlayerController::GoalShortcut() {
-  engine::GameObject* goal = engine::GameObject::Find("FinalObject");
-  if (!goal) return;
+  // The key first: the search for the goal runs only on the frame it is pressed.
   const engine::Keyboard* keyboard = engine::InputSystem::Instance().keyboard();
   if (!keyboard || !keyboard->WasPressedThisFrame("leftCtrl")) return;
+  engine::GameObject* goal = engine::GameObject::Find("FinalObject");
+  if (!goal) return;
   engine::Log::Info("Hora de auto ganar el juego");
   transform().SetPosition(goal->transform().position() + engine::Vec3{0, 1.0f, 0});
 }
@@ -174,7 +176,7 @@ engine::Routine QuoltPlayerController::DeadAndRestoreRutine() {
   }
   player_isAlive = false;
   if (PlayerLegs* legs = component_Legs.get()) legs->DestroyLegs();
-  if (engine::SpriteRenderer* r = mainFigureRenderer.get()) r->SetEnabled(false);
+  ShowBody(false);
   if (PlayerSound* sound = component_Sound.get()) {
     sound->PlayPlayerSoundByID(PlayerSoundsEnum::dead);
     sound->PlayPlayerSoundByID(PlayerSoundsEnum::pop, 0.5f);
@@ -186,7 +188,7 @@ engine::Routine QuoltPlayerController::DeadAndRestoreRutine() {
   if (PlayerSize* size = component_PlayerSize.get()) size->ForceSize(BodyScales::Normal);
   // 6. - 7.
   co_await engine::WaitForSeconds{1.0f};
-  if (engine::SpriteRenderer* r = mainFigureRenderer.get()) r->SetEnabled(true);
+  ShowBody(true);
   if (QuoltLevel::QuoltPlayerSceneData* data = QuoltLevel::GetPlayerLevelData(this)) {
     transform().SetPosition(data->CheckpointPos());
   }
@@ -200,6 +202,16 @@ engine::Routine QuoltPlayerController::DeadAndRestoreRutine() {
   if (PlayerMovement* move = component_Move.get()) move->RestoreMove();
 }
 
+void QuoltPlayerController::ShowBody(bool shown) {
+  // The body is more than its main sprite: the pelvis carries the body's rim and the main body
+  // carries the face. A dead figure shows none of them, only its death particles.
+  if (engine::SpriteRenderer* r = mainFigureRenderer.get()) r->SetEnabled(shown);
+  if (engine::GameObject* pelvis = pelvisBone.get())
+    for (engine::SpriteRenderer* r : pelvis->GetComponents<engine::SpriteRenderer>()) r->SetEnabled(shown);
+  if (engine::GameObject* body = mainFigureTransform.get())
+    for (engine::SpriteRenderer* r : body->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->SetEnabled(shown);
+}
+
 void QuoltPlayerController::AdsCheck() {
   if (!Helper::IsEditor() && engine::Random::Value() < 0.5f) return;
   const std::string stored = engine::Prefs::GetString(kDeadAdsTimeCheck, "");
@@ -207,7 +219,7 @@ void QuoltPlayerController::AdsCheck() {
     ShowAdsAndSetTimeLimit();
     return;
   }
-  const std::optional<engine::DateTime> limit = engine::DateTime::ParseLongTime(stored);
+  const std::optional<engine::DateTime> limit = engine::DateTime::ParseStamp(stored);
   if (!limit) {
     // Unreadable stamp (the time format changed): treat it as expired and write a fresh one.
     engine::Log::Warning("DeadAdsTimeCheck ilegible: '" + stored + "'");
@@ -227,7 +239,8 @@ void QuoltPlayerController::ShowAdsAndSetTimeLimit() {
   } else if (AdvertShowHook()) {
     AdvertShowHook()();
   }
-  engine::Prefs::SetString(kDeadAdsTimeCheck, engine::Clock::Now().AddMinutes(1).ToLongTimeString());
+  // With its date: a limit written at 23:59 is not read as already past, nor yesterday's as today's.
+  engine::Prefs::SetString(kDeadAdsTimeCheck, engine::Clock::Now().AddMinutes(1).ToString());
 }
 
 }  // namespace game

@@ -119,6 +119,8 @@ class QuoltPlayerController : public QuoltObject {
   DamageDetector* Component_DamageDetector() const { return component_DamageDetector.get(); }
   // World position of the figure's object (its origin, at the bottom of the body circle).
   engine::Vec3 PlayerPos() const;
+  // Where the figure stood when the level started (it comes back there when it has no checkpoint).
+  engine::Vec3 LevelStartPosition() const { return levelStartPosition; }
 
   // How a death shows the default advert (set by the advert service when one is installed;
   // empty: nothing is shown, the time limit is still written).
@@ -139,6 +141,10 @@ class QuoltPlayerController : public QuoltObject {
   void AdsCheck();
   void UpdateDashSmoke();
   void GoalShortcut();
+  // Hides or shows the whole body: the body sprite, the pelvis's rim and the face.
+  void ShowBody(bool shown);
+
+  engine::Vec3 levelStartPosition;
 
   // parts taken from the figure's object and from mainFigureTransform
   engine::Handle<engine::AudioSource> component_AudioSource;

@@ -27,6 +27,8 @@ const engine::Color kCrateDark{0.66f, 0.44f, 0.22f, 1};
 const engine::Color kAlertEye{1.0f, 0.42f, 0.38f, 1};
 
 float LimitSize(float s) { return std::clamp(std::isfinite(s) ? s : 1.0f, 1.0f, 5.0f); }
+// The rising box takes its authored size as it is; only a size that is not above 0 falls back to 1.
+bool UsableSize(float s) { return std::isfinite(s) && s > 0; }
 
 void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
   go.layer = PhysicsLayers::Objects;
@@ -59,9 +61,17 @@ void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
   auto* trigger = spikes->AddComponent<engine::BoxCollider2D>();
   trigger->SetSize({0.9f, 0.24f});
   trigger->SetIsTrigger(true);
-  auto* teeth = spikes->AddComponent<ShapeDrawer>();
+  // The teeth hang from the block's underside on their own child, so they can
+  // fold in when the block lands instead of sinking into the floor (the
+  // harmful trigger is left as it is).
+  constexpr float kTeethHeight = 0.26f;
+  engine::GameObject* teethGo = engine::GameObject::Create("Teeth", &spikes->transform());
+  teethGo->transform().SetLocalPosition({0, -kTeethHeight * 0.5f, 0});
+  auto* teeth = teethGo->AddComponent<ShapeDrawer>();
   teeth->sortingOrder = 5;
-  AppendSpikes(*teeth, {0.96f, 0.26f});
+  AppendSpikes(*teeth, {0.96f, kTeethHeight});
+  for (ShapeDrawer::Triangle& tri : teeth->triangles)
+    for (engine::Vec2* q : {&tri.a, &tri.b, &tri.c}) q->y += kTeethHeight * 0.5f;  // from the plate up
 
   // Dust from under the block on landing.
   engine::GameObject* dust = engine::GameObject::Create("Smoke", &box->transform());
@@ -105,7 +115,12 @@ void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
                                       }
                                     },
                                     0, 1, 0.3f, engine::Ease::Linear),
-                                engine::Tween::Tint(eyeL, kInk, 0.4f), engine::Tween::Tint(eyeR, kInk, 0.4f)}));
+                                engine::Tween::Tint(eyeL, kInk, 0.4f), engine::Tween::Tint(eyeR, kInk, 0.4f),
+                                // The teeth fold in on the floor, and come out again as the block rises.
+                                engine::Tween::LocalScaleFromTo(teethGo, {1, 1, 1}, {1, 0.1f, 1}, 0.08f,
+                                                                engine::Ease::OutQuad),
+                                engine::Tween::LocalScale(teethGo, {1, 1, 1}, 0.25f, engine::Ease::OutBack)
+                                    .Delay(std::max(0.1f, v.staticTime))}));
 
   auto* b = go.AddComponent<MoveBox_Down>();
   b->alertTime = v.alertTime;
@@ -120,7 +135,7 @@ void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
 
 void BuildRisingBox(engine::GameObject& go, const MoveBoxUpValues& v) {
   go.layer = PhysicsLayers::Platform;  // figures on top ride it (their platform test)
-  const float s = LimitSize(v.sizeMultiplier);
+  const float s = UsableSize(v.sizeMultiplier) ? v.sizeMultiplier : 1.0f;
   engine::GameObject* box = engine::GameObject::Create("Box", &go.transform());
   box->layer = PhysicsLayers::Platform;
   box->tag = "Ground";
@@ -168,6 +183,10 @@ engine::GameObject* BuildMoveBoxUp(const AuthoredObject& obj) {
   v.upDistance = static_cast<unsigned>(std::max(0, up));
   v.moveDuration = obj.Float("moveDuration", v.moveDuration);
   v.sizeMultiplier = obj.Float("sizeMultiplier", v.sizeMultiplier);
+  if (!UsableSize(v.sizeMultiplier)) {
+    obj.Error("sizeMultiplier must be above 0; 1 is used");
+    v.sizeMultiplier = 1;
+  }
   return obj.Spawn(MoveBoxUpPrefab(v));
 }
 

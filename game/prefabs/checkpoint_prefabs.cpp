@@ -11,6 +11,7 @@
 #include "game/level/checkpoint.h"
 #include "game/level/checkpoint_tumo.h"
 #include "game/level/fill_image.h"
+#include "game/localisation/language.h"
 #include "game/prefabs/level_visuals.h"
 #include "game/prefabs/physics_layers.h"
 
@@ -42,12 +43,12 @@ engine::SpriteRenderer* AddSprite(engine::GameObject& parent, const char* name, 
   return r;
 }
 
-// "Checkpoint!" that rises and fades when the "Text" trigger fires.
+// The localised "hud_checkpoint" text that rises and fades when the "Text" trigger fires.
 void AddTextAnimation(engine::GameObject& root, engine::Animator& anim, engine::Vec3 labelAt) {
   engine::GameObject* label = engine::GameObject::Create("Label", &root.transform());
   label->transform().SetLocalPosition(labelAt);
   auto* text = label->AddComponent<engine::TextMesh>();
-  text->text = "Checkpoint!";
+  text->text = Language::GetREALLanString("hud_checkpoint");
   text->font = "bold";
   text->fontSize = 0.32f;
   text->color = engine::Color{0.23f, 0.21f, 0.31f, 0};

@@ -4,7 +4,7 @@
 // Checkpoint: a post with a loading ring around its head (a world-space fill
 // image, drained and filled by the claim), two pennants (main and second flag,
 // hidden until a figure's color is shown on them) and a "Text" animation: a
-// small "Checkpoint!" label that pops up and fades.
+// small localised "Checkpoint!" label ("hud_checkpoint") that pops up and fades.
 // Timed checkpoint: a stone pedestal with a tall ring, an "isUsed" state that
 // lights its gem, and the same "Text" label.
 #include <string>

@@ -107,11 +107,24 @@ float Hash01(int seed) {
   return static_cast<float>(x & 0xFFFFu) / 65536.0f;
 }
 
+// The largest decoration side in world units (the level loader bounds object sizes the same
+// way; the "width" and "height" properties of point objects are bounded here).
+constexpr float kMaxDecorationSize = 1024;
+// Flowers in one strip: a wider strip spaces them out instead of growing without bound.
+constexpr int kMaxFlowers = 256;
+
 engine::Vec2 SizeOf(const AuthoredObject& obj, engine::Vec2 fallback) {
   engine::Vec2 s = obj.isPoint ? engine::Vec2{} : obj.size;
-  if (s.x <= 0) s.x = obj.Float("width", fallback.x);
-  if (s.y <= 0) s.y = obj.Float("height", fallback.y);
-  return {std::max(0.05f, s.x), std::max(0.05f, s.y)};
+  if (!(s.x > 0)) s.x = obj.Float("width", fallback.x);
+  if (!(s.y > 0)) s.y = obj.Float("height", fallback.y);
+  if (!(s.x <= kMaxDecorationSize) || !(s.y <= kMaxDecorationSize)) {
+    obj.Error("a decoration of " + std::to_string(s.x) + " x " + std::to_string(s.y) + " is larger than " +
+              std::to_string(static_cast<int>(kMaxDecorationSize)) + " on a side; it is drawn at that size");
+    s.x = std::min(s.x, kMaxDecorationSize);
+    s.y = std::min(s.y, kMaxDecorationSize);
+  }
+  // Also a NaN ends up here as the smallest size.
+  return {std::max(0.05f, std::isnan(s.x) ? 0.0f : s.x), std::max(0.05f, std::isnan(s.y) ? 0.0f : s.y)};
 }
 
 }  // namespace
@@ -212,9 +225,10 @@ engine::GameObject* BuildDecoration(const AuthoredObject& obj) {
       d->sortingOrder = obj.Int("order", -5);
     } else {  // Flowers: a row scattered along the object's width, standing on its bottom edge.
       const engine::Vec2 s = SizeOf(obj, {3.0f, 0.3f});
-      const float spacing = std::max(0.2f, obj.Float("spacing", 0.7f));
-      const float flower = std::max(0.05f, obj.Float("flowerSize", 0.2f));
-      const int count = std::max(1, static_cast<int>(s.x / spacing));
+      const float flower = std::clamp(obj.Float("flowerSize", 0.2f), 0.05f, 4.0f);
+      float spacing = std::clamp(obj.Float("spacing", 0.7f), 0.2f, kMaxDecorationSize);
+      spacing = std::max(spacing, s.x / static_cast<float>(kMaxFlowers));
+      const int count = std::clamp(static_cast<int>(s.x / spacing), 1, kMaxFlowers);
       for (int i = 0; i < count; ++i) {
         const float x = -s.x * 0.5f + spacing * (static_cast<float>(i) + 0.2f + 0.6f * Hash01(obj.id * 131 + i));
         const float y = -s.y * 0.5f + flower * 0.5f + (s.y - flower) * Hash01(obj.id * 17 + i * 3 + 1);

@@ -66,6 +66,7 @@ engine::Prefab ExplanationPrefab(ExplanationGroup group) {
     auto* text = textGo->AddComponent<engine::UIText>();
     text->fontSize = 54;
     text->wrap = true;
+    text->fitToRect = true;  // a long text in any language breaks into lines, then shrinks
     text->color = kInk;
     text->alignment = engine::TextAnchor::MiddleCenter;
 

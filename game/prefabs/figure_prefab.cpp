@@ -163,10 +163,15 @@ GameObject* Child(GameObject& parent, const std::string& name, Vec3 localPositio
   return go;
 }
 
+// Figures draw on their own sorting layer, in front of all scenery (posts, stones,
+// pedestals, signs): nothing of the level hides a figure's legs and shoes.
+constexpr int kFigureSortingLayer = 1;
+
 engine::SpriteRenderer* AddSprite(GameObject& go, engine::SpriteRef sprite, Color color, int order) {
   auto* r = go.AddComponent<engine::SpriteRenderer>();
   r->sprite = std::move(sprite);
   r->color = color;
+  r->sortingLayer = kFigureSortingLayer;
   r->sortingOrder = order;
   return r;
 }
@@ -192,6 +197,7 @@ engine::ParticleSystem* AddPuffs(GameObject& parent, const std::string& name, Co
     p.sizeOverLifetimeEnd = 0.3f;
     p.colorOverLifetimeEnd = Color{1, 1, 1, 0};
     p.sprite = PuffSprite();
+    p.sortingLayer = kFigureSortingLayer;
     p.sortingOrder = 30;
   });
   return ps;
@@ -284,6 +290,7 @@ QuoltPlayerController* BuildFigure(GameObject& root, const FigureAuthoredValues&
     line->SetPositionCount(11);
     line->widthMultiplier = 0.1f;
     line->SetColor(legInk);
+    line->sortingLayer = kFigureSortingLayer;
     line->sortingOrder = 5;
     return line;
   };

@@ -19,6 +19,9 @@
 #include "game/prefabs/menu_widgets.h"
 #include "game/ui/hud_manager.h"
 #include "game/ui/hud_widgets.h"
+#include "game/ui/menu_focus.h"
+#include "game/ui/on_screen_controls_policy.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 
@@ -44,6 +47,7 @@ constexpr Color kSun = Hex(0xFFD23F);
 constexpr Color kLilac = Hex(0xB388EB);
 constexpr Color kGold = Hex(0xFFC93C), kGoldEdge = Hex(0xE09A00);
 constexpr Color kDim = Hex(0x1E2340, 0.45f);
+constexpr float kControlsAlpha = 0.72f;  // the on-screen controls let the play show through
 
 engine::SpriteRef MakeSprite(const std::string& name, const std::function<engine::Image()>& make,
                              engine::SpriteBorder border = {}) {
@@ -87,13 +91,7 @@ using menu::AddText;
 // A text filled in from the language file when the scene starts.
 engine::UIText* AddLocalisedText(engine::GameObject& go, const std::string& key, float size, Color color) {
   engine::UIText* t = AddText(go, key, size, color);
-  engine::Handle<engine::UIText> h(t);
-  go.AddComponentWith<TextOverwrite>([&](TextOverwrite& o) {
-    o.langString = key;
-    o.textComponent = [h](const std::string& s) {
-      if (h) h->text = s;
-    };
-  });
+  go.AddComponentWith<TextOverwrite>([&](TextOverwrite& o) { o.langString = key; });  // finds the text itself
   return t;
 }
 
@@ -137,9 +135,11 @@ UIButtonController* FigureButton(const std::string& name, engine::Transform* par
   // The touch area is the whole button.
   AddImage(go, nullptr, Color::Clear());
 
+  go.AddComponent<engine::CanvasGroup>();  // shown and hidden with the whole on-screen set
   auto* control = go.AddComponent<engine::OnScreenButton>();
   control->controlPath = UIButtonController::ControlPath(kind);
   auto* animator = go.AddComponent<engine::Animator>();
+  animator->unscaledTime = true;
   engine::TweenClip pop = engine::clips::PopIn(&go, {1, 1, 1});
   animator->Bind(engine::AnimatorBinding::Trigger("Activate", pop));
   return go.AddComponentWith<UIButtonController>([&](UIButtonController& b) {
@@ -159,6 +159,7 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   auto* hud = root->AddComponent<Hud_Manager>();
   engine::Handle<Hud_Manager> hh(hud);
   root->AddComponent<HudPauseKey>()->hud = hud;
+  root->AddComponent<HudPauseOnFocusLoss>()->hud = hud;
 
   // Coin counter.
   engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});
@@ -192,35 +193,56 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     if (hh) hh->PauseStatusIgniter();
   });
 
+  // The on-screen controls, one group in the bottom corners for the thumbs: the stick
+  // bottom-left, jump bottom-right with the size and change buttons in a small arc above it,
+  // translucent so the play shows through. The group stays inside the safe area, and the
+  // HUD shows or hides it whole (SetOnScreenControlsShown).
+  engine::RectTransform* controls = UiObject("OnScreenControls", t, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+  controls->gameObject().AddComponent<SafeAreaFitter>();
+  controls->gameObject().AddComponent<engine::CanvasGroup>()->alpha = kControlsAlpha;
+  hud->onScreenControlsArea = controls;
+  engine::Transform* ct = &controls->transform();
+
   // Joystick: the ring, and the knob that carries the stick control.
-  engine::RectTransform* ring = UiObject("Joystick", t, {0, 0}, {0, 0}, {0.5f, 0.5f}, {330, 190}, {240, 240});
+  engine::RectTransform* ring = UiObject("Joystick", ct, {0, 0}, {0, 0}, {0.5f, 0.5f}, {170, 150}, {220, 220});
   engine::UIImage* ringImg = AddImage(ring->gameObject(), MakeSprite("stick_ring", [] {
                                         return engine::shapes::Ring(240, 18);
                                       }),
-                                      Color{1, 1, 1, 0.45f}, false, false);
+                                      Color{1, 1, 1, 0.55f}, false, false);
   engine::RectTransform* knob = UiObject("Knob", &ring->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                                         {120, 120});
-  engine::UIImage* knobImg = AddImage(knob->gameObject(), Disc(), Color{1, 1, 1, 0.45f});
+                                         {110, 110});
+  engine::UIImage* knobImg = AddImage(knob->gameObject(), Disc(), Color{1, 1, 1, 0.55f});
   auto* stick = knob->gameObject().AddComponent<engine::OnScreenStick>();
   stick->controlPath = "<Gamepad>/leftStick";
-  stick->movementRange = 70;
+  stick->movementRange = 64;
   knob->gameObject().AddComponentWith<FadeJoystickController>([&](FadeJoystickController& f) {
     f._joystickHandle = knobImg;
     f._joystickPerimeter = ringImg;
-    f._fadeInColor = Color{1, 1, 1, 0.45f};
-    f._fadeOutColor = Color{1, 1, 1, 0.9f};
+    f._fadeInColor = Color{1, 1, 1, 0.55f};
+    f._fadeOutColor = Color{1, 1, 1, 0.95f};
   });
 
-  // Figure buttons, an arc around the big jump button.
+  // Figure buttons: jump in the corner, shrink, grow and change on an arc above it.
   using K = UIButtonController::UIButton;
-  hud->_jumpButton = FigureButton("JumpButton", t, {-150, 120}, 150, kCoral, "\xE2\x86\x91", K::jumpButton, unlocks.jump);
-  hud->_changeButton = FigureButton("ChangeButton", t, {-345, 100}, 112, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
-  hud->_shrinkButton = FigureButton("ShrinkButton", t, {-310, 285}, 104, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
-  hud->_growButton = FigureButton("GrowButton", t, {-80, 305}, 104, kTeal, "+", K::zButton, unlocks.grow);
+  const Vec2 jump{-150, 125};
+  constexpr float kArc = 125, kSmall = 84;
+  auto onArc = [&](float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    return Vec2{jump.x + kArc * std::cos(r), jump.y + kArc * std::sin(r)};
+  };
+  hud->_jumpButton = FigureButton("JumpButton", ct, jump, 130, kCoral, "\xE2\x86\x91", K::jumpButton, unlocks.jump);
+  hud->_shrinkButton = FigureButton("ShrinkButton", ct, onArc(150), kSmall, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
+  hud->_growButton = FigureButton("GrowButton", ct, onArc(90), kSmall, kTeal, "+", K::zButton, unlocks.grow);
+  hud->_changeButton = FigureButton("ChangeButton", ct, onArc(30), kSmall, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
+  hud->onScreenControls.emplace_back(ring->gameObject().AddComponent<engine::CanvasGroup>());
+  for (UIButtonController* b : {hud->JumpButton(), hud->GrowButton(), hud->ShrinkButton(), hud->ChangeButton()})
+    hud->onScreenControls.emplace_back(b->gameObject().GetComponent<engine::CanvasGroup>());
+  root->AddComponent<OnScreenControlsPolicy>()->hud = hud;
 
+  engine::Handle<HudPauseKey> keys(root->GetComponent<HudPauseKey>());
   // Pause panel (hidden during play).
   {
-    engine::RectTransform* card = Panel("PausePanel", t, {560, 560});
+    engine::RectTransform* card = Panel("PausePanel", t, {560, 690});
     engine::GameObject& panel = card->transform().parent()->gameObject();
     auto* pausePanel = panel.AddComponent<Hud_Pause>();
     pausePanel->mainHudController = hud;
@@ -228,22 +250,36 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40},
                                             {480, 90});
     AddLocalisedText(title->gameObject(), "hud_pause", 66, kInk);
-    PanelButton("ResumeButton", &card->transform(), 60, kCoral, "hud_resume")->onClick.AddListener([hp] {
+    auto* focus = panel.AddComponent<MenuFocus>();
+    engine::UIButton* resume = PanelButton("ResumeButton", &card->transform(), 125, kCoral, "hud_resume");
+    resume->onClick.AddListener([hp] {
       if (hp) hp->PauseMenuRestoreGame();
     });
-    PanelButton("RestartButton", &card->transform(), -68, kTeal, "hud_restart")->onClick.AddListener([hp] {
+    engine::UIButton* restart = PanelButton("RestartButton", &card->transform(), 3, kTeal, "hud_restart");
+    restart->onClick.AddListener([hp] {
       if (hp) hp->PauseMenuRestartGame();
     });
-    PanelButton("HomeButton", &card->transform(), -196, kSkyBlue, "hud_home")->onClick.AddListener([hp] {
+    engine::UIButton* settingsButton = PanelButton("SettingsButton", &card->transform(), -119, kSun, "hud_settings");
+    settingsButton->onClick.AddListener([keys] {
+      if (keys && keys->settings) keys->settings->Open();
+    });
+    engine::UIButton* home = PanelButton("HomeButton", &card->transform(), -241, kSkyBlue, "hud_home");
+    home->onClick.AddListener([hp] {
       if (hp) hp->PauseMenuRestoreHome();
     });
+    for (engine::UIButton* b : {resume, restart, settingsButton, home}) focus->Add(b);
+    focus->onBack = [hp] {
+      if (hp) hp->PauseMenuRestoreGame();
+    };
     hud->pauseCanvas = pausePanel;
     panel.SetActive(false);
   }
+  // Settings, reached from the pause panel and drawn over it.
+  if (keys) keys->settings = BuildSettingsPanel(t);
 
   // Completion panel (inactive until a figure reaches the goal).
   {
-    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 520});
+    engine::RectTransform* card = Panel("CompletedPanel", t, {760, 640});
     engine::GameObject& panel = card->transform().parent()->gameObject();
     engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44},
                                             {700, 100});
@@ -254,10 +290,10 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     for (int i = 0; i < 3; ++i) {
       const float x = (i - 1) * 170.0f;
       engine::RectTransform* s = UiObject("Star" + std::to_string(i), &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {0.5f, 0.5f}, {x, i == 1 ? 10.0f : -10.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
+                                          {0.5f, 0.5f}, {x, i == 1 ? 50.0f : 30.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
       AddImage(s->gameObject(), star, Color::White(), false, false);
     }
-    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44},
+    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160},
                                               {300, 90});
     AddImage(coinRow->gameObject(), Pill(), Hex(0xF3F1F8), true, false);
     engine::RectTransform* cIcon = UiObject("CoinIcon", &coinRow->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f},
@@ -267,9 +303,14 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     engine::RectTransform* cText = UiObject("CoinsText", &coinRow->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0},
                                             {-110, 0});
     engine::UIText* completedCoins = AddText(cText->gameObject(), "0", 50, kInk, engine::TextAnchor::MiddleLeft);
+    // Straight on to the menu, without waiting.
+    engine::UIButton* next = PanelButton("ContinueButton", &card->transform(), -240, kCoral, "hud_continue");
+    next->onClick.AddListener([] { engine::SceneManager::LoadScene(std::string(Quolt::mainSceneName)); });
+    panel.AddComponent<MenuFocus>()->Add(next);
     auto* dimGroup = panel.AddComponent<engine::CanvasGroup>();
     dimGroup->alpha = 0;  // faded in by "Show"
     auto* animator = panel.AddComponent<engine::Animator>();
+    animator->unscaledTime = true;
     engine::TweenClip show = engine::clips::PopIn(&card->gameObject(), {1, 1, 1}, 0.45f);
     show.Add(engine::Tween::Alpha(dimGroup, 1, 0.25f).Easing(engine::Ease::OutQuad));
     engine::Handle<engine::UIText> hc(completedCoins);

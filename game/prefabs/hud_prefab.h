@@ -9,14 +9,15 @@
 
 namespace game {
 
-
 // Unlock levels of the on-screen buttons: a button is introduced when a level with a greater
-// number starts (jump and change from level 1 on, grow and shrink from level 2 on).
+// number starts. Before that, the level that needs it introduces it through a sign linked to
+// it (content/levels/README.md): jump in Level_1, shrink and grow in Level_3, change figure
+// in Level_6.
 struct HudButtonUnlocks {
-  int jump = 0;
-  int grow = 1;
-  int shrink = 1;
-  int change = 0;
+  int jump = 1;
+  int grow = 3;
+  int shrink = 3;
+  int change = 6;
 };
 
 // Builds the HUD under `parent` (nullptr: a root object) and answers its manager.

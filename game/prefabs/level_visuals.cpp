@@ -1,5 +1,6 @@
 #include "game/prefabs/level_visuals.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/draw_list.h"
@@ -29,14 +30,27 @@ bool InTriangle(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) 
   return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
+// Whether a triangle in screen coordinates lies wholly beside the screen
+// (then it is not sent: a long level's ground is mostly out of view).
+bool OffScreen(const engine::WorldDrawContext& ctx, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) {
+  const float w = static_cast<float>(ctx.screenWidth) + 1, h = static_cast<float>(ctx.screenHeight) + 1;
+  if (ctx.screenWidth <= 0 || ctx.screenHeight <= 0) return false;  // size unknown: send all
+  return (a.x < -1 && b.x < -1 && c.x < -1) || (a.x > w && b.x > w && c.x > w) ||
+         (a.y < -1 && b.y < -1 && c.y < -1) || (a.y > h && b.y > h && c.y > h);
+}
+
 void Emit(engine::WorldDrawContext& ctx, const engine::Affine2& toScreen, engine::Vec2 a, engine::Vec2 b,
           engine::Vec2 c, engine::Color color) {
+  const engine::Vec2 sa = toScreen.Apply(engine::Vec3(a)).xy();
+  const engine::Vec2 sb = toScreen.Apply(engine::Vec3(b)).xy();
+  const engine::Vec2 sc = toScreen.Apply(engine::Vec3(c)).xy();
+  if (OffScreen(ctx, sa, sb, sc)) return;
   engine::DrawList& list = *ctx.list;
   int base = list.BeginUntextured();
   engine::Rgba8 rgba = engine::Rgba8::From(color);
-  list.AddVertex(toScreen.Apply(engine::Vec3(a)).xy(), rgba);
-  list.AddVertex(toScreen.Apply(engine::Vec3(b)).xy(), rgba);
-  list.AddVertex(toScreen.Apply(engine::Vec3(c)).xy(), rgba);
+  list.AddVertex(sa, rgba);
+  list.AddVertex(sb, rgba);
+  list.AddVertex(sc, rgba);
   list.AddTriangle(base, base + 1, base + 2);
 }
 
@@ -97,7 +111,9 @@ void AppendGround(ShapeDrawer& drawer, const std::vector<engine::Vec2>& outline,
 
 void AppendSpikes(ShapeDrawer& drawer, engine::Vec2 size) {
   // Steel teeth with a dark rim on a red warning plate: read as "do not touch".
-  const int count = std::max(1, static_cast<int>(std::lround(size.x / 0.36f)));
+  // One tooth per 0.36 units, at most 1024 (a longer strip gets wider teeth).
+  const float teeth = std::isfinite(size.x) ? size.x / 0.36f : 1.0f;
+  const int count = static_cast<int>(std::clamp(std::lround(teeth), 1l, 1024l));
   const float w = size.x / static_cast<float>(count);
   const float bottom = -size.y * 0.5f, top = size.y * 0.5f;
   const engine::Color rim{0.23f, 0.21f, 0.31f, 1}, light{0.93f, 0.94f, 0.97f, 1}, shade{0.66f, 0.7f, 0.79f, 1};
@@ -127,10 +143,14 @@ void ShapeDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
   for (const Triangle& t : triangles) Emit(ctx, m, t.a, t.b, t.c, t.color);
   engine::DrawList& list = *ctx.list;
   for (const Shaded& t : shaded) {
+    const engine::Vec2 sa = m.Apply(engine::Vec3(t.a)).xy();
+    const engine::Vec2 sb = m.Apply(engine::Vec3(t.b)).xy();
+    const engine::Vec2 sc = m.Apply(engine::Vec3(t.c)).xy();
+    if (OffScreen(ctx, sa, sb, sc)) continue;
     int base = list.BeginUntextured();
-    list.AddVertex(m.Apply(engine::Vec3(t.a)).xy(), engine::Rgba8::From(t.ca));
-    list.AddVertex(m.Apply(engine::Vec3(t.b)).xy(), engine::Rgba8::From(t.cb));
-    list.AddVertex(m.Apply(engine::Vec3(t.c)).xy(), engine::Rgba8::From(t.cc));
+    list.AddVertex(sa, engine::Rgba8::From(t.ca));
+    list.AddVertex(sb, engine::Rgba8::From(t.cb));
+    list.AddVertex(sc, engine::Rgba8::From(t.cc));
     list.AddTriangle(base, base + 1, base + 2);
   }
 }

@@ -38,10 +38,15 @@ engine::Image CloudStrip() {
   const std::vector<Blob> blobs{{90, 170, 46}, {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
                                 {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
   engine::ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
+  // A blob (its circle and its base) lies in x +- 1.6 r, y +- r. Farther from that box than
+  // the edge's soft band it cannot colour a pixel nor lower the nearest distance of one that
+  // is coloured, so it is skipped there: the same picture, drawn many times faster.
+  const float reach = st.softness + 1;
   return engine::shapes::FromDistance(w, h, [&](Vec2 p) {
     float d = 1e9f;
     for (const auto& b : blobs)
       for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+        if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + reach || std::fabs(p.y - b.y) > b.r + reach) continue;
         d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
         d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
                                                            {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
@@ -180,6 +185,7 @@ engine::UIText* AddText(engine::GameObject& go, const std::string& text, float s
   t->alignment = align;
   t->font = "bold";
   t->raycastTarget = false;
+  t->fitToRect = true;  // shrinks (then wraps) rather than spill out of its box, in any language
   return t;
 }
 
@@ -200,7 +206,9 @@ engine::UIButton* AddPillButton(const std::string& name, engine::Transform* pare
   AddImage(shadow->gameObject(), PillSprite(), Color{0.1f, 0.15f, 0.3f, 0.18f}, true);
   engine::RectTransform* face = FullRect("Face", &root->transform());
   engine::UIImage* img = AddImage(face->gameObject(), PillSprite(), color, true, true);
-  engine::RectTransform* lr = UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {});
+  // The label keeps clear of the pill's round ends.
+  engine::RectTransform* lr = UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2},
+                                     {-size.y * 0.6f, -size.y * 0.16f});
   engine::UIText* t = AddText(lr->gameObject(), text, fontSize, Color::White());
   if (label) *label = t;
   auto* button = root->gameObject().AddComponent<engine::UIButton>();

@@ -12,7 +12,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/objects/wooden_arrow.h"
+#include "game/objects/sign_board_on_screen.h"
 #include "game/objects/wooden_sign.h"
+#include "game/ui/hud_manager.h"
 
 namespace game {
 
@@ -75,6 +77,20 @@ engine::SpriteRef BoardSprite() {
   }, {0.5f, 0.5f});
 }
 
+// The running level's HUD button of that kind, if there is one. Looked up when
+// the sign opens: the HUD is built after the level's objects.
+UIButtonController* LevelHudButton(UIButtonController::UIButton kind) {
+  auto* hud = dynamic_cast<Hud_Manager*>(QuoltLevel::HudCanvas());
+  if (!hud) return nullptr;
+  switch (kind) {
+    case UIButtonController::UIButton::jumpButton: return hud->JumpButton();
+    case UIButtonController::UIButton::zButton: return hud->GrowButton();
+    case UIButtonController::UIButton::xButton: return hud->ShrinkButton();
+    case UIButtonController::UIButton::cButton: return hud->ChangeButton();
+  }
+  return nullptr;
+}
+
 void BuildSign(engine::GameObject& go, const WoodenSignValues& v) {
   go.layer = v.layer;
   AddSprite(go, "Post", PostSprite(), {0, 0, 0}, 2, kWoodDark);
@@ -84,6 +100,7 @@ void BuildSign(engine::GameObject& go, const WoodenSignValues& v) {
   // at a tenth of the board's scale.
   engine::GameObject* boardGo = engine::GameObject::Create("Board", &go.transform());
   boardGo->transform().SetLocalPosition({0, kBoardY, 0});
+  boardGo->AddComponent<SignBoardOnScreen>();  // slides aside rather than run off the screen
   auto* canvas = boardGo->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::CanvasRenderMode::WorldSpace;
   canvas->sortingOrder = 25;
@@ -131,6 +148,17 @@ void BuildSign(engine::GameObject& go, const WoodenSignValues& v) {
   sign->_triggerArea = v._triggerArea;
   sign->_castDirection = v._castDirection;
   sign->_langString = v._langString;
+  if (v._buttonToActivate) {
+    const UIButtonController::UIButton kind = *v._buttonToActivate;
+    // Without a HUD button there is nothing to introduce: read as already unlocked.
+    sign->_buttonToActivate = {[kind] {
+                                 UIButtonController* b = LevelHudButton(kind);
+                                 return !b || b->getButtonSetState();
+                               },
+                               [kind] {
+                                 if (UIButtonController* b = LevelHudButton(kind)) b->SetActiveUIButton();
+                               }};
+  }
 }
 
 void BuildArrow(engine::GameObject& go, const WoodenArrowValues& v) {
@@ -147,6 +175,20 @@ void BuildArrow(engine::GameObject& go, const WoodenArrowValues& v) {
 
 }  // namespace
 
+std::optional<UIButtonController::UIButton> SignButtonNamed(std::string_view name) {
+  using B = UIButtonController::UIButton;
+  struct Entry {
+    const char* word;
+    B button;
+  };
+  static const Entry kEntries[] = {{"Jump", B::jumpButton}, {"Grow", B::zButton},    {"Shrink", B::xButton},
+                                   {"Change", B::cButton},  {"jumpButton", B::jumpButton}, {"zButton", B::zButton},
+                                   {"xButton", B::xButton}, {"cButton", B::cButton}};
+  for (const Entry& e : kEntries)
+    if (name == e.word) return e.button;
+  return std::nullopt;
+}
+
 engine::Prefab WoodenSignPrefab(WoodenSignValues values) { return MakePrefab(values, BuildSign); }
 
 engine::Prefab WoodenArrowPrefab(WoodenArrowValues values) { return MakePrefab(values, BuildArrow); }
@@ -158,6 +200,12 @@ engine::GameObject* BuildWoodenSign(const AuthoredObject& obj) {
   v._triggerArea = obj.Float("_triggerArea", v._triggerArea);
   v._castDirection = obj.Float("_castDirection", v._castDirection);
   v.layer = obj.Int("layer", v.layer);
+  const std::string button = obj.String("_buttonToActivate", "");
+  if (!button.empty()) {
+    v._buttonToActivate = SignButtonNamed(button);
+    if (!v._buttonToActivate)
+      obj.Error("_buttonToActivate '" + button + "' is not Jump, Grow, Shrink or Change; the sign introduces no button");
+  }
   return obj.Spawn(WoodenSignPrefab(v));
 }
 

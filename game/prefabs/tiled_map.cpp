@@ -39,6 +39,9 @@ bool Flag(const json& node, const char* key, const std::string& where) {
 }
 
 constexpr long long kMaxTiles = 100000;      // per side of a map or layer, and per tile side in pixels
+// Per side of an object, in tiles: far beyond any level, well below what would make a prefab
+// that builds per unit of size (flowers, spike teeth, drawn images) run out of memory or time.
+constexpr float kMaxObjectTiles = 1024;
 constexpr float kMaxPixels = 1.0e9f;        // object coordinates and sizes
 
 bool Placeable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPixels; }
@@ -253,6 +256,12 @@ struct Parser {
     engine::Vec2 p = ToWorld(ax, ay);
     a.position = {p.x, p.y, 0};
     a.size = {w / static_cast<float>(map.tileWidth), h / static_cast<float>(map.tileHeight)};
+    if (a.size.x > kMaxObjectTiles || a.size.y > kMaxObjectTiles) {
+      Error(a.Describe() + ": " + std::to_string(static_cast<long long>(a.size.x)) + " x " +
+            std::to_string(static_cast<long long>(a.size.y)) + " tiles is larger than " +
+            std::to_string(static_cast<int>(kMaxObjectTiles)) + " tiles on a side; the object is skipped");
+      return;
+    }
     a.rotation = -rot;
     if (polygon) {
       const json& pts = o.contains("polygon") ? o["polygon"] : o["polyline"];

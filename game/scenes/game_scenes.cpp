@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <string>
 
+#include <cstdio>
+
 #include "engine/log.h"
+#include "engine/platform/runner.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime.h"
+#include "engine/scene/game_object.h"
+#include "game/core/game_manager.h"
+#include "game/core/quolt_settings.h"
+#include "game/level/checkpoint.h"
+#include "game/localisation/language.h"
 #include "game/level/quolt_level.h"
+#include "game/player/quolt_player_controller.h"
+#include "game/ui/goal_final_object.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/ui/main_menu.h"
 
 namespace game {
 
@@ -24,7 +35,19 @@ bool IsLevelName(const std::string& name) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A level opened directly (not from the main menu) on a device with no record, or with no
+// language chosen yet, gets the first-run set-up the main menu runs first, so its result is kept
+// and its texts are found.
+void FirstRunSetUpIfNeeded() {
+  const Quolt::QuoltGamePersistence data = GameManager::GetPersistenceData();
+  const bool recordUsable = data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
+  if (recordUsable && Language::IsSupportedLanguage(Language::GetGameLanguage())) return;
+  const std::vector<QuoltLevelRef> levels = MainScene_Controller::LoadLevelReferences();
+  GameManager::FixPersistenceData(static_cast<int>(levels.size()));
+}
+
 void BuildLevelScene(const std::string& name) {
+  FirstRunSetUpIfNeeded();
   PhysicsLayers::Apply();
   auto path = engine::Resources::Find(name);
   const bool isMap = path && path->extension() == ".tmj";
@@ -32,12 +55,57 @@ void BuildLevelScene(const std::string& name) {
   if (!result.ok) engine::Log::Error(name + ": the level could not be built");
 }
 
+// What a headless run of a level reports: whether the goal was reached (and at which frame),
+// the deaths, the coins, the level clock, where the steered figure stands and the checkpoint it
+// comes back to, as of the last drawn frame of a level. "completed" stays once the goal is reached, also after the level
+// has handed over to the menu.
+class LevelRunResults : public engine::RuntimeSystem {
+ public:
+  void OnDraw() override {
+    engine::RunContext* run = engine::CurrentRun();
+    QuoltLevel* level = QuoltLevel::instance();
+    if (!run || !level) return;
+    ++frame_;
+    auto& r = run->report.results;
+    r["level"] = std::to_string(level->_levelInt);
+    r["deaths"] = std::to_string(QuoltLevel::TotalDeads());
+    r["coins"] = std::to_string(QuoltLevel::CollectedCoins());
+    r["time"] = Fixed(QuoltLevel::GetLevelTime());
+    if (!goal_)
+      if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<FinalObject>();
+    if (goal_ && goal_->iscompleted && r["completed"] != "true") {
+      r["completed"] = "true";
+      r["completedFrame"] = std::to_string(frame_);
+    } else if (r.find("completed") == r.end()) {
+      r["completed"] = "false";
+    }
+    if (QuoltPlayerController* pj = level->CurrentFigure()) {
+      const engine::Vec3 p = pj->PlayerPos();
+      r["figure"] = pj->gameObject().name + " " + Fixed(p.x) + " " + Fixed(p.y);
+      if (auto* data = level->PlayersDictionary().empty() ? nullptr : QuoltLevel::GetPlayerLevelData(pj); data && data->LastCheckpoint())
+        r["checkpoint"] = data->LastCheckpoint()->gameObject().name;
+    }
+  }
+
+ private:
+  static std::string Fixed(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+  }
+  engine::Handle<FinalObject> goal_;
+  int frame_ = 0;
+};
+
 }  // namespace
 
 void RegisterGameScenes(engine::Runtime& runtime) {
   QuoltLevel::InstallUnloadHook(runtime);
   RegisterAllPrefabs();
   RegisterMenuScenes(runtime);
+  // The player's settings reach the sound and the window before the first scene.
+  QuoltSettings::ApplyStored();
+  if (engine::CurrentRun()) runtime.AddSystem<LevelRunResults>();
   for (const std::string& name : engine::Resources::ListNames("levels")) {
     if (!IsLevelName(name)) continue;
     runtime.RegisterScene(name, [name] { BuildLevelScene(name); });

@@ -13,6 +13,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/time/time.h"
 #include "game/player/main_scene_player_legs.h"
@@ -24,6 +25,8 @@
 #include "game/ui/hud_language.h"
 #include "game/ui/init_scene.h"
 #include "game/ui/main_menu.h"
+#include "game/ui/menu_focus.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 
@@ -198,6 +201,7 @@ void BuildLanguageScene() {
     GameObject* buttonRoot = &b->gameObject();
     hud->_languagesUIObjects.emplace_back(buttonRoot);
     hud->focusButtons.emplace_back(buttonRoot);
+    hud->focusRings.emplace_back(AddFocusRing(&b->transform()));
     hud->focusCodes.emplace_back(choices[i].code);
     const std::string code = choices[i].code;
     b->onClick.AddListener([h, code] {
@@ -297,17 +301,40 @@ void BuildMainScene() {
   rewardGo->AddComponent<Ads>();
   AdReward* reward = rewardGo->AddComponent<AdReward>();
 
+  // Settings, over the title view and the level selection.
+  GameObject* settingsCanvas = CreateCanvas("SettingsCanvas", 50);
+  SettingsPanel* settings = BuildSettingsPanel(&settingsCanvas->transform());
+  Handle<SettingsPanel> hs(settings);
+
   // Title view.
   GameObject* titleCanvas = CreateCanvas("MainTitleHud", 10);
   Transform* troot = &titleCanvas->transform();
   AddStickerTitle(troot, "Quolt", {0.5f, 0.5f}, {0, 170}, 210);
   Handle<MainScene_Controller> hc(controller);
+  const bool quit = IsDesktopBuild();
   engine::UIButton* titlePlay =
-      AddPillButton("PlayButton", troot, {0.5f, 0.5f}, {0, -150}, {460, 150}, kCoral, Localised("menu_play"), 70);
+      AddPillButton("PlayButton", troot, {0.5f, 0.5f}, {0, -110}, {460, 140}, kCoral, Localised("menu_play"), 70);
   titlePlay->onClick.AddListener([hc] {
     if (hc) hc->PlayGameButton();
   });
-  titleCanvas->AddComponent<MainTitleAccept>()->playButton = titlePlay;
+  auto* titleFocus = titleCanvas->AddComponent<MenuFocus>();
+  titleFocus->Add(titlePlay);
+  engine::UIButton* titleSettings = AddPillButton("SettingsButton", troot, {0.5f, 0.5f}, {quit ? -160.0f : 0.0f, -270},
+                                                  {300, 110}, kSkyBlue, Localised("menu_settings"), 50);
+  titleSettings->onClick.AddListener([hs] {
+    if (hs) hs->Open();
+  });
+  titleFocus->Add(titleSettings, 1, 0);
+  if (quit) {
+    // The saved progress and the settings are written as they change: nothing is left to save.
+    engine::UIButton* titleQuit = AddPillButton("QuitButton", troot, {0.5f, 0.5f}, {160, -270}, {300, 110},
+                                                Hex(0x8A8FA8), Localised("menu_quit"), 50);
+    titleQuit->onClick.AddListener([] {
+      engine::Log::Info("Quit from the title view");
+      engine::Runtime::Current().Quit();
+    });
+    titleFocus->Add(titleQuit, 1, 1);
+  }
   controller->MainTitleHud = titleCanvas;
   controller->tileMapObject = BuildTitleScenery();
   // The camera pans up to the selection, leaving the scenery below.
@@ -316,6 +343,9 @@ void BuildMainScene() {
     engine::TweenClip up;
     up.Add(engine::Tween::LocalPositionFromTo(cam, {0, 0, -10}, {0, 10, -10}, 0.6f, engine::Ease::InOutQuad));
     anim->Bind(engine::AnimatorBinding::Trigger("GotoUp", up));
+    engine::TweenClip down;
+    down.Add(engine::Tween::LocalPositionFromTo(cam, {0, 10, -10}, {0, 0, -10}, 0.6f, engine::Ease::InOutQuad));
+    anim->Bind(engine::AnimatorBinding::Trigger("GotoDown", down));
     controller->cameraAnimator = anim;
   }
 
@@ -330,7 +360,10 @@ void BuildMainScene() {
   RectTransform* headingBack = UiRect("Back", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
                                       {900, 120});
   AddImage(headingBack->gameObject(), PillSprite(), Color{1, 1, 1, 0.85f}, true);
-  manager->_titleText = AddText(FullRect("Text", &heading->transform())->gameObject(), "", 66, kInk);
+  // The level's name stays inside the pill, clear of its round ends.
+  manager->_titleText = AddText(UiRect("Text", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                                       {900 - 110, 120 - 16})->gameObject(),
+                                "", 66, kInk);
   RectTransform* viewport = UiRect("Viewport", sroot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1500, 420});
   viewport->gameObject().AddComponent<engine::RectMask2D>();
   RectTransform* content = UiRect("Content", &viewport->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {0, 0});
@@ -367,6 +400,40 @@ void BuildMainScene() {
   lang->onClick.AddListener([hm] {
     if (hm) hm->LoadLanguageScene();
   });
+  engine::UIButton* selSettings = AddPillButton("SettingsButton", sroot, {0, 1}, {190, -75}, {300, 100}, kSun,
+                                                Localised("menu_settings"), 44);
+  selSettings->onClick.AddListener([hs] {
+    if (hs) hs->Open();
+  });
+  // Keyboard and gamepad: left/right walk the strip (the "Interface" map), up/down reach the
+  // buttons; Accept on the strip enters the level, Back returns to the title view.
+  auto* selFocus = selCanvas->AddComponent<MenuFocus>();
+  selFocus->Add(play, 1, 0);
+  selFocus->Add(ads, 1, 0);
+  selFocus->Add(selSettings, 0, 0);
+  selFocus->Add(lang, 0, 1);
+  Handle<MenuFocus> hf(selFocus);
+  const auto toStrip = [](MenuFocus& f) {
+    for (int i : {0, 1})
+      if (f.entries[static_cast<std::size_t>(i)].button && f.entries[static_cast<std::size_t>(i)].button->gameObject().activeInHierarchy()) {
+        f.Focus(i);
+        return;
+      }
+  };
+  selFocus->onAdjust = [hf, toStrip](int entry, int) {
+    if (hf && entry > 1) toStrip(*hf);
+    return true;  // the strip takes left and right
+  };
+  selFocus->onAccept = [](int entry) { return entry == 0; };  // the "Interface" map enters
+  selFocus->onBack = [hc] {
+    if (!hc) return;
+    hc->selectedAction = Quolt::MainSceneAction::mainScene;
+    hc->TriggerMainSceneAction();
+    if (hc->cameraAnimator) hc->cameraAnimator->SetTrigger("GotoDown");
+  };
+  manager->inputGate = [hf](bool accept) {
+    return !hf || (MenuFocus::Top() == hf.get() && hf->focusedIndex() <= (accept ? 0 : 1));
+  };
   controller->level_Manager = manager;
   selCanvas->SetActive(false);
 }

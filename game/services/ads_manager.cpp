@@ -52,6 +52,9 @@ void AdReward::OnAdvertFinished(const std::string&, engine::ShowResult result) {
 void AdReward::UnlockTargetLevel() {
   if (_targetLevelToUnlock == -1) return;
   engine::Log::Info("se procede a desbloquear el nivel: " + std::to_string(_targetLevelToUnlock));
+  {
+  // The unlock and its time stamp are one transaction (a second running copy waits its turn).
+  engine::Prefs::Transaction transaction;
   Quolt::QuoltGamePersistence data = GameManager::GetPersistenceData();
   if (!data.StagesArray) data.StagesArray.emplace();
   auto& stages = *data.StagesArray;
@@ -65,7 +68,9 @@ void AdReward::UnlockTargetLevel() {
   opened.isAvaliable = true;
   stages[static_cast<std::size_t>(_targetLevelToUnlock)] = opened;
   GameManager::SavePersistenceData(data);
-  engine::Prefs::SetString(kAdsTimeCheck, engine::Clock::Now().AddMinutes(2).ToLongTimeString());
+  // The limit keeps its date, so a stamp written shortly before midnight is not read as this morning.
+  engine::Prefs::SetString(kAdsTimeCheck, engine::Clock::Now().AddMinutes(2).ToString());
+  }
   DrelmAnalytics::UseAdToSaveLevel(_targetLevelToUnlock);
   if (engine::Runtime* rt = engine::Runtime::TryCurrent()) rt->LoadScene(std::string(Quolt::mainSceneName));
 }

@@ -1,5 +1,8 @@
 #include "game/ui/hud_language.h"
 
+#include <algorithm>
+
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
@@ -29,6 +32,7 @@ void Hud_Language::Start() {
 }
 
 void Hud_Language::OnEnable() {
+  seenPress_ = engine::InputSystem::Instance().pressSerial();
   if (inputs_) inputs_->Interface().Enable();
 }
 
@@ -74,7 +78,17 @@ void Hud_Language::OnHorizontal(const engine::InputAction::CallbackContext& cont
 }
 
 void Hud_Language::Update() {
+  engine::InputSystem& input = engine::InputSystem::Instance();
+  const std::vector<std::string> pressed = input.ControlsPressedSince(seenPress_);
+  seenPress_ = input.pressSerial();
   if (!choosing_ || focusCodes.empty()) return;
+  const bool back = std::ranges::find(pressed, "<keyboard>/escape") != pressed.end() ||
+                    std::ranges::find(pressed, "<gamepad>/buttoneast") != pressed.end();
+  const std::string stored = GameManager::GetPersistenceData().gameLanguage.value_or("");
+  if (back && Language::IsSupportedLanguage(stored)) {
+    SetLanguage(stored);
+    return;
+  }
   // One step per push of the stick or key past the dead zone.
   const bool pushed = horizontal_ >= 0.5f || horizontal_ <= -0.5f;
   if (pushed && !stepHeld_) {
@@ -90,6 +104,7 @@ void Hud_Language::ShowFocus() {
     if (!focusButtons[i]) continue;
     const float s = static_cast<int>(i) == focus_ ? 1.12f : 1.0f;
     focusButtons[i]->transform().SetLocalScale({s, s, 1});
+    if (i < focusRings.size() && focusRings[i]) focusRings[i]->SetActive(static_cast<int>(i) == focus_);
   }
 }
 

@@ -4,7 +4,9 @@
 // screen and loads the main scene 0.8 s later.
 //
 // The buttons are also driven by the "Interface" map: left/right moves the focus, Accept
-// presses the focused button.
+// presses the focused button. Back (Escape, the gamepad's east button) keeps the stored
+// language, when there is a valid one, and goes on to the main scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,7 @@ class Hud_Language : public engine::Behaviour, public QuoltInputs::IInterfaceAct
   // The buttons in focus order, with their codes.
   std::vector<engine::Handle<engine::GameObject>> focusButtons;
   std::vector<std::string> focusCodes;
+  std::vector<engine::Handle<engine::GameObject>> focusRings;  // one per button, shown on the focused one
 
   void SetLanguage(const std::string& gameLanguage);
   void HideLanguageUIObjects();
@@ -58,6 +61,7 @@ class Hud_Language : public engine::Behaviour, public QuoltInputs::IInterfaceAct
   engine::RoutineHandle loadRoutine_;
   bool choosing_ = false;
   bool picked_ = false;
+  std::uint64_t seenPress_ = 0;
   int focus_ = 1;
   float horizontal_ = 0;
   bool stepHeld_ = false;

@@ -2,11 +2,29 @@
 
 #include <cstdio>
 
+#include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/time/time.h"
 #include "game/localisation/language.h"
 
 namespace game {
+
+void SafeAreaFitter::Fit() {
+  engine::RectTransform* rt = GetComponent<engine::RectTransform>();
+  if (!rt) return;
+  const engine::Canvas* canvas = rt->canvas();
+  const float scale = canvas ? canvas->ScaleFactorFor(engine::Screen::width(), engine::Screen::height()) : 1.0f;
+  const engine::ScreenInsets px = engine::Screen::safeAreaInsets();
+  const float k = scale > 1e-4f ? 1.0f / scale : 1.0f;
+  const float left = margin + px.left * k, right = margin + px.right * k;
+  const float top = margin + px.top * k, bottom = margin + px.bottom * k;
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->pivot = {0.5f, 0.5f};
+  rt->sizeDelta = {-(left + right), -(top + bottom)};
+  rt->anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+}
 
 void Cronometer::Update() {
   if (activeTimer) Tick(engine::Time::deltaTime());

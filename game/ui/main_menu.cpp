@@ -158,7 +158,7 @@ void MainLevels_Manager::SelectNewIndex(int tentativeNewIndex) {
   const std::string stamp = engine::Prefs::GetString(AdReward::kAdsTimeCheck, "");
   if (!stamp.empty()) {
     const engine::DateTime now = engine::Clock::Now();
-    const engine::DateTime limit = engine::DateTime::ParseLongTime(stamp).value_or(now);
+    const engine::DateTime limit = engine::DateTime::ParseStamp(stamp).value_or(now);
     if (now < limit) {
       setAds(false);
       return;
@@ -184,7 +184,7 @@ void MainLevels_Manager::Update() {
       _contentTransform->anchoredPosition = {pos.x + (target - pos.x) * t, pos.y + (0 - pos.y) * t};
     }
   }
-  if (!_onSlideRoutine && std::abs(_horizontalInput) >= _minInputTrigger) StepBy(_horizontalInput > 0 ? 1 : -1);
+  if (!_onSlideRoutine && std::abs(_horizontalInput) >= _minInputTrigger && (!inputGate || inputGate(false))) StepBy(_horizontalInput > 0 ? 1 : -1);
 }
 
 void MainLevels_Manager::StepBy(int delta) {
@@ -206,6 +206,7 @@ void MainLevels_Manager::OnHorizontal(const engine::InputAction::CallbackContext
 
 void MainLevels_Manager::OnAccept(const engine::InputAction::CallbackContext& context) {
   if (!context.performed()) return;  // one entry per press
+  if (inputGate && !inputGate(true)) return;
   AcceptSelected();
 }
 

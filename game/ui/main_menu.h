@@ -5,6 +5,7 @@
 // Driven by the "Interface" map (left/right steps, Accept enters) and by pointer or touch
 // (a tap on a preview selects it, a tap on the selected one or on the play button enters it,
 // the arrows step).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -107,6 +108,11 @@ class MainLevels_Manager : public engine::Behaviour, public QuoltInputs::IInterf
   bool onSlideRoutine() const { return _onSlideRoutine; }
   const std::vector<engine::Handle<LevelPreview>>& LevelItemList() const { return _levelVisibleItems; }
 
+  // Keyboard and gamepad steps and Accept act on the strip only while this says so (the focus is
+  // on the strip, no panel is open over it); asked with true for Accept, false for a step.
+  // None: always.
+  std::function<bool(bool accept)> inputGate;
+
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -120,6 +126,7 @@ class MainLevels_Manager : public engine::Behaviour, public QuoltInputs::IInterf
 
   bool _onSlideRoutine = false;
   bool _systemIsReady = false;
+
   std::unique_ptr<QuoltInputs> inputsUI;
   engine::RoutineHandle _slideRoutine;
   float _horizontalInput = 0;

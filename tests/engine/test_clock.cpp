@@ -128,6 +128,35 @@ TEST_F(ClockTest, TimeOfDayStampsAroundMidnight) {
   EXPECT_EQ(DateTime::ParseLongTime(stamp)->SecondsSince(DateTime::Now()), 23 * 3600 + 58 * 60 + 50);
 }
 
+// Stored limits carry their date; a stamp of the older time-of-day form still reads as today.
+TEST_F(ClockTest, ParseStampReadsDatedStampsAndOldTimeOfDayStamps) {
+  struct Case {
+    const char* text;
+    std::optional<DateTime> expected;
+  };
+  const Case cases[] = {
+      {"2024-03-10 00:00:30", At(2024, 3, 10, 0, 0, 30)},
+      {"2024-03-08 14:32:00", At(2024, 3, 8, 14, 32, 0)},
+      {"2024-02-29 07:05:09", At(2024, 2, 29, 7, 5, 9)},
+      {"14:32:00", At(2024, 3, 9, 14, 32, 0)},
+      {"7:05:09", At(2024, 3, 9, 7, 5, 9)},
+      {"2023-02-29 07:05:09", std::nullopt},
+      {"2024-3-10 00:00:30", std::nullopt},
+      {"2024-03-10 24:00:00", std::nullopt},
+      {"2024-03-10", std::nullopt},
+      {"2024-03-10 ", std::nullopt},
+      {"yyyy-03-10 00:00:30", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateTime::ParseStamp(c.text), c.expected) << '"' << c.text << '"';
+  // What the game writes reads back as the same moment, across midnight too.
+  Clock::SetNowForTests(At(2024, 3, 9, 23, 59, 30));
+  const DateTime limit = DateTime::Now().AddMinutes(1);
+  EXPECT_EQ(DateTime::ParseStamp(limit.ToString()), limit);
+  Clock::AdvanceForTests(10);
+  EXPECT_TRUE(DateTime::Now() < *DateTime::ParseStamp(limit.ToString()));
+}
+
 TEST(Clock, FreezingAndAdvancing) {
   DateTime frozen = *DateTime::FromParts(2030, 1, 2, 3, 4, 5);
   Clock::SetNowForTests(frozen);

@@ -362,6 +362,34 @@ TEST(CameraShake, ImpulseShakesTheViewBrieflyButNotTheTransform) {
   EXPECT_EQ(source->impulseCount(), 2);
 }
 
+TEST(CameraShake, TheShakenViewStaysInsideTheViewLimits) {
+  // The view (200x200 world units here) stands at the limits' left and bottom
+  // edges, in their middle, and past their right edge (placed there on purpose).
+  struct Case {
+    Vec2 centre;
+    const char* where;
+  };
+  for (Case c : {Case{{100, 100}, "left and bottom edges"}, Case{{150, 150}, "middle"},
+                 Case{{230, 150}, "past the right edge"}}) {
+    DrawFixture f;
+    f.camera->SetViewLimits({0, 0}, {300, 300});
+    f.camera->transform().SetPosition({c.centre.x, c.centre.y, -10});
+    auto* source = GameObject::Create("Figure")->AddComponent<CameraShakeSource>();
+    source->GenerateImpulse({80, 80, 0});  // a shake far bigger than the room left
+    float moved = 0;
+    for (int i = 0; i < 18; ++i) {
+      f.rt.Frame();
+      const Bounds2 v = f.camera->ViewBounds(200, 200);
+      EXPECT_GE(v.min.x, std::min(0.0f, c.centre.x - 100) - 1e-3f) << c.where << " frame " << i;
+      EXPECT_GE(v.min.y, -1e-3f) << c.where << " frame " << i;
+      EXPECT_LE(v.max.x, std::max(300.0f, c.centre.x + 100) + 1e-3f) << c.where << " frame " << i;
+      EXPECT_LE(v.max.y, 300.0f + 1e-3f) << c.where << " frame " << i;
+      moved = std::max(moved, std::fabs(v.min.x + 100 - c.centre.x) + std::fabs(v.min.y + 100 - c.centre.y));
+    }
+    EXPECT_GT(moved, 1.0f) << c.where << ": the view still shakes where there is room";
+  }
+}
+
 TEST(Camera, MainPrefersTheTaggedCameraAndConvertsPoints) {
   Runtime rt;
   rt.AddSystem<Renderer>(400, 200);

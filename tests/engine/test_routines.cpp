@@ -52,6 +52,10 @@ class Sequencer : public Behaviour {
     co_await WaitForSeconds{s};
     trace->Add("seconds");
   }
+  Routine RealSeconds(float s) {
+    co_await WaitForSecondsRealtime{s};
+    trace->Add("real-seconds");
+  }
   Routine Inner() {
     co_await NextFrame{};
     trace->Add("inner");
@@ -116,6 +120,44 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheFirstFrameAtOrPastTheTime) {
   }
   EXPECT_EQ(frames, 30);
   EXPECT_GE(Time::timeAsDouble() - started + 1e-6, 0.5);
+}
+
+TEST_F(RoutineTest, TimeScaleZeroStopsGameTimeStepsAndDelayedCallsWhileTheUnscaledClockRuns) {
+  rt.Frame();
+  seq->StartCoroutine(seq->Seconds(0.2f));
+  seq->StartCoroutine(seq->RealSeconds(0.2f));
+  bool called = false;
+  seq->Invoke("Later", 0.2f, [&] { called = true; });
+  const double gameStart = Time::timeAsDouble();
+  const double realStart = Time::unscaledTimeAsDouble();
+
+  Time::SetTimeScale(0);
+  trace.lines.clear();
+  rt.RunFrames(30);  // half a second of real time
+  EXPECT_TRUE(Only({"fixed"}).empty());        // no physics step
+  EXPECT_EQ(Only({"update"}).size(), 30u);     // frames still run, with no time in them
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 60, 1e-6);
+  EXPECT_NEAR(Time::timeAsDouble(), gameStart, 1e-9);
+  EXPECT_NEAR(Time::unscaledTimeAsDouble() - realStart, 0.5, 1e-6);
+  EXPECT_TRUE(Only({"seconds"}).empty());
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Only({"real-seconds"}).size(), 1u);
+
+  Time::SetTimeScale(1);
+  trace.lines.clear();
+  rt.RunFrames(13);  // 0.2 s of game time from where it stood
+  EXPECT_EQ(Only({"seconds"}).size(), 1u);
+  EXPECT_TRUE(called);
+  // 14 frames of game time in all (one before the stop): 0.233 s, 11 steps of 0.02 s. The
+  // stopped half second added nothing to the step accumulator.
+  EXPECT_EQ(Only({"fixed"}).size(), 11u);
+
+  // A scene load runs at the normal speed again.
+  Time::SetTimeScale(0);
+  rt.RegisterScene("Next", [] {});
+  ASSERT_TRUE(rt.LoadSceneNow("Next"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {

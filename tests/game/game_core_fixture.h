@@ -12,6 +12,7 @@
 #include "engine/storage/key_value_store.h"
 #include "game/core/asset_loading.h"
 #include "game/core/drelm_singleton.h"
+#include "game/ui/on_screen_controls_policy.h"
 
 class GameServicesTest : public ::testing::Test {
  protected:
@@ -22,6 +23,7 @@ class GameServicesTest : public ::testing::Test {
     game::DrelmSingletons::ResetAll();
     game::SingletonTemplates::Clear();
     game::AssetOverrides::Clear();
+    game::OnScreenControlsPolicy::ResetRunState();
     engine::Analytics::SetService(&analytics_);
     runtime_ = std::make_unique<engine::Runtime>();
   }
@@ -31,6 +33,8 @@ class GameServicesTest : public ::testing::Test {
     game::SingletonTemplates::Clear();
     game::AssetOverrides::Clear();
     engine::Prefs::SetStore(nullptr);
+    game::OnScreenControlsPolicy::SetTouchScreenOverride(std::nullopt);
+    game::OnScreenControlsPolicy::ResetRunState();
     engine::Analytics::SetService(nullptr);
     engine::Log::SetQuiet(false);
   }

@@ -31,6 +31,7 @@ class Probe : public game::QuoltObject {
   };
   std::vector<ColorSeen> colors;
   std::vector<bool> freezes;
+  std::vector<bool> flagAtFreeze;  // GameIsFreezed() when the broadcast arrived
   std::vector<std::string>* order = nullptr;  // shared log of who heard a broadcast
   int interacts = 0;
 
@@ -43,6 +44,7 @@ class Probe : public game::QuoltObject {
   }
   void SetGlobalFreeze(bool f) override {
     freezes.push_back(f);
+    flagAtFreeze.push_back(game::QuoltLevel::GameIsFreezed());
     if (order) order->push_back(gameObject().name);
   }
   void PlayerInteract() override { ++interacts; }

@@ -30,7 +30,7 @@ TEST_F(MenuTest, WatchedRewardedVideoOpensTheLevelStampsAndReloads) {
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "se procede a desbloquear el nivel: 4"), 1);
   EXPECT_EQ(game::GameManager::GetLevelJsonData(4), game::Quolt::QuoltLevelData(true));
   EXPECT_EQ(game::GameManager::GetLevelJsonData(3), game::Quolt::QuoltLevelData(true)) << "others untouched";
-  EXPECT_EQ(engine::Prefs::GetString("AdsTimeCheck"), "00:01:00") << "two minutes on, across midnight";
+  EXPECT_EQ(engine::Prefs::GetString("AdsTimeCheck"), "2026-05-05 00:01:00") << "two minutes on, across midnight";
   ASSERT_FALSE(analytics().Events().empty());
   EXPECT_EQ(analytics().Events().back().name, "Level_Ad_Unlock");
   EXPECT_EQ(analytics().Events().back().values.at(0).second, engine::AnalyticsValue(4));
@@ -172,6 +172,15 @@ TEST_F(MenuTest, LocalStandInFinishesWhenWatchedAndSkipsOnItsButton) {
   skip->GetComponent<engine::UIButton>()->Click();
   EXPECT_EQ(listener.seen.at(1), std::string("finished ") + engine::AdvertService::kDefaultPlacement + " Skipped");
   EXPECT_TRUE(local.IsReady("rewardedVideo"));
+
+  // Back (Escape) skips as well, after the same half second.
+  listener.seen.clear();
+  local.Show("rewardedVideo");
+  runtime().RunFrames(40);
+  EXPECT_NE(engine::GameObject::Find("FocusRing"), nullptr) << "the Skip button shows it has the focus";
+  Tap("escape");
+  EXPECT_FALSE(local.IsShowing());
+  EXPECT_EQ(listener.seen.at(1), "finished rewardedVideo Skipped");
 
   // Enter skips too, once the first half second has passed.
   listener.seen.clear();

@@ -115,13 +115,24 @@ TEST_F(BackgroundTest, MainMenuLayersStandAtTheUnitOffsetFromTheOrigin) {
   EXPECT_NEAR(Pos(*bg, 1).y, 0, 1e-5f);
 }
 
-TEST_F(BackgroundTest, WithoutACameraTheCameraDrivenLayersStandStill) {
+TEST_F(BackgroundTest, WithoutACameraTheCameraDrivenLayersStandStillAndALaterCameraStartsFromWhereItIs) {
   BackgroundControl* bg = MakeBackground({{0.5f, 0.3f, 0, false, {1, 2}}, {0, 0, 1.0f, true, {0, 0}}});
   runtime().RunFrames(10);
   EXPECT_FLOAT_EQ(Uv(*bg, 0).x, 0);
   EXPECT_FLOAT_EQ(Pos(*bg, 0).x, 1);
   EXPECT_FLOAT_EQ(Pos(*bg, 0).y, 2);
   EXPECT_GT(Uv(*bg, 1).x, 0.05f);
+
+  // A camera that appears later: its position then is the start, so the layers stay at rest
+  // and follow its travel from there.
+  engine::Camera* cam = MakeCamera({30, 12, -10});
+  runtime().RunFrames(2);
+  EXPECT_FLOAT_EQ(Uv(*bg, 0).x, 0);
+  EXPECT_FLOAT_EQ(Pos(*bg, 0).y, 2);
+  cam->transform().SetPosition({40, 14, -10});
+  runtime().RunFrames(1);
+  EXPECT_NEAR(Uv(*bg, 0).x, 0.5f, 1e-5f);
+  EXPECT_NEAR(Pos(*bg, 0).y, 2 - 0.6f, 1e-5f);
 }
 
 // ---- built from a level file ----

@@ -57,6 +57,32 @@ TEST(FallingBox, AlertsDropsOntoTheGroundKillsTheFigureUnderItAndClimbsBack) {
   EXPECT_LT(BoxY(box), 4.0f + 3.0f / 60.0f + 1e-3f);
 }
 
+TEST(FallingBox, ItsTeethFoldInOnTheFloorAndComeOutAgainAsItRises) {
+  World w;
+  w.Floor();  // top at 0
+  game::MoveBoxDownValues v;
+  v.alertTime = 0.1f;
+  v.fallSpeed = 12;
+  v.restoreSpeed = 3;
+  v.staticTime = 0.5f;
+  MoveBox_Down* box = FallingBox({3, 4, 0}, v);
+  engine::Transform* teeth = box->boxTransform.get()->transform().Find("Spikes/Teeth");
+  ASSERT_TRUE(teeth);
+  // The lowest point the teeth reach: their tips, 0.26 below the plate at full size (the
+  // spike strip hangs upside down).
+  auto lowest = [&] { return teeth->position().y + 0.26f * teeth->lossyScale().y; };
+  // Hanging: the tips well below the block.
+  EXPECT_NEAR(box->boxTransform.get()->transform().position().y - 0.5f - lowest(), 0.26f, 0.02f);
+  box->TriggerBoxFalling();
+  ASSERT_TRUE(w.rt.RunUntil([] { return World::Played("objThwomp_Land") == 1; }, 200));
+  w.Seconds(0.2f);
+  // Landed (the block itself may stop up to a frame's drop past the floor's top): the teeth
+  // reach no lower than the block's underside, so none sinks into the floor.
+  EXPECT_GT(lowest(), BoxY(box) - 0.5f - 0.05f) << "landed: the teeth fold in";
+  ASSERT_TRUE(w.rt.RunUntil([&] { return !box->BoxIsFalling(); }, 400));
+  EXPECT_NEAR(teeth->lossyScale().y, -1.0f, 0.01f) << "back up, the teeth are out again";
+}
+
 TEST(FallingBox, GroundCastLooksPastTheBoxOwnBodyAtEverySize) {
   // The body hangs where the cast starts: were it on layer 9 the cast would stop on it.
   for (float size : {1.0f, 2.0f, 3.5f}) {
@@ -69,6 +95,36 @@ TEST(FallingBox, GroundCastLooksPastTheBoxOwnBodyAtEverySize) {
     EXPECT_NE(box->boxTransform.get()->layer, game::PhysicsLayers::Ground);
     EXPECT_NEAR(box->GetGroundRaycastPosition().y, 0.5f * size, 1e-3f) << "size " << size;
     EXPECT_FLOAT_EQ(box->boxTransform.get()->transform().localScale().x, size);
+  }
+}
+
+TEST(FallingBox, SeesAFigureWithACircleOfFourTenthsItsSizeFromHalfAUnitBelowIt) {
+  // The box at y 5 looks 3 units down from y 4.5 with a circle of radius 0.4 × size; the figure
+  // hangs still (no gravity), its body circle of radius 0.5 centred 0.5 above its origin.
+  struct Case {
+    const char* what;
+    float size, dx, figureY;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"right below, within reach", 1, 0, 0.2f, true},
+      {"just past the reach from the start point", 1, 0, 0.0f, false},
+      {"at the side, inside 0.4 x 2 + 0.5", 2, 1.2f, 1.0f, true},
+      {"at the side, outside 0.4 x 2 + 0.5", 2, 1.4f, 1.0f, false},
+      {"at the side, outside 0.4 + 0.5", 1, 1.0f, 1.0f, false},
+      {"a big box starts half a unit below too, not half its size", 2, 0, -0.5f, false},
+      {"a big box, within its reach", 2, 0, -0.2f, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    game::MoveBoxDownValues v;
+    v.fallDistance = 3;
+    v.sizeMultiplier = c.size;
+    MoveBox_Down* box = FallingBox({0, 5, 0}, v);
+    game::QuoltPlayerController* pj = w.Figure({c.dx, c.figureY, 0});
+    pj->Component_Rigidbody()->SetGravityScale(0);
+    w.Frames(5);
+    EXPECT_EQ(box->BoxIsFalling(), c.seen) << c.what;
   }
 }
 

@@ -140,10 +140,32 @@ TEST_F(CheckpointTest, LeavingBeyondTwiceTheRadiusOrSwitchingCancels) {
   EXPECT_FALSE(next->IsLoading());
   EXPECT_EQ(next->NearestPlayer(), nullptr);
   runtime().RunFrames(12);
-  EXPECT_NEAR(next->CurrentLoadingRange(), part - 12 * 1.25f / 60, 0.03f);
-  runtime().RunFrames(30);
+  const float drained = next->CurrentLoadingRange();
+  EXPECT_NEAR(drained, part - 12 * 1.25f / 60, 0.03f);
+  ASSERT_GT(drained, 0.2f);
+
+  // Coming back before the circle is empty starts a new claim from empty, not from what is left.
+  a->transform().SetPosition({10, 0, 0});
+  runtime().Frame();
+  ASSERT_TRUE(next->IsLoading());
+  EXPECT_LT(next->CurrentLoadingRange(), 0.05f);
+  int frames = 1;
+  while (Last(a) != next && frames < 200) {
+    runtime().Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 47);
+
+  // Back to the start checkpoint, then away from both: the circle drains to empty.
+  a->transform().SetPosition({0, 0, 0});
+  ASSERT_TRUE(runtime().RunUntil([&] { return Last(a) == start; }, 120));
+  a->transform().SetPosition({10, 0, 0});
+  runtime().RunFrames(20);
+  a->transform().SetPosition({12.5f, 0, 0});
+  runtime().RunFrames(40);
   EXPECT_FLOAT_EQ(next->CurrentLoadingRange(), 0.0f);
   EXPECT_EQ(Last(a), start);
+  game::ClearPlayedLevelClips();
 
   // Switching to the other figure mid-claim cancels it too.
   a->transform().SetPosition({10, 0, 0});
@@ -173,6 +195,69 @@ TEST_F(CheckpointTest, TwoFiguresShareFlagsInClaimOrder) {
   EXPECT_TRUE(FlagShows(start->_mainFlag, kGreen));
   EXPECT_TRUE(FlagHidden(start->_secondFlag));
   EXPECT_TRUE(FlagShows(next->_mainFlag, kRed));
+}
+
+TEST_F(CheckpointTest, TwoClaimsOneAfterTheOtherShareTheFlagsAndAThirdFigureIsReported) {
+  QuoltLevel* level = MakeLevel(1);
+  Checkpoint* start = MakeCheckpoint({0, 0, 0});
+  Checkpoint* next = MakeCheckpoint({10, 0, 0});
+  QuoltPlayerController* a = Figure("A", {0, 0, 0}, kRed);
+  QuoltPlayerController* b = Figure("B", {-5, 0, 0}, kGreen);
+  Checkpoint* far = MakeCheckpoint({20, 0, 0});
+  QuoltPlayerController* c = Figure("C", {20, 0, 0}, engine::Color::White());
+  level->_levelFigures = {{a, start}, {b, start}, {c, far}};
+  ASSERT_TRUE(StartLevel(level));
+
+  a->transform().SetPosition({10, 0, 0});
+  ASSERT_TRUE(runtime().RunUntil([&] { return Last(a) == next; }, 120));
+  QuoltLevel::FigureCycle(false);  // B steered; A stays on the checkpoint
+  b->transform().SetPosition({10, 0, 0});
+  ASSERT_TRUE(runtime().RunUntil([&] { return Last(b) == next; }, 120));
+  EXPECT_EQ(Played("obj_Checkpoint"), 2);
+  EXPECT_TRUE(FlagShows(next->_mainFlag, kRed));
+  EXPECT_TRUE(FlagShows(next->_secondFlag, kGreen));
+  EXPECT_TRUE(FlagHidden(start->_mainFlag));
+  EXPECT_TRUE(FlagHidden(start->_secondFlag));
+
+  // A claims the start again: B's color moves to the main flag.
+  QuoltLevel::FigureCycle(false);
+  QuoltLevel::FigureCycle(false);  // past C, back to A
+  b->transform().SetPosition({-5, 0, 0});
+  a->transform().SetPosition({0, 0, 0});
+  ASSERT_TRUE(runtime().RunUntil([&] { return Last(a) == start; }, 120));
+  EXPECT_TRUE(FlagShows(next->_mainFlag, kGreen));
+  EXPECT_TRUE(FlagHidden(next->_secondFlag));
+  EXPECT_TRUE(FlagShows(start->_mainFlag, kRed));
+
+  // A third figure on one checkpoint: only two flags, and the error says so.
+  LogCapture log;
+  next->SetMainCheckpointValue(a);
+  next->SetMainCheckpointValue(c);
+  EXPECT_EQ(next->VisualPlayersList().size(), 3u);
+  EXPECT_TRUE(FlagShows(next->_mainFlag, kGreen));
+  EXPECT_TRUE(FlagShows(next->_secondFlag, kRed));
+  EXPECT_EQ(log.Count(LogLevel::Error, "Bajo que ciscunstancia hay mas de 2 player relacionados en un checkpoint?"), 1);
+}
+
+TEST_F(CheckpointTest, BigFigureWhoseBodyCoversTheCheckpointClaimsIt) {
+  // A body of radius 1.5 standing 1.6 from a 0.6 checkpoint: found by the trigger circle, its
+  // centre beyond twice the radius. It finishes the claim like any other figure.
+  QuoltLevel* level = MakeLevel(1);
+  Checkpoint* start = MakeCheckpoint({0, 0, 0});
+  Checkpoint* next = MakeCheckpoint({10, 0, 0});
+  QuoltPlayerController* a = Figure("A", {0, 0, 0}, kRed);
+  a->GetComponent<engine::CircleCollider2D>()->SetRadius(1.5f);
+  level->_levelFigures = {{a, start}};
+  ASSERT_TRUE(StartLevel(level));
+  a->transform().SetPosition({11.6f, 0, 0});
+  int frames = 0;
+  while (Last(a) != next && frames < 200) {
+    runtime().Frame();
+    ++frames;
+  }
+  EXPECT_EQ(Last(a), next);
+  EXPECT_LE(frames, 50);
+  EXPECT_EQ(Played("obj_Checkpoint"), 1);
 }
 
 TEST_F(CheckpointTest, ZeroTriggerAreaWorksAsATenth) {

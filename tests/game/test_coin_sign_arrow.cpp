@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/headless_audio.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -16,6 +18,8 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/input/input_system.h"
+#include "game/input/binding_overrides.h"
 #include "game/core/asset_loading.h"
 #include "game/level_test_fixture.h"
 #include "game/localisation/language.h"
@@ -152,7 +156,44 @@ TEST_F(ObjectsTest, SignTextIsTheLocalisedKeyAndTheBoardFitsIt) {
   EXPECT_NEAR(shortSign->_canvasRect->rect().width, WoodenSign::_minCanvasWidth + WoodenSign::_textPadding, 1e-3f);
 }
 
+TEST_F(ObjectsTest, SignNamesTheBoundControlOfTheDeviceInUseAndFollowsChanges) {
+  game::AssetOverrides::SetText("Language", R"({"es": {}, "en": {"grow": "Press {Increase} to grow"}, "ru": {}})");
+  game::Language::SetGameLanguage("en");
+  engine::InputSystem::Reset();
+  QuoltLevel* level = MakeLevel(1);
+  WoodenSign* sign = MakeSign({0, 0, 0}, "grow");
+  ASSERT_TRUE(StartLevel(level));
+  EXPECT_EQ(sign->_textComponent->text, "Press Z to grow");
+  const float keyWidth = sign->_canvasRect->rect().width;
+
+  engine::InputSystem::Instance().OnGamepadButton("leftShoulder", true);
+  Frames(1);
+  EXPECT_EQ(sign->_textComponent->text, "Press X to grow") << "a pad in use: its button";
+  const auto& grow = game::BindingOverrides::Slots()[1];
+  ASSERT_EQ(grow.action, "Increase");
+  ASSERT_TRUE(game::BindingOverrides::Rebind(grow, game::BindingDevice::gamepad, "<Gamepad>/leftShoulder"));
+  Frames(1);
+  EXPECT_EQ(sign->_textComponent->text, "Press LB to grow") << "a rebinding shows at once";
+
+  engine::InputSystem::Instance().OnKey("d", true);
+  ASSERT_TRUE(game::BindingOverrides::Rebind(grow, game::BindingDevice::keyboard, "<Keyboard>/space"));
+  Frames(1);
+  EXPECT_EQ(sign->_textComponent->text, "Press Space to grow");
+  EXPECT_GT(sign->_canvasRect->rect().width, keyWidth - 1e-3f) << "the board fits the new text";
+  engine::InputSystem::Reset();
+}
+
 TEST_F(ObjectsTest, SignOpensForTheSteeredFigureAndClosesWhenItLeaves) {
+  engine::Audio::SetDevice(nullptr);  // a fresh headless device: the sounds the sign plays
+  auto sounds = [] {
+    std::vector<std::string> heard;
+    for (const auto& p : engine::Audio::Headless()->plays()) {
+      if (p.clip.rfind("sfx_wood", 0) != 0) continue;  // the level's own sounds
+      heard.push_back(p.clip);
+      EXPECT_FLOAT_EQ(p.volume, 0.5f) << p.clip;
+    }
+    return heard;
+  };
   QuoltLevel* level = MakeLevel(1);
   WoodenSign* sign = MakeSign({0, 0, 0});
   QuoltPlayerController* a = Figure("A", {-10, 0, 0});
@@ -167,15 +208,19 @@ TEST_F(ObjectsTest, SignOpensForTheSteeredFigureAndClosesWhenItLeaves) {
   Frames(5);
   EXPECT_FALSE(sign->ActiveAnimator());
 
+  EXPECT_TRUE(sounds().empty());
   a->transform().SetPosition({0.3f, 2.5f, 0});  // within the sweep (3 up, radius 0.5)
   Frames(3);
   EXPECT_TRUE(sign->ActiveAnimator());
+  EXPECT_EQ(sounds(), std::vector<std::string>{"sfx_wood_open"});
   a->transform().SetPosition({0, 4.2f, 0});  // above the sweep: only B is hit, which leaves it open
   Frames(5);
   EXPECT_TRUE(sign->ActiveAnimator());
   b->transform().SetPosition({10, 0, 0});  // nobody at all
   Frames(3);
   EXPECT_FALSE(sign->ActiveAnimator());
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"sfx_wood_open", "sfx_wood_close"}));
+  engine::Audio::SetDevice(nullptr);
 }
 
 TEST_F(ObjectsTest, SignStaysOpenForTheFirstFigureAfterAChangeUntilNobodyIsNear) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_device.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/key_value_store.h"
+#include "game/level/checkpoint.h"
 #include "player_test_world.h"
 
 using namespace player_test;
@@ -62,11 +67,12 @@ TEST(PlayerCollision, ComingBackFromADeathInTheAirIsALandingOnlyWhenItFallsAgain
     ASSERT_FALSE(figure->Player_isGrounded());
     game::PlayerCollision* collision = figure->Component_PlayerCollision();
     const int before = collision->LandingsReported();
+    // It comes back at its checkpoint, on the floor or above it.
+    auto* checkpoint = engine::GameObject::Create("Checkpoint")->AddComponent<game::Checkpoint>();
+    checkpoint->transform().SetPosition({3, c.comeBackHeight, 0});
+    checkpoint->SetMainCheckpointValue(figure);
     figure->DestroyQuoltPlayerLife();  // dies in the air
-    w.rt.RunFrames(30);
-    // Without a checkpoint the figure comes back where it stands when it is shown.
-    figure->transform().SetPosition({3, c.comeBackHeight, 0});
-    w.rt.RunFrames(60 * 3 + 60);
+    w.rt.RunFrames(60 * 3 + 90);
     ASSERT_TRUE(figure->Player_isAlive());
     EXPECT_TRUE(figure->Player_isGrounded());
     EXPECT_EQ(collision->LandingsReported() - before, c.landings) << c.comeBackHeight;
@@ -148,6 +154,65 @@ TEST(PlayerDeath, RestoreComesBackNormalSteeredAndMovingAfterThreeAndAHalfSecond
   EXPECT_FALSE(figure->Component_Move()->CanMove());
   w.rt.RunFrames(30);  // 3.6 s
   EXPECT_TRUE(figure->Component_Move()->CanMove());
+  EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
+}
+
+TEST(PlayerDeath, DeadFigureLeavesNoBodyOnScreenUntilItsRestore) {
+  engine::Prefs::DeleteAll();
+  World w;
+  engine::Renderer* renderer = w.rt.AddSystem<engine::Renderer>(engine::CreateOffscreenDevice(120, 120));
+  engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform().SetPosition({0, 0.8f, -10});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = 1.5f;
+  camera->backgroundColor = engine::Color::Black();
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle(60);
+  figure->ReleaseCharacter();  // not steered: no marker arrow, now or after the restore
+  w.rt.RunFrames(30);
+  // Pixels that are not the black background: the figure is all there is to see.
+  auto figurePixels = [&] {
+    renderer->DrawFrame();
+    engine::Image img;
+    EXPECT_TRUE(renderer->ReadLastFrame(img));
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const engine::Rgba8 p = img.GetPixel(x, y);
+        if (p.r > 8 || p.g > 8 || p.b > 8) ++n;
+      }
+    return n;
+  };
+  const int alive = figurePixels();
+  ASSERT_GT(alive, 500);
+
+  figure->DestroyQuoltPlayerLife();
+  w.rt.RunFrames(60);  // one second in: the death puffs have faded, the body (rim, face) is hidden
+  EXPECT_EQ(figurePixels(), 0);
+  w.rt.RunFrames(60 * 2 + 45);  // restored at its start, legs back: the whole body as before
+  ASSERT_TRUE(figure->Player_isAlive());
+  EXPECT_NEAR(figurePixels(), alive, alive / 20);
+}
+
+TEST(PlayerDeath, FigureWithNoCheckpointComesBackWhereItStoodWhenTheLevelStarted) {
+  engine::Prefs::DeleteAll();
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  ASSERT_EQ(game::QuoltLevel::GetPlayerLevelData(figure)->LastCheckpoint(), nullptr);
+  w.Box("Spikes", {4, 0.5f}, {1, 1}, "Harmful", 0, true);
+  figure->transform().SetPosition({4, 0, 0});  // walks into the spikes
+  w.rt.RunFrames(3);
+  ASSERT_FALSE(figure->Player_isAlive());
+  w.rt.RunFrames(60 * 3 + 6);
+  EXPECT_TRUE(figure->Player_isAlive());
+  EXPECT_NEAR(figure->PlayerPos().x, 0, 0.05f);
+  // It is not killed again by the spikes it died in.
+  w.rt.RunFrames(60 * 4);
+  EXPECT_TRUE(figure->Player_isAlive());
   EXPECT_EQ(game::QuoltLevel::TotalDeads(), 1);
 }
 

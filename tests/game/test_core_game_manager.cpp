@@ -68,7 +68,7 @@ TEST_F(GameManagerTest, FirstStartBuildsTwelveEntriesWithOnlyTheFirstOpen) {
   EXPECT_EQ(log.Count(LogLevel::Info, "Último idioma guardado es"), 1);
 }
 
-TEST_F(GameManagerTest, CompletingLevelOneTwiceKeepsTheBestCoins) {
+TEST_F(GameManagerTest, CompletingLevelOneTwiceKeepsTheBestStarsAndCoins) {
   Language::SetGameLanguage("es");
   GameManager::FixPersistenceData(12);
   LogCapture log;
@@ -83,7 +83,8 @@ TEST_F(GameManagerTest, CompletingLevelOneTwiceKeepsTheBestCoins) {
   EXPECT_EQ(log.Count(LogLevel::Info, "Primera vez en habilitar el nivel 2"), 1);
 
   log.Clear();
-  EXPECT_FALSE(GameManager::UpdateSavedLevelStatus(Level(3, 2), 1));
+  // A worse result in both fields: the best stars and the best coins stay.
+  EXPECT_FALSE(GameManager::UpdateSavedLevelStatus(Level(1, 2), 1));
   r = GameManager::GetPersistenceData();
   EXPECT_EQ((*r.StagesArray)[0], Level(3, 5));
   EXPECT_EQ(r.progress, 2);
@@ -112,13 +113,18 @@ TEST_F(GameManagerTest, ScoreRoundsUpThePercentageOfThirtySixStars) {
     GameManager::UpdateSavedLevelStatus(Level(c.stars, 0), c.level);
     EXPECT_EQ(GameManager::GetPersistenceData().score, c.score) << "after level " << c.level;
   }
+  // The divisor is the fixed 36, not the level count: all of a 3-level store is 9 stars, 25.
+  store().DeleteAll();
+  StoreLevels(3, 0);
+  for (int level = 1; level <= 3; ++level) GameManager::UpdateSavedLevelStatus(Level(3, 0), level);
+  EXPECT_EQ(GameManager::GetPersistenceData().score, 25);
 }
 
 TEST_F(GameManagerTest, GrowingTenEntriesToTwelveOpensTheEleventhOnlyAfterAStar) {
   for (int lastStars : {3, 0}) {
     store().DeleteAll();
-    StoreLevels(10, 10, lastStars);
-    Language::SetGameLanguage("es");
+    StoreLevels(10, 10, lastStars);  // stored language "es"
+    Language::SetGameLanguage("ru");
     GameManager::FixPersistenceData(12);
     Record r = GameManager::GetPersistenceData();
     ASSERT_EQ(r.LevelCount(), 12);
@@ -126,6 +132,10 @@ TEST_F(GameManagerTest, GrowingTenEntriesToTwelveOpensTheEleventhOnlyAfterAStar)
     EXPECT_EQ((*r.StagesArray)[10], Level(lastStars >= 1)) << "10th had " << lastStars << " stars";
     EXPECT_EQ((*r.StagesArray)[11], Level());
     EXPECT_FALSE(r.logForFirstTime);  // migrated, not recreated
+    // The language is stored only at the start after the growth.
+    EXPECT_EQ(GameManager::GetLanguageJsonData(), "es");
+    GameManager::FixPersistenceData(12);
+    EXPECT_EQ(GameManager::GetLanguageJsonData(), "ru");
   }
 }
 
@@ -235,7 +245,9 @@ TEST_F(GameManagerTest, UnreadableStoredTextIsKeptAndAFreshRecordUsed) {
   LogCapture log;
   Record r = GameManager::GetPersistenceData();
   EXPECT_FALSE(r.HasLevelList());
-  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  // Said once in a run, however often the record is read (a HUD reads it four times).
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(GameManager::GetUIButtonSetState("jumpButton"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("could not be read; a fresh record is used"));
   EXPECT_EQ(store().GetString("QuoltData.backup"), broken);
   EXPECT_EQ(store().GetString("QuoltData"), broken);  // reading never writes the record
@@ -246,6 +258,16 @@ TEST_F(GameManagerTest, UnreadableStoredTextIsKeptAndAFreshRecordUsed) {
   EXPECT_EQ(GameManager::GetPersistenceData().LevelCount(), 12);
   EXPECT_EQ(store().GetString("QuoltData.backup"), broken);
   EXPECT_FALSE(store().HasKey("QuoltData.backup.1"));
+
+  // A record that goes bad again after that save is reported again, and so is the same text in
+  // the next run.
+  store().SetString("QuoltData", broken);
+  GameManager::GetPersistenceData();
+  GameManager::GetPersistenceData();
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  game::DrelmSingletons::ResetAll();
+  GameManager::GetPersistenceData();
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
 }
 
 TEST_F(GameManagerTest, WrongMemberTypeIsAnUnreadableRecordToo) {

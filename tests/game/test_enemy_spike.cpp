@@ -54,15 +54,26 @@ TEST(EnemySpike, PatrolsRightPausesTurnsAndWalksLeftOnItsStretch) {
   EXPECT_FLOAT_EQ(e->MoveDirection(), 1);
   EXPECT_TRUE(parts->IsFacingRight());
 
+  engine::Animator* anim = parts->animatorComponent.get();
+  ASSERT_NE(anim, nullptr);
+  w.Seconds(0.4f);
+  EXPECT_TRUE(anim->GetBool("isWalking")) << "walking";
   ASSERT_TRUE(w.rt.RunUntil([&] { return e->MoveDirection() == 0; }, 240));
   EXPECT_GE(LocalX(e), 2.0f);
+  int pauseFrames = 0;
   w.Seconds(0.3f);
+  pauseFrames += 18;
   EXPECT_FLOAT_EQ(e->MoveDirection(), 0) << "pause at the end";
+  EXPECT_FALSE(anim->GetBool("isWalking")) << "standing";
   EXPECT_GT(LocalX(e), 2.0f) << "the smoothed velocity carries it a little past the end";
   EXPECT_LT(LocalX(e), 2.4f);
   EXPECT_TRUE(parts->IsFacingRight()) << "standing keeps the facing";
 
-  ASSERT_TRUE(w.rt.RunUntil([&] { return e->MoveDirection() < 0; }, 60));
+  while (e->MoveDirection() == 0 && pauseFrames < 120) {
+    w.Frames(1);
+    ++pauseFrames;
+  }
+  EXPECT_NEAR(pauseFrames, 30, 2) << "the pause is idleTimeAfterMove, 0.5 s";
   w.Frames(2);
   EXPECT_FALSE(parts->IsFacingRight());
   EXPECT_LT(parts->transform().localScale().x, 0) << "the whole body is mirrored";

@@ -166,6 +166,20 @@ TEST_F(ExplanationTest, OnePressAdvancesOneStepAndEarlyPressesAreIgnored) {
   EXPECT_GE(Until([&] { return !mainAnim->GetBool("IsOpen"); }), 0);
 }
 
+TEST_F(ExplanationTest, APressWhileTheWordsAreTypedDoesNotEndTheStep) {
+  Explanation_Controller* c = MakePanel(Group({Text("three")}));
+  ASSERT_GE(Until([&] { return text->text == "Jump "; }), 0);
+  Frame(/*press=*/true);  // typing: the panel does not wait for Accept yet
+  Release();
+  ASSERT_GE(Until([&] { return c->canContinueBool(); }), 0);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_TRUE(c->canContinueBool());
+  EXPECT_TRUE(textAnim->GetBool("IsOpen"));
+  Frame(/*press=*/true);
+  Release();
+  EXPECT_FALSE(textAnim->GetBool("IsOpen"));
+}
+
 TEST_F(ExplanationTest, WordsSplitAtEveryBlankAndAMissingKeyIsTypedAsItsAnswer) {
   struct Case {
     const char* key;

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_device.h"
 #include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/time/time.h"
+#include "engine/platform/app_focus.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/button.h"
 #include "game/prefabs/authored_object.h"
@@ -146,32 +150,77 @@ TEST_F(HudTest, FigureAtTheGoalRecordsTheLevelSendsOneEventAndGoesToTheMenuLater
   }
 }
 
-TEST_F(HudTest, PauseFreezesTheLevelWhileTheClockAndPhysicsGoOnAndResumeUndoesIt) {
-  Hud_Manager* hud = StartLevelWithHud(1);
+// A level object with a timed sequence: counts how often its seconds wait comes round.
+class Ticker : public engine::Behaviour {
+ public:
+  int ticks = 0;
+
+ protected:
+  void Start() override { StartCoroutine(Tick()); }
+  engine::Routine Tick() {
+    while (true) {
+      co_await engine::WaitForSeconds{0.1f};
+      ++ticks;
+    }
+  }
+};
+
+TEST_F(HudTest, PauseStopsTheLevelsTimeBehindThePanelWhileTheHudRunsAndResumeLetsItGoOn) {
+  Hud_Manager* hud = StartLevelWithHud(1, {0, 0, 0, 0});
   leveltest::Probe* probe = MakeProbe("Probe");  // registers when it starts
+  auto* ticker = GameObject::Create("Ticker")->AddComponent<Ticker>();
+  auto* sparks = GameObject::Create("Sparks")->AddComponent<engine::ParticleSystem>();
   runtime().Frame();
   GameObject* ball = MakeBall("Untagged", {0, 5, 0});
+  runtime().RunFrames(6);
   GameObject& panel = hud->pauseCanvas->gameObject();
   EXPECT_FALSE(panel.activeSelf());
+  EXPECT_FALSE(hud->IsPaused());
 
   hud->PauseStatusIgniter();
   EXPECT_TRUE(QuoltLevel::GameIsFreezed());
   EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_TRUE(hud->IsPaused());
   EXPECT_EQ(probe->freezes, std::vector<bool>{true});
   const float time = QuoltLevel::GetLevelTime();
   const float y = ball->transform().position().y;
   auto* timer = GameObject::Find("Cronometer")->GetComponent<game::Cronometer>();
   const float timerSeconds = timer->secondsCount;
+  const int ticks = ticker->ticks;
+  const float sparksTime = sparks->time();
+  // A HUD button introduced behind the panel still plays its animation.
+  hud->JumpButton()->gameObject().SetActive(false);
+  hud->JumpButton()->SetActiveUIButton();
   runtime().RunFrames(30);
-  EXPECT_NEAR(QuoltLevel::GetLevelTime() - time, 0.5f, 0.02f);
-  EXPECT_LT(ball->transform().position().y, y - 0.5f);
-  EXPECT_NEAR(timer->secondsCount - timerSeconds, 0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(QuoltLevel::GetLevelTime(), time);        // the level clock stands
+  EXPECT_FLOAT_EQ(ball->transform().position().y, y);       // no physics
+  EXPECT_FLOAT_EQ(timer->secondsCount, timerSeconds);      // the shown time stands too
+  EXPECT_EQ(ticker->ticks, ticks);                         // timed sequences wait
+  EXPECT_FLOAT_EQ(sparks->time(), sparksTime);              // particles hold still
+  EXPECT_FALSE(hud->JumpButton()->_buttonAnimator->IsPlaying("Activate"));  // played to its end
 
   // The resume button of the panel.
   GameObject::Find("ResumeButton")->GetComponent<engine::UIButton>()->Click();
   EXPECT_FALSE(QuoltLevel::GameIsFreezed());
   EXPECT_FALSE(panel.activeSelf());
+  EXPECT_FALSE(hud->IsPaused());
   EXPECT_EQ(probe->freezes, (std::vector<bool>{true, false}));
+  runtime().RunFrames(30);
+  EXPECT_NEAR(QuoltLevel::GetLevelTime() - time, 0.5f, 0.02f);
+  EXPECT_LT(ball->transform().position().y, y - 0.5f);
+  EXPECT_NEAR(timer->secondsCount - timerSeconds, 0.5f, 0.02f);
+  EXPECT_GE(ticker->ticks, ticks + 4);
+  EXPECT_GT(sparks->time(), sparksTime);
+}
+
+TEST_F(HudTest, CompletionStillGoesToTheMenuWhenThePausePanelIsOpenedDuringItsWait) {
+  bool menuLoaded = false;
+  runtime().RegisterScene("MainScene", [&] { menuLoaded = true; });
+  Hud_Manager* hud = StartLevelWithHud(1);
+  hud->ShowCompletedHud();
+  hud->PauseStatusIgniter();  // the on-screen pause button is still there
+  ASSERT_TRUE(runtime().RunUntil([&] { return menuLoaded; }, 160));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);  // the menu does not stay stopped
 }
 
 TEST_F(HudTest, RestartReloadsTheLevelSceneAndHomeLoadsTheMenu) {
@@ -289,6 +338,39 @@ TEST_F(HudTest, EscapeOpensAndClosesThePausePanel) {
   EXPECT_FALSE(QuoltLevel::GameIsFreezed());
   EXPECT_FALSE(hud->pauseCanvas->gameObject().activeSelf());
   engine::InputSystem::Reset();
+}
+
+TEST_F(HudTest, LosingTheFocusPausesTheLevelAndMutesTheSoundUntilItComesBack) {
+  Hud_Manager* hud = StartLevelWithHud(1);
+  leveltest::Probe* probe = MakeProbe("Probe");
+  runtime().Frame();
+  engine::AudioDevice& audio = engine::Audio::Device();
+  audio.SetMasterVolume(0.7f);
+  GameObject& panel = hud->pauseCanvas->gameObject();
+
+  engine::AppFocus::Set(false);
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_EQ(audio.masterVolume(), 0.0f);
+  // Coming back: the sound returns as it was; the level waits for the player.
+  engine::AppFocus::Set(true);
+  EXPECT_FLOAT_EQ(audio.masterVolume(), 0.7f);
+  runtime().RunFrames(3);
+  EXPECT_TRUE(QuoltLevel::GameIsFreezed());
+  EXPECT_TRUE(panel.activeSelf());
+  // Looking away again while paused pauses nothing twice.
+  engine::AppFocus::Set(false);
+  engine::AppFocus::Set(true);
+  EXPECT_EQ(probe->freezes, std::vector<bool>{true});
+
+  // Resumed, then the HUD goes with its scene: a later focus change reaches nothing.
+  hud->RestoreGameFromPauseMenu();
+  GameObject::Destroy(&hud->gameObject());
+  runtime().Frame();
+  engine::AppFocus::Set(false);
+  EXPECT_FALSE(QuoltLevel::GameIsFreezed());
+  engine::AppFocus::Reset();
+  audio.SetMasterVolume(1);
 }
 
 TEST_F(HudTest, LoadingBackgroundShowsTheLocalisedMessageAndHides) {

@@ -165,22 +165,22 @@ TEST(PlayerLegs, StepLiftsTheFootAlongTheCurve) {
   EXPECT_NEAR(highest, 0.05f + 0.2f, 0.01f);
 }
 
-TEST(PlayerLegs, CameraShakeGrowsWithTheBodyScale) {
+TEST(PlayerLegs, StepShakeIsASmallDownwardNudgeThatGrowsWithTheBodyScale) {
   struct Case {
     QuoltPlayerData::BodyScales scale;
     float k;
   };
   for (const Case& c : {Case{QuoltPlayerData::BodyScales::Small, 0.0f},
-                        Case{QuoltPlayerData::BodyScales::Enormous, 0.4f}}) {
+                        Case{QuoltPlayerData::BodyScales::Enormous, 0.12f}}) {
     Rig rig(c.scale);
     rig.Setup();
     rig.Frames(1);
-    const int before = rig.ImpulseCount();  // the size set-up shakes too
+    const int before = rig.ImpulseCount();
     rig.figure->transform().SetPosition({2, 0, 0});
     rig.Frames(30);
     ASSERT_GE(rig.legs->CompletedSteps(), 1);
     EXPECT_EQ(rig.ImpulseCount() - before, rig.legs->CompletedSteps());
-    ExpectNear(rig.LastImpulse(), {c.k, c.k, c.k}, 1e-6f);
+    ExpectNear(rig.LastImpulse(), {0, -c.k, 0}, 1e-6f);
   }
 }
 

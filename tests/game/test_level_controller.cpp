@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
+#include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/game_manager.h"
 #include "game/level_test_fixture.h"
@@ -94,6 +96,55 @@ TEST_F(LevelTest, FiguresCycleInTableOrderSkippingEmptyEntries) {
   EXPECT_EQ(Played("changeFigure"), 5);
 }
 
+TEST_F(LevelTest, ACycleReleasesTheOldFigureBeforeItFocusesTheNewOne) {
+  // Both figures drive one marker arrow: released after the focus, the arrow would end up off.
+  QuoltLevel* level = MakeLevel(1);
+  auto* a = MakeFigure("A");
+  auto* b = MakeFigure("B");
+  auto* arrow = engine::GameObject::Create("Arrow")->AddComponent<engine::Animator>();
+  a->arrowAnimator = arrow;
+  b->arrowAnimator = arrow;
+  level->_levelFigures = {{a, nullptr}, {b, nullptr}};
+  ASSERT_TRUE(StartLevel(level));
+  ASSERT_TRUE(arrow->GetBool("isOn"));
+  QuoltLevel::FigureCycle(false);
+  EXPECT_TRUE(b->Player_isActive());
+  EXPECT_TRUE(arrow->GetBool("isOn"));
+  QuoltLevel::FigureCycle(false);
+  EXPECT_TRUE(a->Player_isActive());
+  EXPECT_TRUE(arrow->GetBool("isOn"));
+}
+
+namespace {
+// Notes what the level looks like when the start routine reaches the HUD.
+class RecordingHud : public game::QuoltLevelHud {
+ public:
+  game::QuoltPlayerController* figure = nullptr;
+  std::vector<std::string> calls;
+  void CheckButtonActivation(int actualLevel) override {
+    calls.push_back("buttons " + std::to_string(actualLevel) + " manager " +
+                    std::to_string(game::GameManager::CurrentLevel()));
+  }
+  void UpdateCoinsText() override {
+    calls.push_back(std::string("coins ") + (figure && figure->Player_isActive() ? "focused" : "unfocused") +
+                    (QuoltLevel::instance()->GameIsRunning() ? " running" : " starting"));
+  }
+};
+}  // namespace
+
+TEST_F(LevelTest, StartRoutineSetsTheButtonsBeforeFixingTheLevelNumberAndTheCoinsAfterTheFocus) {
+  QuoltLevel* level = MakeLevel(4);
+  auto* a = MakeFigure("A");
+  level->_levelFigures = {{a, nullptr}};
+  auto* hud = engine::GameObject::Create("Hud")->AddComponent<RecordingHud>();
+  hud->figure = a;
+  level->hudCanvas = hud;
+  game::GameManager::SetCurrentLevel(2);
+  ASSERT_TRUE(StartLevel(level));
+  EXPECT_EQ(hud->calls, (std::vector<std::string>{"buttons 4 manager 2", "coins focused starting"}));
+  EXPECT_EQ(game::GameManager::CurrentLevel(), 4);
+}
+
 TEST_F(LevelTest, OneFigureCannotChange) {
   QuoltLevel* level = MakeLevel(1);
   auto* a = MakeFigure("A");
@@ -140,6 +191,8 @@ TEST_F(LevelTest, BroadcastsReachObjectsInRegistrationOrder) {
   QuoltLevel::SetGameFreezeState(false);
   EXPECT_FALSE(a->Player_isFreezed());
   EXPECT_EQ(second->freezes, (std::vector<bool>{true, false}));
+  // The level's flag changes after everybody has heard the broadcast.
+  EXPECT_EQ(second->flagAtFreeze, (std::vector<bool>{false, true}));
 
   QuoltLevel::SwitchTriggerEvent(Color::Null);
   EXPECT_EQ(level->ActiveColor(), Color::Null);

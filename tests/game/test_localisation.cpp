@@ -1,8 +1,10 @@
 // Language lookups, the shipped language file and the text overwrite.
 #include <set>
 
+#include "engine/render/text_mesh.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
 #include "game/core/game_elements.h"
 #include "game/core/game_manager.h"
 #include "game/localisation/language.h"
@@ -123,7 +125,7 @@ TEST_F(LanguageTest, ShippedFileHasEveryKeyInEveryLanguage) {
   Language::SetGameLanguage("ru");
   EXPECT_EQ(Language::GetREALLanString("loadingMessage"), "Загрузка...");
   Language::SetGameLanguage("es");
-  EXPECT_EQ(Language::GetREALLanString("name_lvl_012"), "12. La gran meta");
+  EXPECT_EQ(Language::GetREALLanString("name_lvl_012"), "12. Todo junto");
 }
 
 // --- text overwrite ---
@@ -142,6 +144,23 @@ TEST_F(LanguageTest, TextOverwriteSetsTheLookedUpTextAtSceneStart) {
   EXPECT_EQ(label->text, "before");
   runtime().Frame();
   EXPECT_EQ(label->text, "Hola");
+}
+
+TEST_F(LanguageTest, TextOverwriteFindsTheEnginesUITextAndWorldText) {
+  UseFile(kSmallFile);
+  Language::SetGameLanguage("es");
+  auto* ui = GameObject::Create("Label")->AddComponent<engine::UIText>();
+  ui->text = "before";
+  ui->gameObject().AddComponentWith<game::TextOverwrite>([](game::TextOverwrite& t) { t.langString = "greeting"; });
+  GameObject* world = GameObject::Create("WorldLabel");
+  world->AddComponentWith<game::TextOverwrite>([](game::TextOverwrite& t) { t.langString = "greeting"; });
+  auto* mesh = world->AddComponent<engine::TextMesh>();  // added after the overwrite
+  mesh->text = "before";
+  LogCapture log;
+  runtime().Frame();
+  EXPECT_EQ(ui->text, "Hola");
+  EXPECT_EQ(mesh->text, "Hola");
+  EXPECT_EQ(log.Count(LogLevel::Info, "No hay componente de texto"), 0);
 }
 
 TEST_F(LanguageTest, TextOverwriteFindsATextAddedAfterIt) {

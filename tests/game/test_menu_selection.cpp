@@ -205,6 +205,9 @@ TEST_F(MenuTest, AdsButtonIsOfferedOnlyOutsideTheTwoMinuteWindow) {
       {"stamp just passed", "09:59:59", true, true},
       {"stamp now", "10:00:00", true, true},
       {"unreadable stamp counts as now", "soon", true, true},
+      {"dated stamp two minutes ahead", "2026-05-04 10:02:00", true, false},
+      {"yesterday's stamp, later in the day", "2026-05-03 10:02:00", true, true},
+      {"stamp written before midnight, read the day after", "2026-05-04 00:01:00", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,9 +21,9 @@ TEST(PlayerMovement, JumpAddsForceTimesStepOverMassForOneStep) {
   struct Case {
     BodyScales scale;
     float mass;
+    float force;  // jumpForce (200, 600) at the scale: Normal 300, Big 400
   };
-  // jumpForce (200, 600): Normal 300, Big 400.
-  const Case cases[] = {{BodyScales::Normal, 1.0f}, {BodyScales::Normal, 2.5f}, {BodyScales::Big, 2.0f}};
+  const Case cases[] = {{BodyScales::Normal, 1.0f, 300}, {BodyScales::Normal, 2.5f, 300}, {BodyScales::Big, 2.0f, 400}};
   for (const Case& c : cases) {
     World w;
     w.Floor();
@@ -37,8 +37,7 @@ TEST(PlayerMovement, JumpAddsForceTimesStepOverMassForOneStep) {
     World::Key("space", true);
     w.rt.RunFrames(4);
     World::Key("space", false);
-    const float force = game::QuoltPlayerComponent::LerpForScale(static_cast<int>(c.scale), 200, 600);
-    EXPECT_NEAR(Body(figure).velocity().y, force * 0.02f / c.mass, 1e-3f) << "mass " << c.mass;
+    EXPECT_NEAR(Body(figure).velocity().y, c.force * 0.02f / c.mass, 1e-3f) << "mass " << c.mass;
     EXPECT_FALSE(figure->Component_Move()->CanJump());  // cooldown running
 
     // A second press in the air does nothing.
@@ -74,6 +73,31 @@ TEST(PlayerMovement, WallInTheFacingDirectionBlocksWalking) {
       EXPECT_FALSE(figure->Player_isFacingRight());
     }
     World::Key(c.key, false);
+  }
+}
+
+TEST(PlayerMovement, EachWallProbeBlocksWalkingOnItsOwn) {
+  // At Normal the wall box stands 0.6 ahead of the body's middle (x 0.55..0.65, y 0.15..0.85)
+  // and the wall line runs 0.6 ahead just above the feet (y 0.0625).
+  struct Case {
+    const char* what;
+    engine::Vec2 centre, size;
+  };
+  const Case cases[] = {
+      {"a low step only the line meets", {1.0f, 0.05f}, {0.9f, 0.1f}},
+      {"a floating bar only the box meets", {0.9f, 0.5f}, {0.6f, 0.3f}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    w.Floor();
+    w.Box("Obstacle", c.centre, c.size);
+    game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+    w.Settle();
+    World::Key("d", true);
+    w.rt.RunFrames(30);
+    EXPECT_NEAR(figure->PlayerPos().x, 0.0f, 0.01f) << c.what;
+    EXPECT_NEAR(Body(figure).velocity().x, 0.0f, 1e-4f) << c.what;
+    World::Key("d", false);
   }
 }
 

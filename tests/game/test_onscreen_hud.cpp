@@ -14,6 +14,7 @@
 #include "game/input/quolt_inputs.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/hud_prefab.h"
+#include "game/ui/on_screen_controls_policy.h"
 
 using engine::InputAction;
 using game::UIButtonController;
@@ -44,6 +45,7 @@ class OnScreenHudTest : public leveltest::LevelTest {
     runtime().AddSystem<engine::Renderer>(1280, 720);
     events_ = runtime().AddSystem<engine::UIEventSystem>();
     for (const char* name : {"jumpButton", "zButton", "xButton", "cButton"}) game::GameManager::ActivateUIButton(name);
+    game::OnScreenControlsPolicy::SetTouchScreenOverride(true);  // a phone: the controls show from the start
     hud_ = game::BuildLevelHud(nullptr);
     inputs_.Character().SetCallbacks(&log_);
     inputs_.Character().Enable();

@@ -53,6 +53,8 @@ TEST(MovePlatform, HorizontalPlatformCarriesTheStandingFigureToTheEndAndBack) {
   const float end = BodyLocal(p).x;
   w.Seconds(0.4f);
   EXPECT_FLOAT_EQ(BodyLocal(p).x, end) << "pause at the end";
+  w.Seconds(0.15f);
+  EXPECT_LT(BodyLocal(p).x, end) << "the pause is timeStatic (0.5 s), no longer";
   ASSERT_TRUE(w.rt.RunUntil([&] { return BodyLocal(p).x < 0; }, 200));
   EXPECT_GE(BodyLocal(p).x, -2.0f / 60.0f - 1e-4f);
   EXPECT_NEAR(pj->PlayerPos().x - BodyLocal(p).x, offset, 0.05f) << "and back";
@@ -125,6 +127,8 @@ TEST(SpringPlatform, AFigureFallingOntoItIsThrownUpWithOrWithoutAnAnimator) {
     // The force acts for one step: 600 × 0.02 ÷ mass 1 = 12 units per second up.
     w.Frames(2);
     EXPECT_GT(pj->Component_Rigidbody()->velocity().y, 8) << withAnimator;
+    // An ordinary force, not an impulse (600 units per second) or a change of velocity.
+    EXPECT_LT(pj->Component_Rigidbody()->velocity().y, 14) << withAnimator;
     EXPECT_GT(PeakY(w, pj, 90), 4.0f) << "higher than it fell from";
   }
 }

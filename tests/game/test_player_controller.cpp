@@ -75,7 +75,7 @@ TEST(PlayerController, DeathAdvertsComeAtMostOnceAMinute) {
   engine::Random::InitState(pass);
   figure->DestroyQuoltPlayerLife();
   EXPECT_EQ(adverts.shown, 1);
-  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "12:01:00");
+  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "2026-03-01 12:01:00");
   w.rt.RunFrames(220);
 
   // 30 s later: too early.
@@ -91,7 +91,56 @@ TEST(PlayerController, DeathAdvertsComeAtMostOnceAMinute) {
   engine::Random::InitState(pass);
   figure->DestroyQuoltPlayerLife();
   EXPECT_EQ(adverts.shown, 2);
-  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "12:02:01");
+  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "2026-03-01 12:02:01");
+  engine::Clock::SetNowForTests(std::nullopt);
+}
+
+TEST(PlayerController, AdvertStampKeepsItsDateAcrossMidnightAndAnOldTimeOfDayStampStillWorks) {
+  engine::Prefs::DeleteAll();
+  AdvertCounter adverts;
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
+  w.Settle();
+  const std::uint64_t pass = SeedWithFirstDraw(true);
+  engine::LogCapture log;
+  auto dieAt = [&](engine::DateTime now) {
+    engine::Clock::SetNowForTests(now);
+    engine::Random::InitState(pass);
+    figure->DestroyQuoltPlayerLife();
+    w.rt.RunFrames(220);
+  };
+  struct Case {
+    const char* name;
+    const char* stored;
+    engine::DateTime now;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"written at 23:59:30 for after midnight, read 10 s later", "2026-03-02 00:00:30",
+       *engine::DateTime::FromParts(2026, 3, 1, 23, 59, 40), false},
+      {"yesterday's stamp read before that time of day", "2026-02-28 12:30:00",
+       *engine::DateTime::FromParts(2026, 3, 1, 12, 0, 0), true},
+      {"an old time-of-day stamp, still ahead today", "12:30:00", *engine::DateTime::FromParts(2026, 3, 1, 12, 0, 0),
+       false},
+      {"an old time-of-day stamp, passed today", "11:30:00", *engine::DateTime::FromParts(2026, 3, 1, 12, 0, 0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Prefs::SetString("DeadAdsTimeCheck", c.stored);
+    const int before = adverts.shown;
+    dieAt(c.now);
+    EXPECT_EQ(adverts.shown - before, c.shown ? 1 : 0);
+    EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), c.shown ? c.now.AddMinutes(1).ToString() : c.stored);
+  }
+  // Written shortly before midnight by a death, it holds for its minute after midnight too.
+  engine::Prefs::Store().DeleteKey("DeadAdsTimeCheck");
+  dieAt(*engine::DateTime::FromParts(2026, 3, 1, 23, 59, 30));
+  EXPECT_EQ(engine::Prefs::GetString("DeadAdsTimeCheck"), "2026-03-02 00:00:30");
+  const int shown = adverts.shown;
+  dieAt(*engine::DateTime::FromParts(2026, 3, 2, 0, 0, 10));
+  EXPECT_EQ(adverts.shown, shown);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Muy pronto para mostrar ads, limitado por tiempos"), 3);
   engine::Clock::SetNowForTests(std::nullopt);
 }
 
@@ -107,7 +156,7 @@ TEST(PlayerController, UnreadableAdvertStampDoesNotStopTheDeath) {
   figure->DestroyQuoltPlayerLife();
   EXPECT_FALSE(figure->Player_isAlive());
   EXPECT_EQ(adverts.shown, 1);
-  EXPECT_TRUE(engine::DateTime::ParseLongTime(engine::Prefs::GetString("DeadAdsTimeCheck")).has_value());
+  EXPECT_TRUE(engine::DateTime::ParseStamp(engine::Prefs::GetString("DeadAdsTimeCheck")).has_value());
   w.rt.RunFrames(220);
   EXPECT_TRUE(figure->Player_isAlive());
 }

@@ -9,6 +9,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/headless_audio.h"
+#include "engine/render/camera.h"
 #include "player_test_world.h"
 
 using namespace player_test;
@@ -35,8 +36,20 @@ TEST(PlayerSize, GrowAppliesTheGeometryOfTheNextScale) {
   w.Floor();
   game::QuoltPlayerController* figure = w.Figure({0, 0, 0});
   w.Settle();
+  engine::Animator* animator = figure->Component_Animator();
+  animator->ClearHistory();
+  engine::CameraShakeSource* shake = figure->Component_ImpulseSource();
+  const int impulses = shake->impulseCount();
+  figure->Component_Rigidbody()->SetGravityScale(0);
   w.Tap("z");
   ASSERT_EQ(Scale(figure), 2);
+  std::vector<std::string> triggers;
+  for (const engine::AnimatorChange& change : animator->history())
+    if (change.type == engine::AnimatorParameterType::Trigger && change.value == 1) triggers.push_back(change.name);
+  EXPECT_EQ(triggers, std::vector<std::string>{"Grow"});
+  EXPECT_EQ(shake->impulseCount(), impulses + 1);
+  EXPECT_FLOAT_EQ(shake->lastImpulse().x, 0.5f);
+  figure->Component_Rigidbody()->SetGravityScale(1);
   // Big: pelvis at figureHeight 0.75, scale figureSize 1.5, body circle radius 0.75 raised by 0.75.
   EXPECT_FLOAT_EQ(figure->PelvisBone()->transform().localPosition().y, 0.75f);
   EXPECT_FLOAT_EQ(figure->PelvisBone()->transform().localScale().x, 1.5f);
@@ -64,8 +77,26 @@ TEST(PlayerSize, ChangesBeyondEitherEndAreRefusedWithTheLongLock) {
     w.Settle(80);
     const float pelvisY = figure->Component_PlayerSize()->CurrentPelvisPosition().y;
     const float radius = figure->Component_Collider()->radius();
+    engine::Animator* animator = figure->Component_Animator();
+    engine::CameraShakeSource* shake = figure->Component_ImpulseSource();
+    engine::HeadlessAudioDevice* audio = engine::Audio::Headless();
+    animator->ClearHistory();
+    audio->ClearPlays();
+    const int impulses = shake->impulseCount();
+    figure->Component_Rigidbody()->SetGravityScale(0);
     w.Tap(c.key);
     EXPECT_EQ(figure->CurrentBodyScale(), c.start) << c.key;
+    std::vector<std::string> triggers;
+    for (const engine::AnimatorChange& change : animator->history())
+      if (change.type == engine::AnimatorParameterType::Trigger && change.value == 1) triggers.push_back(change.name);
+    EXPECT_EQ(triggers, std::vector<std::string>{"Huge"}) << c.key;
+    ASSERT_FALSE(audio->plays().empty()) << c.key;
+    EXPECT_EQ(audio->plays()[0].clip, "alert") << c.key;
+    EXPECT_FLOAT_EQ(audio->plays()[0].volume, 1.0f) << c.key;
+    EXPECT_EQ(shake->impulseCount(), impulses + 1) << c.key;
+    const float k = c.start == BodyScales::Enormous ? 1.6f : 0.0f;  // 0.4 x the scale
+    EXPECT_FLOAT_EQ(shake->lastImpulse().x, k) << c.key;
+    EXPECT_FLOAT_EQ(shake->lastImpulse().y, k) << c.key;
     EXPECT_FLOAT_EQ(figure->Component_PlayerSize()->CurrentPelvisPosition().y, pelvisY);
     EXPECT_FLOAT_EQ(figure->Component_Collider()->radius(), radius);
     // 1.0 s lock: still closed after 0.6 s, open after 1.2 s.
@@ -74,6 +105,33 @@ TEST(PlayerSize, ChangesBeyondEitherEndAreRefusedWithTheLongLock) {
     w.rt.RunFrames(36);
     EXPECT_TRUE(figure->Component_PlayerSize()->CanChangeSizeHability()) << c.key;
   }
+}
+
+TEST(PlayerSize, OnlyAChangeThatIsMadePushesTheFigureUpWithTheNewScalesForce) {
+  // The same change with and without changeForce (100, 500): the difference in vertical speed
+  // is one physics step of an ordinary force at the new scale, over mass 1.
+  struct Case {
+    BodyScales start;
+    const char* key;
+    float push;
+  };
+  const Case cases[] = {{BodyScales::Normal, "z", 300 * 0.02f},  // to Big: 300
+                        {BodyScales::Big, "x", 200 * 0.02f},     // to Normal: 200
+                        {BodyScales::Enormous, "z", 0},         // refused
+                        {BodyScales::Small, "x", 0}};
+  auto speedAfter = [](const Case& c, game::Figure::PlayerValue force) {
+    World w;
+    w.Floor();
+    game::Figure f = TestFigure();
+    f.changeForce = force;
+    game::QuoltPlayerController* figure = w.Figure({0, 0, 0}, f, c.start);
+    w.Settle(240);  // the set-up at the level start pushes too: back on the floor and at rest
+    figure->Component_Rigidbody()->SetGravityScale(0);
+    w.Tap(c.key);
+    return figure->Component_Rigidbody()->velocity().y;
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(speedAfter(c, {100, 500}) - speedAfter(c, {0, 0}), c.push, 0.05f) << c.key << " from " << static_cast<int>(c.start);
 }
 
 TEST(PlayerSize, GrowUnderALowGroundCeilingIsUndone) {

@@ -1,11 +1,17 @@
-// Level_2 played headless with its recorded track: the color-switch level is
-// walked through with no death, both gates open in turn, every gem
-// is collected once, the signs on the way open with their texts and the goal
-// star completes the level.
+// Level_2 played headless with its recorded track: the spikes-and-flags level is
+// walked down with no death, its flags are claimed one after the other in the
+// order they stand, every gem is collected once, the signs on the way open with
+// their texts and the goal star completes the level. Played without the jump
+// over the wide strip, the same track dies there and comes back at the flag
+// claimed just before it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/input/input_system.h"
 #include "engine/platform/runner.h"
@@ -16,7 +22,6 @@
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
 #include "game/localisation/language.h"
-#include "game/objects/color_cube.h"
 #include "game/objects/wooden_sign.h"
 #include "game/player/quolt_player_controller.h"
 #include "game/prefabs/prefab_registry.h"
@@ -28,16 +33,13 @@ namespace {
 struct Level2Outcome {
   bool completed = false;  // the goal was reached
   int recordedStars = 0;   // the saved record of the level
-  std::string lastCheckpoint = "none";
+  std::vector<std::string> checkpoints;  // the checkpoint Quolt comes back to, each change in turn
   int deaths = -1;
   int coins = -1;
   bool steered = false;
-  game::Quolt::ColorCubeColor color = game::Quolt::ColorCubeColor::Null;
-  std::set<game::Quolt::ColorCubeColor> colorsSeen;
+  float x = 0, y = 0;      // where Quolt stands at the end
   std::set<std::string> signsOpened;
   std::set<std::string> wrongSignTexts;
-  bool blueGateSolidAtStart = false;
-  bool redGateSolidAfterBlue = false;
 };
 
 class Level2Watch : public engine::RuntimeSystem {
@@ -54,21 +56,15 @@ class Level2Watch : public engine::RuntimeSystem {
     engine::GameObject* go = engine::GameObject::Find("Quolt");
     auto* pj = go ? go->GetComponent<game::QuoltPlayerController>() : nullptr;
     if (!pj || !level || !level->GameIsRunning()) return;
-    if (auto* data = game::QuoltLevel::GetPlayerLevelData(pj); data && data->LastCheckpoint())
-      out_.lastCheckpoint = data->LastCheckpoint()->gameObject().name;
+    if (auto* data = game::QuoltLevel::GetPlayerLevelData(pj); data && data->LastCheckpoint()) {
+      const std::string& name = data->LastCheckpoint()->gameObject().name;
+      if (out_.checkpoints.empty() || out_.checkpoints.back() != name) out_.checkpoints.push_back(name);
+    }
     out_.deaths = game::QuoltLevel::TotalDeads();
     out_.coins = game::QuoltLevel::CollectedCoins();
     out_.steered = pj->Player_isActive();
-    out_.color = level->ActiveColor();
-    if (out_.colorsSeen.empty()) {
-      auto* blue = engine::GameObject::Find("Cube_Blue0");
-      out_.blueGateSolidAtStart = blue && blue->GetComponent<game::ColorCube>()->IsActive();
-    }
-    if (out_.color == game::Quolt::ColorCubeColor::Blue) {
-      auto* red = engine::GameObject::Find("Cube_Red0");
-      out_.redGateSolidAfterBlue = red && red->GetComponent<game::ColorCube>()->IsActive();
-    }
-    out_.colorsSeen.insert(out_.color);
+    out_.x = pj->PlayerPos().x;
+    out_.y = pj->PlayerPos().y;
     for (game::WoodenSign* sign : engine::GameObject::FindObjectsOfType<game::WoodenSign>()) {
       if (!sign->ActiveAnimator()) continue;
       out_.signsOpened.insert(sign->gameObject().name);
@@ -82,19 +78,19 @@ class Level2Watch : public engine::RuntimeSystem {
   engine::Handle<game::FinalObject> goal_;  // kept: the goal goes inactive when reached
 };
 
-}  // namespace
+const std::string kTrack = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_2_track.replay";
 
-TEST(LevelReplays, Level2TrackOpensBothGatesAndCollectsEveryGem) {
+Level2Outcome PlayLevel2(const std::string& track, int frames) {
   engine::InputSystem::Reset();
   game::DrelmSingletons::ResetAll();
   game::QuoltLevel::ResetStatics();
   engine::RunOptions options;
   options.headless = true;
-  options.frames = 1400;
+  options.frames = frames;
   options.scene = "Level_2";
   options.seed = 1;
   options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/level2-replay-data";
-  options.replay = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_2_track.replay";
+  options.replay = track;
   Level2Outcome outcome;
   engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
     game::RegisterGameScenes(ctx.runtime);
@@ -102,19 +98,49 @@ TEST(LevelReplays, Level2TrackOpensBothGatesAndCollectsEveryGem) {
     ctx.runtime.AddSystem<Level2Watch>(outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
-  EXPECT_TRUE(outcome.completed) << "the track never reached the goal";
-  EXPECT_GT(outcome.recordedStars, 0) << "the completed level was not recorded";
-  EXPECT_EQ(outcome.lastCheckpoint, "Checkpoint_End");
-  EXPECT_EQ(outcome.deaths, 0);
-  EXPECT_TRUE(outcome.steered);
-  EXPECT_EQ(outcome.coins, 1 + 1 + 5);
-  EXPECT_TRUE(outcome.blueGateSolidAtStart);
-  EXPECT_TRUE(outcome.redGateSolidAfterBlue);
-  EXPECT_EQ(outcome.colorsSeen, (std::set{game::Quolt::ColorCubeColor::Red, game::Quolt::ColorCubeColor::Blue}));
-  EXPECT_EQ(outcome.color, game::Quolt::ColorCubeColor::Red);  // the red switch was the last one
-  EXPECT_EQ(outcome.signsOpened, (std::set<std::string>{"Sign_Coins", "Sign_Switch", "Sign_Cubes"}));
-  EXPECT_TRUE(outcome.wrongSignTexts.empty());
   game::PrefabRegistry::Clear();
   game::QuoltLevel::ResetStatics();
   engine::InputSystem::Reset();
+  return outcome;
+}
+
+}  // namespace
+
+TEST(LevelReplays, Level2TrackClaimsEachFlagInTurnAndCollectsEveryGem) {
+  const Level2Outcome outcome = PlayLevel2(kTrack, 1400);
+  EXPECT_TRUE(outcome.completed) << "the track never reached the goal";
+  EXPECT_GT(outcome.recordedStars, 0) << "the completed level was not recorded";
+  EXPECT_EQ(outcome.checkpoints,
+            (std::vector<std::string>{"Checkpoint_Start", "Checkpoint_1", "Checkpoint_2", "Checkpoint_3"}));
+  EXPECT_EQ(outcome.deaths, 0);
+  EXPECT_TRUE(outcome.steered);
+  EXPECT_EQ(outcome.coins, 2);
+  EXPECT_EQ(outcome.signsOpened, (std::set<std::string>{"Sign_Spikes", "Sign_Checkpoint", "Sign_Goal"}));
+  EXPECT_TRUE(outcome.wrongSignTexts.empty());
+}
+
+// The wide strip after the second flag takes a jump: the track with that jump's press
+// and release left out walks into it, dies, and Quolt comes back at the second flag.
+TEST(LevelReplays, Level2WithoutTheHardJumpDiesOnTheWideStripAndComesBackAtTheSecondFlag) {
+  std::ifstream in(kTrack);
+  std::ostringstream cut;
+  std::string line;
+  int dropped = 0;
+  while (std::getline(in, line)) {
+    const bool hardJump = line.rfind("862 ", 0) == 0 || line.rfind("868 ", 0) == 0;
+    dropped += hardJump ? 1 : 0;
+    if (!hardJump) cut << line << "\n";
+  }
+  ASSERT_EQ(dropped, 2) << "the track's jump over the wide strip moved: update this test";
+  std::filesystem::create_directories(QUOLT_TEST_OUTPUT_DIR);
+  const std::string track = std::string(QUOLT_TEST_OUTPUT_DIR) + "/Level_2_without_hard_jump.replay";
+  std::ofstream(track) << cut.str();
+
+  // 3 s of death after the walk into the strip (about frame 875), then back at the flag.
+  const Level2Outcome outcome = PlayLevel2(track, 1075);
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_GE(outcome.deaths, 1);
+  ASSERT_FALSE(outcome.checkpoints.empty());
+  EXPECT_EQ(outcome.checkpoints.back(), "Checkpoint_2");
+  EXPECT_NEAR(outcome.x, 26.4f, 1.2f);  // at the second flag, not at the strip (x 28.6)
 }

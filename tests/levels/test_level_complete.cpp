@@ -58,7 +58,7 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   engine::RecordingAnalytics analytics;
   engine::RunOptions options;
   options.headless = true;
-  options.frames = 1450;
+  options.frames = 2200;
   options.scene = "Level_1";
   options.seed = 1;
   options.replay = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_1_track.replay";
@@ -85,7 +85,7 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   EXPECT_EQ(finish.deaths, 0);
   EXPECT_EQ(report.scene, "MainScene");
   EXPECT_NEAR(finish.menuAt - finish.completedAt, 2.5f, 0.05f);
-  EXPECT_EQ(finish.first, game::Quolt::QuoltLevelData(3, 0));
+  EXPECT_EQ(finish.first, game::Quolt::QuoltLevelData(3, 2));  // three stars, the two gems
   EXPECT_TRUE(finish.second.isAvaliable);
   int completions = 0;
   for (const auto& e : analytics.Events())
@@ -112,7 +112,7 @@ class LevelPauseTest : public leveltest::LevelTest {
 
 }  // namespace
 
-TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureWhileTheClockRunsAndResumeGivesItBack) {
+TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureAndTheClockAndResumeGivesThemBack) {
   game::LevelLoadResult r =
       game::LoadLevelFile(std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/walk.tmj");
   ASSERT_TRUE(r.ok);
@@ -129,12 +129,13 @@ TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureWhileTheClockRunsAndResumeGives
   engine::InputSystem::Instance().OnKey("d", true);
   runtime().RunFrames(40);
   EXPECT_NEAR(a->PlayerPos().x, x, 0.02f);
-  EXPECT_NEAR(game::QuoltLevel::GetLevelTime() - time, 40 / 60.0f, 0.02f);
+  EXPECT_FLOAT_EQ(game::QuoltLevel::GetLevelTime(), time);  // paused time is not the player's
   engine::InputSystem::Instance().OnKey("d", false);
 
   hud->RestoreGameFromPauseMenu();
   engine::InputSystem::Instance().OnKey("d", true);
   runtime().RunFrames(40);
   EXPECT_GT(a->PlayerPos().x, x + 0.5f);
+  EXPECT_NEAR(game::QuoltLevel::GetLevelTime() - time, 40 / 60.0f, 0.02f);
   engine::InputSystem::Instance().OnKey("d", false);
 }

@@ -83,10 +83,11 @@ TEST(LevelLook, Level1ShowsSkyGroundAndTheSteeredFigureAtTheCentre) {
     EXPECT_GT(body, w * h / 2300);
 
     // Grass on the floor's top edge: just above the first earth below the
-    // middle of the screen, in most of a few columns.
+    // middle of the screen, in most of a few columns (clear of the on-screen
+    // controls in the bottom corners).
     if (frames == 300) {
       int grassy = 0;
-      for (int x : {w / 10, w * 6 / 10, w * 9 / 10}) {
+      for (int x : {w * 3 / 10, w * 6 / 10, w * 8 / 10}) {
         int y = h / 2;
         while (y < h && !IsEarth(shot->GetPixel(x, y))) ++y;
         ASSERT_LT(y, h) << "no ground in column " << x;

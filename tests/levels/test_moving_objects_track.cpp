@@ -1,4 +1,5 @@
-// Level_3 played headless with its recorded track: the spike enemy jumped, the moving
+// The moving-objects level (tests/levels/fixtures/moving_objects.tmj, the third level's
+// earlier layout, played as level 3) headless with its recorded track: the spike enemy jumped, the moving
 // platform ridden across the spiked pit, the falling box passed, the last checkpoint
 // claimed, the goal star reached (the level is completed and recorded), and no death.
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@
 #include "game/objects/enemy_spike.h"
 #include "game/objects/move_box.h"
 #include "game/player/quolt_player_controller.h"
+#include "game/prefabs/level_loader.h"
+#include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/goal_final_object.h"
 
 namespace {
+
+const std::string kFixtures = std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/";
 
 struct Outcome {
   bool completed = false;  // the goal was reached
@@ -36,9 +41,9 @@ struct Outcome {
   float maxX = 0;
 };
 
-class Level3Watch : public engine::RuntimeSystem {
+class MovingObjectsWatch : public engine::RuntimeSystem {
  public:
-  explicit Level3Watch(Outcome& out) : out_(out) {}
+  explicit MovingObjectsWatch(Outcome& out) : out_(out) {}
   void OnDraw() override {
     if (game::QuoltLevel::instance()) {
       if (!goal_)
@@ -74,7 +79,7 @@ class Level3Watch : public engine::RuntimeSystem {
 
 }  // namespace
 
-TEST(Level3Track, JumpsTheEnemyRidesThePlatformPassesTheBoxAndClaimsTheLastCheckpoint) {
+TEST(MovingObjectsTrack, JumpsTheEnemyRidesThePlatformPassesTheBoxAndClaimsTheLastCheckpoint) {
   engine::InputSystem::Reset();
   game::DrelmSingletons::ResetAll();
   game::QuoltLevel::ResetStatics();
@@ -84,12 +89,16 @@ TEST(Level3Track, JumpsTheEnemyRidesThePlatformPassesTheBoxAndClaimsTheLastCheck
   options.scene = "Level_3";
   options.seed = 1;
   options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/level3-track-data";
-  options.replay = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_3_track.replay";
+  options.replay = kFixtures + "moving_objects.replay";
   Outcome outcome;
   engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
     game::RegisterGameScenes(ctx.runtime);
+    ctx.runtime.RegisterScene("Level_3", [] {  // the fixture in place of the shipped level
+      game::PhysicsLayers::Apply();
+      EXPECT_TRUE(game::LoadLevelFile(kFixtures + "moving_objects.tmj").ok);
+    });
     game::GameManager::FixPersistenceData(12);  // the record the main menu would have made
-    ctx.runtime.AddSystem<Level3Watch>(outcome);
+    ctx.runtime.AddSystem<MovingObjectsWatch>(outcome);
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
   EXPECT_TRUE(outcome.completed) << "the track never reached the goal";

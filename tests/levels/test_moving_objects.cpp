@@ -1,6 +1,9 @@
-// The moving objects as level-file classes: Level_3 reads clean and builds them with their
-// authored values; unusable values are error lines with safe defaults.
+// The moving objects as level-file classes: the moving-objects level
+// (tests/levels/fixtures/moving_objects.tmj, the third level's earlier layout) reads clean
+// and builds them with their authored values; unusable values are error lines with safe defaults.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/log.h"
 #include "engine/scene/game_object.h"
@@ -22,7 +25,7 @@ using engine::LogLevel;
 
 namespace {
 
-class Level3Objects : public leveltest::BuiltLevelTest {
+class MovingObjects : public leveltest::BuiltLevelTest {
  protected:
   template <class T>
   static T* Named(const char* name) {
@@ -43,10 +46,11 @@ class Level3Objects : public leveltest::BuiltLevelTest {
 
 }  // namespace
 
-TEST_F(Level3Objects, Level3ReadsCleanAndBuildsItsObjectsAsAuthored) {
+TEST_F(MovingObjects, MovingObjectsLevelReadsCleanAndBuildsItsObjectsAsAuthored) {
   LogCapture log;
-  EXPECT_EQ(game::CheckLevelFile(game::LevelFilePath("Level_3")), 0);
-  game::LevelLoadResult r = game::LoadLevelFile(game::LevelFilePath("Level_3"));
+  const std::string file = std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/moving_objects.tmj";
+  EXPECT_EQ(game::CheckLevelFile(file), 0);
+  game::LevelLoadResult r = game::LoadLevelFile(file);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.errors, 0);
   for (const auto& line : log.lines())
@@ -72,7 +76,7 @@ TEST_F(Level3Objects, Level3ReadsCleanAndBuildsItsObjectsAsAuthored) {
   EXPECT_FLOAT_EQ(enemy->enemyParts.get()->transform().localScale().x, 0.8f);
 }
 
-TEST_F(Level3Objects, UnusableValuesAreErrorLinesWithSafeDefaults) {
+TEST_F(MovingObjects, UnusableValuesAreErrorLinesWithSafeDefaults) {
   LogCapture log;
   const int before = game::LevelErrorCount();
   auto str = [](const char* v) { return nlohmann::json{{"type", "string"}, {"value", v}}; };
@@ -88,15 +92,33 @@ TEST_F(Level3Objects, UnusableValuesAreErrorLinesWithSafeDefaults) {
   GameObject* up = game::BuildMoveBoxUp(
       Authored("MoveBox_Up", {{"upDistance", nlohmann::json{{"type", "int"}, {"value", -2}}}, {"sizeMultiplier", num(9)}}));
   EXPECT_EQ(up->GetComponent<game::MoveBox_Up>()->upDistance, 0u);
-  EXPECT_FLOAT_EQ(up->GetComponent<game::MoveBox_Up>()->sizeMultiplier, 5) << "sizes are limited to 1..5";
+  // Only the falling box's size is limited to 1..5; the rising box takes any size above 0, and
+  // a size of 0 or less is an error line naming the object and the default 1.
+  struct UpCase {
+    double authored;
+    float size;
+    bool error;
+  };
+  for (const UpCase& c : {UpCase{9, 9, false}, UpCase{0.5, 0.5f, false}, UpCase{0, 1, true}, UpCase{-3, 1, true}}) {
+    const int errorsBefore = game::LevelErrorCount();
+    LogCapture caseLog;
+    GameObject* sized = game::BuildMoveBoxUp(Authored("MoveBox_Up", {{"sizeMultiplier", num(c.authored)}}));
+    auto* box = sized->GetComponent<game::MoveBox_Up>();
+    EXPECT_FLOAT_EQ(box->sizeMultiplier, c.size) << c.authored;
+    EXPECT_FLOAT_EQ(box->objectTranform.get()->transform().localScale().x, c.size) << c.authored;
+    EXPECT_EQ(game::LevelErrorCount() - errorsBefore, c.error ? 1 : 0) << c.authored;
+    EXPECT_EQ(caseLog.Contains("'MoveBox_Up' (MoveBox_Up): sizeMultiplier must be above 0"), c.error) << c.authored;
+  }
 
   GameObject* down = game::BuildMoveBoxDown(Authored("MoveBox_Down", {{"sizeMultiplier", num(0.2)}}));
   EXPECT_FLOAT_EQ(down->GetComponent<game::MoveBox_Down>()->sizeMultiplier, 1);
+  GameObject* bigDown = game::BuildMoveBoxDown(Authored("MoveBox_Down", {{"sizeMultiplier", num(9)}}));
+  EXPECT_FLOAT_EQ(bigDown->GetComponent<game::MoveBox_Down>()->sizeMultiplier, 5);
 
   GameObject* e = game::BuildEnemySpike(Authored("EnemySpike", {{"enemyValues", str("Enemy_Nowhere")}}));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->GetComponent<game::EnemySpike>()->enemyValues, nullptr);
-  EXPECT_EQ(game::LevelErrorCount() - before, 3);
+  EXPECT_EQ(game::LevelErrorCount() - before, 5);
   EXPECT_TRUE(log.Contains("test.tmj: object 7 'MovePlatform' (MovePlatform): moveClass 'diagonal'"));
   EXPECT_TRUE(log.Contains("Enemy_Nowhere"));
 

@@ -1,0 +1,259 @@
+// Every shipped level played along its track on a phone-sized and a desktop screen: the
+// on-screen controls never cover the steered figure, the shaken view never shows more of
+// the outside of the map than the view itself was placed to show, and no scenery draws in
+// front of a figure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/input_system.h"
+#include "engine/physics/collider2d.h"
+#include "engine/platform/runner.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/render/pose_interpolation.h"
+#include "engine/render/screen.h"
+#include "engine/scene/game_object.h"
+#include "game/core/drelm_singleton.h"
+#include "game/core/game_manager.h"
+#include "game/core/quolt_settings.h"
+#include "game/level/level_camera.h"
+#include "game/level/quolt_level.h"
+#include "game/localisation/language.h"
+#include "game/objects/wooden_sign.h"
+#include "game/prefabs/prefab_registry.h"
+#include "game/scenes/game_scenes.h"
+#include "game/ui/on_screen_controls_policy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kLevels = fs::path(QUOLT_CONTENT_DIR) / "levels";
+
+std::vector<int> ShippedLevels() {
+  std::vector<int> levels;
+  const std::regex name(R"(Level_([0-9]+)\.tmj)");
+  for (const auto& entry : fs::directory_iterator(kLevels)) {
+    std::smatch m;
+    const std::string file = entry.path().filename().string();
+    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1].str()));
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+int LastTrackFrame(const fs::path& track) {
+  std::ifstream in(track);
+  std::string line;
+  int last = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    int frame = 0;
+    if (words >> frame) last = std::max(last, frame);
+  }
+  return last;
+}
+
+struct Findings {
+  int framesLooked = 0;
+  int framesWithControls = 0;
+  std::vector<std::string> covered;   // frames where a control covers the figure
+  std::vector<std::string> outside;   // frames where the shake shows beyond the map
+  std::vector<std::string> inFront;   // scenery drawn in front of a figure
+  std::vector<std::string> boardsOff; // frames where an open sign board runs off the screen
+  int boardsSeen = 0;
+  int figureParts = 0;
+};
+
+// Looks at every `every`-th frame as it would be drawn.
+class ScreenWatch : public engine::RuntimeSystem {
+ public:
+  ScreenWatch(Findings& out, int every) : out_(out), every_(every) {}
+  void OnDraw() override {
+    ++frame_;
+    if (frame_ % every_ != 0 || !game::QuoltLevel::instance()) return;
+    engine::Camera* cam = engine::Camera::main();
+    engine::FollowCamera* follow = game::QuoltLevel::VirtualCameraComponent();
+    engine::GameObject* figure = follow ? follow->Target() : nullptr;
+    game::QuoltLevelHud* hud = game::QuoltLevel::HudCanvas();
+    if (!cam || !figure || !hud) return;
+    ++out_.framesLooked;
+    if (out_.framesLooked == 1) CheckDrawOrder();
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    const std::string at = "frame " + std::to_string(frame_);
+
+    // The figure as drawn, shake included.
+    engine::Bounds2 box;
+    {
+      engine::PoseInterpolation::Scope drawn(engine::PoseInterpolation::current());
+      if (!game::DrawnFigureBounds(*figure, box)) return;
+    }
+    const engine::Affine2 view = cam->WorldToScreenMatrix(w, h, true);
+    const engine::Vec3 a = view.Apply({box.min.x, box.max.y, 0}), b = view.Apply({box.max.x, box.min.y, 0});
+    const std::vector<engine::Rect> areas = hud->ControlAreasOnScreen();
+    if (!areas.empty()) ++out_.framesWithControls;
+    for (const engine::Rect& r : areas) {
+      const bool overlap = a.x < r.x + r.width && b.x > r.x && a.y < r.y + r.height && b.y > r.y;
+      if (overlap && a.x < w && b.x > 0 && a.y < h && b.y > 0) out_.covered.push_back(at);
+    }
+
+    // Open sign boards inside the view.
+    {
+      const engine::Bounds2 seen = engine::Bounds2::Of(cam->WorldToScreenMatrix(w, h, false).Inverse(), {0, 0},
+                                                       {static_cast<float>(w), static_cast<float>(h)});
+      for (game::WoodenSign* sign : engine::GameObject::FindObjectsOfType<game::WoodenSign>()) {
+        const engine::RectTransform* rect = sign->_canvasRect.get();
+        if (!rect || !rect->gameObject().activeInHierarchy()) continue;
+        const engine::Transform& t = rect->transform();
+        if (t.lossyScale().x < 0.99f) continue;  // closed, or still opening
+        ++out_.boardsSeen;
+        const float half = 0.5f * rect->sizeDelta.x * t.lossyScale().x, x = t.position().x;
+        if (x - half < seen.min.x - 1e-3f || x + half > seen.max.x + 1e-3f)
+          out_.boardsOff.push_back(at + " " + sign->gameObject().name);
+      }
+    }
+
+    // The shaken view inside the map's ground box and the unshaken view together.
+    if (!groundFound_) FindGround();
+    const engine::Bounds2 placed = engine::Bounds2::Of(cam->WorldToScreenMatrix(w, h, false).Inverse(), {0, 0},
+                                                       {static_cast<float>(w), static_cast<float>(h)});
+    const engine::Bounds2 shaken = cam->ViewBounds(w, h);
+    const float tol = 1e-3f;
+    if (shaken.min.x < std::min(ground_.min.x, placed.min.x) - tol ||
+        shaken.max.x > std::max(ground_.max.x, placed.max.x) + tol ||
+        shaken.min.y < std::min(ground_.min.y, placed.min.y) - tol ||
+        shaken.max.y > std::max(ground_.max.y, placed.max.y) + tol)
+      out_.outside.push_back(at);
+  }
+
+ private:
+  // Every figure part draws after (in front of) everything else of the level drawn in the world.
+  void CheckDrawOrder() {
+    auto ofFigure = [](const engine::GameObject& go) {
+      for (const engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (t->gameObject().tag == "Player") return true;
+      return false;
+    };
+    std::pair<int, int> figureBack{1 << 30, 1 << 30};
+    struct Other {
+      std::pair<int, int> key;
+      std::string name;
+    };
+    std::vector<Other> others;
+    for (engine::Scene* scene : {&engine::Runtime::Current().activeScene(), &engine::Runtime::Current().persistentScene()})
+      for (const auto& goPtr : scene->objects())
+        for (const auto& c : goPtr->components()) {
+          std::pair<int, int> key;
+          if (auto* d = dynamic_cast<engine::Drawable*>(c.get())) {
+            key = {d->sortingLayer, d->sortingOrder};
+          } else if (auto* cv = dynamic_cast<engine::Canvas*>(c.get())) {
+            if (cv->renderMode == engine::CanvasRenderMode::ScreenSpaceOverlay || !cv->isRootCanvas()) continue;
+            key = {cv->sortingLayer, cv->sortingOrder};
+          } else {
+            continue;
+          }
+          if (ofFigure(*goPtr)) {
+            ++out_.figureParts;
+            figureBack = std::min(figureBack, key);
+          } else {
+            others.push_back({key, goPtr->name});
+          }
+        }
+    for (const Other& o : others)
+      if (!(o.key < figureBack)) out_.inFront.push_back(o.name);
+  }
+
+  void FindGround() {
+    groundFound_ = true;
+    bool any = false;
+    for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Ground"))
+      for (engine::Collider2D* c : go->GetComponents<engine::Collider2D>()) {
+        const engine::Bounds2D b = c->bounds();
+        if (b.size.x <= 0 && b.size.y <= 0) continue;
+        if (!any) ground_ = {b.min(), b.max()};
+        ground_.min = {std::min(ground_.min.x, b.min().x), std::min(ground_.min.y, b.min().y)};
+        ground_.max = {std::max(ground_.max.x, b.max().x), std::max(ground_.max.y, b.max().y)};
+        any = true;
+      }
+  }
+  Findings& out_;
+  int every_;
+  int frame_ = 0;
+  bool groundFound_ = false;
+  engine::Bounds2 ground_{};
+};
+
+std::string FirstFew(const std::vector<std::string>& frames) {
+  std::string s;
+  for (std::size_t i = 0; i < frames.size() && i < 6; ++i) s += frames[i] + "; ";
+  return s + "(" + std::to_string(frames.size()) + " in all)";
+}
+
+}  // namespace
+
+TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysInTheMap) {
+  const std::vector<int> levels = ShippedLevels();
+  ASSERT_FALSE(levels.empty());
+  struct Size {
+    int w, h;
+  };
+  int boardsSeen = 0;
+  for (Size size : {Size{844, 390}, Size{1280, 720}}) {
+    for (int n : levels) {
+      SCOPED_TRACE("Level_" + std::to_string(n) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      const fs::path track = kLevels / "replays" / ("Level_" + std::to_string(n) + "_track.replay");
+      ASSERT_TRUE(fs::exists(track));
+      engine::InputSystem::Reset();
+      game::DrelmSingletons::ResetAll();
+      game::QuoltLevel::ResetStatics();
+      engine::RunOptions options;
+      options.headless = true;
+      options.frames = LastTrackFrame(track) + 60;
+      options.scene = "Level_" + std::to_string(n);
+      options.seed = 1;
+      options.width = size.w;
+      options.height = size.h;
+      options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/phone-screen-data";
+      options.replay = track.string();
+      Findings found;
+      engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
+        game::RegisterGameScenes(ctx.runtime);
+        // Every button introduced, as for a player who has come this far.
+        game::GameManager::FixPersistenceData(12);
+        // The longest sign texts on the small screen.
+        game::Language::SetGameLanguage(size.w < 1000 ? "ru" : "es");
+        for (const char* b : {"jumpButton", "zButton", "xButton", "cButton"}) game::GameManager::ActivateUIButton(b);
+        // A phone's player who keeps the controls up while the track's keys play.
+        game::QuoltSettings settings;
+        settings.onScreenControls = game::OnScreenControlsMode::always;
+        engine::Prefs::SetString(game::QuoltSettings::kKey, settings.ToJson());
+        ctx.runtime.AddSystem<ScreenWatch>(found, 3);
+      });
+      game::PrefabRegistry::Clear();
+      game::QuoltLevel::ResetStatics();
+      game::OnScreenControlsPolicy::ResetRunState();
+      engine::InputSystem::Reset();
+      EXPECT_EQ(report.exitCode, 0) << report.error;
+      EXPECT_GT(found.framesLooked, 100);
+      EXPECT_EQ(found.framesWithControls, found.framesLooked) << "the controls are shown all along";
+      EXPECT_TRUE(found.covered.empty()) << "a control covers the figure at " << FirstFew(found.covered);
+      EXPECT_TRUE(found.outside.empty()) << "the shaken view shows beyond the map at " << FirstFew(found.outside);
+      EXPECT_GT(found.figureParts, 5);
+      EXPECT_TRUE(found.boardsOff.empty()) << "a sign board runs off the screen at " << FirstFew(found.boardsOff);
+      boardsSeen += found.boardsSeen;
+      EXPECT_TRUE(found.inFront.empty()) << "drawn in front of the figures: " << FirstFew(found.inFront);
+    }
+  }
+  EXPECT_GT(boardsSeen, 20) << "the tracks open sign boards";
+}
