@@ -19,6 +19,7 @@ JOBS="${QUOLT_JOBS:-$(nproc)}"
 SRC="$(pwd)"
 
 if [ "${QUOLT_PACKAGE_REUSE:-0}" = 1 ] && [ -f "$BUILD/CMakeCache.txt" ]; then
+  # CI: package the build scripts/test.sh just made (whatever its type and layers).
   echo "package_check: packaging the existing build in $BUILD"
 else
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOLT_WERROR=ON \
@@ -69,8 +70,11 @@ else
   done
 fi
 
-# No path of the source tree is compiled into the game.
-if grep -q -F "$SRC" "$QUOLT_BIN"; then fail "the installed game holds the source path $SRC"; fi
+# No path of the source tree is compiled into the game (nor into its libraries, shared layers).
+for f in "$QUOLT_BIN" "$(dirname "$QUOLT_BIN")"/../lib/quolt/*.so; do
+  [ -f "$f" ] || continue
+  if grep -q -F "$SRC" "$f"; then fail "the installed $(basename "$f") holds the source path $SRC"; fi
+done
 
 "$QUOLT_BIN" --version
 # A clean machine: an empty home, no content override, run from an unrelated folder.
@@ -85,8 +89,8 @@ cat "$SCRATCH/report.json" "$SCRATCH/level.json"
 # stdout is the report alone: one line of JSON each.
 for report in "$SCRATCH/report.json" "$SCRATCH/level.json"; do
   [ "$(wc -l < "$report")" -eq 1 ] || fail "stdout is not one line: $(cat "$report")"
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); sys.exit(0 if r["exitCode"]==0 and r["frames"]==60 else 1)' \
-    "$report" || fail "the report is not a clean 60-frame run: $(cat "$report")"
+  grep -qE '^\{.*\}$' "$report" && grep -qE '(^\{|,)"exitCode":0(,|\})' "$report" \
+    && grep -qE '(^\{|,)"frames":60(,|\})' "$report" || fail "the report is not a clean 60-frame run: $(cat "$report")"
 done
 if grep -q '^\[error\]' "$SCRATCH/log.txt"; then cat "$SCRATCH/log.txt" >&2; fail "the installed game logged errors"; fi
 SHARE="$(dirname "$QUOLT_BIN")/../share"

@@ -179,11 +179,12 @@ struct Node {
   bool boolean = false;
   std::string text;  // string value, or the number as written
   std::vector<Node> items;
-  std::vector<NodeMember> members;  // a std::pair of an incomplete Node would not do here
+  // Not std::pair<std::string, Node>: clang 14 wants that pair complete inside Node.
+  std::vector<NodeMember> members;
 };
 struct NodeMember {
-  std::string first;  // the name
-  Node second;
+  std::string first;  // name
+  Node second;        // value
 };
 
 // Parses a whole document; on failure `error` says where and why.

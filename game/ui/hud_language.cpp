@@ -82,8 +82,8 @@ void Hud_Language::Update() {
   const std::vector<std::string> pressed = input.ControlsPressedSince(seenPress_);
   seenPress_ = input.pressSerial();
   if (!choosing_ || focusCodes.empty()) return;
-  const bool back = std::ranges::find(pressed, "<keyboard>/escape") != pressed.end() ||
-                    std::ranges::find(pressed, "<gamepad>/buttoneast") != pressed.end();
+  const bool back = std::find(pressed.begin(), pressed.end(), "<keyboard>/escape") != pressed.end() ||
+                    std::find(pressed.begin(), pressed.end(), "<gamepad>/buttoneast") != pressed.end();
   const std::string stored = GameManager::GetPersistenceData().gameLanguage.value_or("");
   if (back && Language::IsSupportedLanguage(stored)) {
     SetLanguage(stored);

@@ -139,8 +139,8 @@ void HudPauseKey::Update() {
   seenPress_ = input.pressSerial();
   Hud_Manager* h = hud.get();
   if (!h || MenuFocus::ActedThisFrame()) return;  // the press went to a panel
-  const bool escape = std::ranges::find(pressed, "<keyboard>/escape") != pressed.end();
-  const bool start = std::ranges::find(pressed, "<gamepad>/start") != pressed.end();
+  const bool escape = std::find(pressed.begin(), pressed.end(), "<keyboard>/escape") != pressed.end();
+  const bool start = std::find(pressed.begin(), pressed.end(), "<gamepad>/start") != pressed.end();
   if (!escape && !start) return;
   if (!h->IsPaused()) {
     if (!h->IsGoingToMenu()) h->PauseStatusIgniter();

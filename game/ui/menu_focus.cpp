@@ -146,7 +146,7 @@ void MenuFocus::Update() {
         break;
       }
   }
-  const auto Pressed = [&](std::string_view path) { return std::ranges::find(pressed, path) != pressed.end(); };
+  const auto Pressed = [&](std::string_view path) { return std::find(pressed.begin(), pressed.end(), path) != pressed.end(); };
   // The left stick moves once per push past half way.
   const engine::Vec2 stick = input.ReadControl("<Gamepad>/leftStick");
   int direction = 0;

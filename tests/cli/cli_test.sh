@@ -19,7 +19,8 @@ expect() {
 }
 one_json_line() {  # FILE: exactly one line, a JSON object with exitCode CODE
   [ "$(wc -l < "$1")" -eq 1 ] || { fail "$1 holds more than the report: $(head -c 300 "$1")"; return; }
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); sys.exit(0 if r["exitCode"]==int(sys.argv[2]) else 1)' "$1" "$2" \
+  # No JSON tool needed: the report is one object, written by nlohmann::json without spaces.
+  grep -qE '^\{.*\}$' "$1" && grep -qE '(^\{|,)"exitCode":'"$2"'(,|\})' "$1" \
     || fail "$1 is not a report with exitCode $2: $(cat "$1")"
 }
 
