@@ -122,6 +122,7 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {7, {"<Keyboard>/x"}, 0, "a Normal figure does not pass under the low run's boxes"},
       {7, {"<Keyboard>/z"}, 1850, "the star's terrace is out of a Normal jump's reach"},
       {8, {"<Keyboard>/z"}, 0, "the cliff top is out of a Normal jump's reach from the lift"},
+      {9, {"<Keyboard>/c"}, 0, "only Pudding, on the gatehouse roof, can hold the crate up out of the tunnel"},
       {11, {"<Keyboard>/z"}, 0, "a Normal jump does not clear the big hedgehog"},
       {11, {"<Keyboard>/x"}, 0, "only a small figure passes under the hedgehog in the crawl hole's slot"},
       {12, {"<Keyboard>/c"}, 0, "only Pudding, in the booth, can open the red gate"},
