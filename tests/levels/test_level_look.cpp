@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/input/input_system.h"
 #include "engine/platform/runner.h"
@@ -240,4 +244,36 @@ TEST_F(LevelCameraTest, NarrowMapIsCentredAndAWalkingTargetIsLookedAhead) {
   const float ahead = wide->transform().position().x - walker->transform().position().x;
   EXPECT_GT(ahead, 0.8f);
   EXPECT_LT(ahead, 1.7f);
+}
+
+// Every parallax backdrop of a shipped level names pictures the game has: a built-in one or a
+// file in the images folder (a misspelt name would show the grey stand-in behind the level).
+TEST(LevelLook, ShippedBackdropLayersNameImagesThatExist) {
+  namespace fs = std::filesystem;
+  const std::set<std::string> builtIn = {"white", "circle", "soft_circle", "ring", "rounded_rect",
+                                         "capsule", "triangle", "star", "gradient", "outline_circle"};
+  int backdrops = 0;
+  for (int n = 1; n <= 12; ++n) {
+    const std::string name = "Level_" + std::to_string(n) + ".tmj";
+    std::ifstream in(fs::path(QUOLT_CONTENT_DIR) / "levels" / name);
+    const nlohmann::json map = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(map.is_discarded()) << name;
+    for (const auto& layer : map.value("layers", nlohmann::json::array()))
+      for (const auto& obj : layer.value("objects", nlohmann::json::array())) {
+        if (obj.value("type", "") != "Background") continue;
+        ++backdrops;
+        for (const auto& prop : obj.value("properties", nlohmann::json::array())) {
+          if (prop.value("name", "") != "layers") continue;
+          const nlohmann::json layers = nlohmann::json::parse(prop.value("value", ""), nullptr, false);
+          ASSERT_TRUE(layers.is_array()) << name;
+          EXPECT_FALSE(layers.empty()) << name;
+          for (const auto& l : layers) {
+            const std::string image = l.value("image", "");
+            EXPECT_TRUE(builtIn.count(image) || fs::exists(fs::path(QUOLT_CONTENT_DIR) / "images" / (image + ".png")))
+                << name << ": " << image;
+          }
+        }
+      }
+  }
+  EXPECT_GE(backdrops, 1) << "no level uses the parallax backdrop";
 }

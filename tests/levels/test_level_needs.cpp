@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,8 +49,8 @@ struct Cut {
 };
 
 // The level's shipped track without the events on the given controls ("<Keyboard>/z") from
-// frame `from` on.
-Cut TrackWithout(int level, const std::set<std::string>& controls, int from) {
+// frame `from` on (and before frame `to`).
+Cut TrackWithout(int level, const std::set<std::string>& controls, int from, int to = std::numeric_limits<int>::max()) {
   std::ifstream in(fs::path(QUOLT_CONTENT_DIR) / "levels" / "replays" / ("Level_" + std::to_string(level) + "_track.replay"));
   Cut cut;
   std::ostringstream out;
@@ -60,7 +61,7 @@ Cut TrackWithout(int level, const std::set<std::string>& controls, int from) {
     std::string verb, control;
     if (!line.empty() && line[0] != '#' && words >> frame >> verb >> control) {
       cut.lastFrame = std::max(cut.lastFrame, frame);
-      if (controls.count(control) && frame >= from) {
+      if (controls.count(control) && frame >= from && frame < to) {
         ++cut.removed;
         continue;
       }
@@ -100,6 +101,7 @@ struct Need {
   std::set<std::string> controls;
   int from;  // only the presses from this frame on are taken out
   const char* why;
+  int to = std::numeric_limits<int>::max();  // and before this frame
 };
 
 }  // namespace
@@ -122,6 +124,12 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {7, {"<Keyboard>/x"}, 0, "a Normal figure does not pass under the low run's boxes"},
       {7, {"<Keyboard>/z"}, 1850, "the star's terrace is out of a Normal jump's reach"},
       {8, {"<Keyboard>/z"}, 0, "the cliff top is out of a Normal jump's reach from the lift"},
+      {9, {"<Keyboard>/c"}, 0, "only Pudding, on the gatehouse roof, can hold the crate up out of the tunnel"},
+      // Pudding's whole part taken out, Quolt's walk kept: the crate still shuts the tunnel.
+      {9, {"<Keyboard>/c", "<Keyboard>/d"}, 1970, "the crate left down shuts the tunnel to the star", 2137},
+      {10, {"<Keyboard>/c"}, 0, "only Pudding, thrown up by the ledge's spring, reaches the switch of the star's gate"},
+      // Pudding's whole part taken out, Quolt's walk and jumps kept: the red gate stays shut.
+      {10, {"<Keyboard>/c", "<Keyboard>/d", "<Keyboard>/space"}, 1910, "the red gate stays shut while nobody holds its switch", 2157},
       {11, {"<Keyboard>/z"}, 0, "a Normal jump does not clear the big hedgehog"},
       {11, {"<Keyboard>/x"}, 0, "only a small figure passes under the hedgehog in the crawl hole's slot"},
       {12, {"<Keyboard>/c"}, 0, "only Pudding, in the booth, can open the red gate"},
@@ -132,8 +140,9 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
     std::string name = "Level_" + std::to_string(need.level) + " without";
     for (const std::string& c : need.controls) name += " " + c;
     name += " from frame " + std::to_string(need.from);
+    if (need.to != std::numeric_limits<int>::max()) name += " to " + std::to_string(need.to);
     SCOPED_TRACE(name);
-    const Cut cut = TrackWithout(need.level, need.controls, need.from);
+    const Cut cut = TrackWithout(need.level, need.controls, need.from, need.to);
     ASSERT_GT(cut.removed, 0) << "the track never presses that control";
     const std::string file = std::string(QUOLT_TEST_OUTPUT_DIR) + "/needs_Level_" + std::to_string(need.level) + ".replay";
     std::ofstream(file) << cut.track;
