@@ -45,7 +45,6 @@ constexpr Color kTeal = Hex(0x3CCFC0);
 constexpr Color kSkyBlue = Hex(0x4CC9F0);
 constexpr Color kSun = Hex(0xFFD23F);
 constexpr Color kLilac = Hex(0xB388EB);
-constexpr Color kGold = Hex(0xFFC93C), kGoldEdge = Hex(0xE09A00);
 constexpr Color kDim = Hex(0x1E2340, 0.45f);
 constexpr float kControlsAlpha = 0.72f;  // the on-screen controls let the play show through
 
