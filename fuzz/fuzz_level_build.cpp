@@ -5,7 +5,7 @@
 #include "game/level/quolt_level.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/prefab_registry.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 QUOLT_FUZZ_TARGET(level_build) {
   static const bool registered = [] {

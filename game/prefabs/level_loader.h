@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 namespace game {
 

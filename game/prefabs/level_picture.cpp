@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/shapes.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 
 #include "engine/scene/game_object.h"
 #include "game/core/quolt.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 namespace game {
 

@@ -182,7 +182,7 @@ void RadialFillDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
 
 }  // namespace game
 
-#include "game/prefabs/tiled_map.h"
+#include "engine/serialize/tiled_map.h"
 
 namespace game {
 
@@ -224,7 +224,7 @@ void FillConvex(ShapeDrawer& drawer, const Poly& p, engine::Color color) { FillC
 
 }  // namespace
 
-void AppendTileGround(ShapeDrawer& drawer, const TileLayer& layer, engine::Color earth, engine::Color grass) {
+void AppendTileGround(ShapeDrawer& drawer, const engine::TileLayer& layer, engine::Color earth, engine::Color grass) {
   const float grassDepth = 0.24f, highlight = 0.06f, underside = 0.16f, side = 0.07f, radius = 0.24f;
   const engine::Color earthDeep = Shade(earth, 0.78f), earthUnder = Shade(earth, 0.58f);
   const engine::Color grassLight = Tint(grass, 0.25f), grassDark = Shade(grass, 0.78f);

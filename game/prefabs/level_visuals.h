@@ -8,6 +8,10 @@
 #include "engine/render/drawable.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+struct TileLayer;  // engine/serialize/tiled_map.h
+}
+
 namespace game {
 
 // Filled triangles in the object's local space, plus strips of a second color
@@ -48,8 +52,7 @@ void AppendGround(ShapeDrawer& drawer, const std::vector<engine::Vec2>& outline,
 // Ground drawn from a tile layer's cells: earth darkening with depth, a grass
 // top on the tiles open above, a darker underside on those open below, shaded
 // sides, and the outer corners rounded.
-struct TileLayer;
-void AppendTileGround(ShapeDrawer& drawer, const TileLayer& layer, engine::Color earth, engine::Color grass);
+void AppendTileGround(ShapeDrawer& drawer, const engine::TileLayer& layer, engine::Color earth, engine::Color grass);
 // A row of spikes standing on the bottom edge of a box of the given size (centred).
 void AppendSpikes(ShapeDrawer& drawer, engine::Vec2 size);
 

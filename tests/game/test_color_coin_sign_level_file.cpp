@@ -15,7 +15,7 @@
 #include "game/objects/wooden_sign.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/prefab_registry.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -12,7 +12,7 @@
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/prefab_registry.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -9,7 +9,7 @@
 #include "game/level_test_fixture.h"
 #include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/level_visuals.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

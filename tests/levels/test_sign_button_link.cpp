@@ -10,7 +10,7 @@
 #include "game/objects/wooden_sign.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/sign_prefabs.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 #include "game/ui/hud_manager.h"
 #include "levels/built_level_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "game/prefabs/tiled_map.h"
+#include "game/prefabs/level_map.h"
 
 using game::ParseTiledMap;
 using game::TileLayer;
@@ -104,9 +104,11 @@ TEST(TiledMap, MalformedFilesAreOneErrorLineNamingTheFile) {
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
+    const int errorsBefore = game::LevelErrorCount();
     (void)ParseTiledMap(c.text, "broken.tmj");
     EXPECT_EQ(log.Count(engine::LogLevel::Error, c.expected), 1) << c.expected;
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << c.expected;
+    EXPECT_EQ(game::LevelErrorCount() - errorsBefore, 1) << c.expected;  // counted as a level error
   }
 }
 

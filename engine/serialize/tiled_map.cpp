@@ -1,4 +1,4 @@
-#include "game/prefabs/tiled_map.h"
+#include "engine/serialize/tiled_map.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,32 +9,39 @@
 #include <sstream>
 #include <utility>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/log.h"
 
-namespace game {
+namespace engine {
 
 namespace {
 
 using nlohmann::json;
 
+void Report(const TiledErrorSink& error, const std::string& text) {
+  if (error)
+    error(text);
+  else
+    Log::Error(text);
+}
+
 bool IsNumber(const json& node, const char* key) { return node.contains(key) && node[key].is_number(); }
 
 // A text member: absent gives the fallback; any other type is an error line and
 // gives the fallback.
-std::string Text(const json& node, const char* key, const std::string& where, const std::string& fallback = {}) {
+std::string Text(const TiledErrorSink& error, const json& node, const char* key, const std::string& where,
+                 const std::string& fallback = {}) {
   if (!node.is_object() || !node.contains(key)) return fallback;
   const json& v = node[key];
   if (v.is_string()) return v.get<std::string>();
-  LevelError(where + ": \"" + key + "\" is not a text");
+  Report(error, where + ": \"" + key + "\" is not a text");
   return fallback;
 }
 
-bool Flag(const json& node, const char* key, const std::string& where) {
+bool Flag(const TiledErrorSink& error, const json& node, const char* key, const std::string& where) {
   if (!node.is_object() || !node.contains(key)) return false;
   const json& v = node[key];
   if (v.is_boolean()) return v.get<bool>();
-  LevelError(where + ": \"" + key + "\" is not true or false");
+  Report(error, where + ": \"" + key + "\" is not true or false");
   return false;
 }
 
@@ -56,22 +63,22 @@ std::optional<long long> Whole(const json& node, const char* key, long long lo, 
 
 // Tiled writes properties as [{"name", "type", "value"}]; we keep them as
 // name → {"type", "value"}.
-json NormaliseProperties(const json& node, const std::string& where, bool& ok) {
+json NormaliseProperties(const TiledErrorSink& error, const json& node, const std::string& where, bool& ok) {
   json out = json::object();
   if (!node.contains("properties")) return out;
   const json& props = node["properties"];
   if (!props.is_array()) {
-    engine::Log::Error(where + ": \"properties\" is not a list");
+    Log::Error(where + ": \"properties\" is not a list");
     ok = false;
     return out;
   }
   for (const json& p : props) {
     if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value")) {
-      LevelError(where + ": a property without a name or value");
+      Report(error, where + ": a property without a name or value");
       ok = false;
       continue;
     }
-    std::string type = Text(p, "type", where + ": property '" + p["name"].get<std::string>() + "'", "string");
+    std::string type = Text(error, p, "type", where + ": property '" + p["name"].get<std::string>() + "'", "string");
     out[p["name"].get<std::string>()] = json{{"type", type}, {"value", p["value"]}};
   }
   return out;
@@ -123,11 +130,12 @@ struct Parser {
   TiledMap map;
   std::string file;
   std::set<int> ids;  // object ids seen so far
+  const TiledErrorSink* sink = nullptr;
 
-  void Error(const std::string& text) { LevelError(text); }
+  void Error(const std::string& text) { Report(*sink, text); }
 
   // Pixel coordinates (y down) to world units (y up).
-  engine::Vec2 ToWorld(float px, float py) const {
+  Vec2 ToWorld(float px, float py) const {
     return {px / static_cast<float>(map.tileWidth),
             static_cast<float>(map.height) - py / static_cast<float>(map.tileHeight)};
   }
@@ -169,8 +177,8 @@ struct Parser {
         gids.push_back(g.get<std::uint32_t>());
       }
     } else if (data.is_string()) {
-      std::string compression = Text(layer, "compression", where);
-      if (Text(layer, "encoding", where) != "base64" || !compression.empty()) {
+      std::string compression = Text(*sink, layer, "compression", where);
+      if (Text(*sink, layer, "encoding", where) != "base64" || !compression.empty()) {
         Error(where + ": only uncompressed tile data is supported (CSV or base64 without compression)");
         return false;
       }
@@ -192,7 +200,7 @@ struct Parser {
     tl.solid.resize(gids.size());
     for (size_t i = 0; i < gids.size(); ++i) tl.solid[i] = (gids[i] & 0x0FFFFFFFu) != 0;
     bool ok = true;
-    tl.properties = NormaliseProperties(layer, where, ok);
+    tl.properties = NormaliseProperties(*sink, layer, where, ok);
     map.tileLayers.push_back(std::move(tl));
     return true;
   }
@@ -203,10 +211,10 @@ struct Parser {
       Error(file + ": an object of layer '" + layerName + "' without an \"id\" (a whole number above 0)");
       return;
     }
-    AuthoredObject a;
+    TiledObject a;
     a.file = file;
     a.id = static_cast<int>(*id);
-    a.name = Text(o, "name", file + ": object " + std::to_string(a.id));
+    a.name = Text(*sink, o, "name", file + ": object " + std::to_string(a.id));
     a.layerName = layerName;
     // Tiled 1.9+ writes "class", 1.8 writes "type".
     if (o.contains("class") && o["class"].is_string() && !o["class"].get<std::string>().empty())
@@ -237,9 +245,9 @@ struct Parser {
       Error(a.Describe() + ": \"width\" and \"height\" must be sizes from 0 to 1e9 pixels");
       return;
     }
-    a.isPoint = Flag(o, "point", a.Describe());
-    a.isEllipse = Flag(o, "ellipse", a.Describe());
-    float rad = rot * engine::kDeg2Rad;
+    a.isPoint = Flag(*sink, o, "point", a.Describe());
+    a.isEllipse = Flag(*sink, o, "ellipse", a.Describe());
+    float rad = rot * kDeg2Rad;
     float cs = std::cos(rad), sn = std::sin(rad);
     // Rotation in pixel space (y down): clockwise on screen.
     auto rotatePx = [&](float lx, float ly) { return std::pair<float, float>{lx * cs - ly * sn, lx * sn + ly * cs}; };
@@ -253,7 +261,7 @@ struct Parser {
       ax += dx;
       ay += dy;
     }
-    engine::Vec2 p = ToWorld(ax, ay);
+    Vec2 p = ToWorld(ax, ay);
     a.position = {p.x, p.y, 0};
     a.size = {w / static_cast<float>(map.tileWidth), h / static_cast<float>(map.tileHeight)};
     if (a.size.x > kMaxObjectTiles || a.size.y > kMaxObjectTiles) {
@@ -279,7 +287,7 @@ struct Parser {
       }
     }
     bool ok = true;
-    a.properties = NormaliseProperties(o, a.Describe(), ok);
+    a.properties = NormaliseProperties(*sink, o, a.Describe(), ok);
     map.objects.push_back(std::move(a));
   }
 
@@ -297,12 +305,12 @@ struct Parser {
         Error(where + ": a layer that is not an object");
         continue;
       }
-      std::string name = Text(layer, "name", where + ": a layer");
+      std::string name = Text(*sink, layer, "name", where + ": a layer");
       if (layer.contains("type") && !layer["type"].is_string()) {
         Error(file + ": layer '" + name + "': \"type\" is not a text");
         continue;
       }
-      std::string type = Text(layer, "type", file);
+      std::string type = Text(*sink, layer, "type", file);
       if (type == "tilelayer") {
         ParseTileLayer(layer, name);
       } else if (type == "objectgroup") {
@@ -329,20 +337,19 @@ bool TileLayer::Solid(int col, int row) const {
   return solid[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)];
 }
 
-AuthoredObject TiledMap::MapObject() const {
-  AuthoredObject a;
-  a.file = file;
-  a.id = 0;
-  a.name = "Level";
-  a.className = "QuoltLevel";
-  a.properties = properties;
-  return a;
+std::string TiledObject::Describe() const {
+  std::string out = file + ": object " + std::to_string(id);
+  if (!name.empty()) out += " '" + name + "'";
+  if (!className.empty()) out += " (" + className + ")";
+  return out;
 }
 
 namespace {
 
-std::optional<TiledMap> ParseTiledMapUnchecked(std::string_view text, std::string_view fileName) {
+std::optional<TiledMap> ParseTiledMapUnchecked(std::string_view text, std::string_view fileName,
+                                               const TiledErrorSink& error) {
   Parser p;
+  p.sink = &error;
   p.file = std::string(fileName);
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
@@ -353,7 +360,7 @@ std::optional<TiledMap> ParseTiledMapUnchecked(std::string_view text, std::strin
     p.Error(p.file + ": the document is not a JSON object");
     return std::nullopt;
   }
-  if (Text(doc, "orientation", p.file, "orthogonal") != "orthogonal") {
+  if (Text(error, doc, "orientation", p.file, "orthogonal") != "orthogonal") {
     p.Error(p.file + ": only orthogonal maps are supported");
     return std::nullopt;
   }
@@ -374,7 +381,7 @@ std::optional<TiledMap> ParseTiledMapUnchecked(std::string_view text, std::strin
   p.map.tileWidth = static_cast<int>(*tileWidth);
   p.map.tileHeight = static_cast<int>(*tileHeight);
   bool ok = true;
-  p.map.properties = NormaliseProperties(doc, p.file + ": map", ok);
+  p.map.properties = NormaliseProperties(error, doc, p.file + ": map", ok);
   if (!doc.contains("layers")) {
     p.Error(p.file + ": no \"layers\"");
     return std::nullopt;
@@ -385,28 +392,28 @@ std::optional<TiledMap> ParseTiledMapUnchecked(std::string_view text, std::strin
 
 }  // namespace
 
-std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fileName) {
+std::optional<TiledMap> ParseTiledMap(std::string_view text, std::string_view fileName, const TiledErrorSink& error) {
   // Every read above checks its types; this is the last guard, so that no
   // document, however odd, gets an exception past the loader.
   try {
-    return ParseTiledMapUnchecked(text, fileName);
+    return ParseTiledMapUnchecked(text, fileName, error);
   } catch (const std::exception& e) {
-    LevelError(std::string(fileName) + ": unreadable (" + e.what() + ")");
+    Report(error, std::string(fileName) + ": unreadable (" + e.what() + ")");
     return std::nullopt;
   }
 }
 
-std::optional<TiledMap> LoadTiledMapFile(const std::string& path) {
+std::optional<TiledMap> LoadTiledMapFile(const std::string& path, const TiledErrorSink& error) {
   std::ifstream in(path, std::ios::binary);
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
   if (!in) {
-    LevelError(name + ": level file not found");
+    Report(error, name + ": level file not found");
     return std::nullopt;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return ParseTiledMap(ss.str(), name);
+  return ParseTiledMap(ss.str(), name, error);
 }
 
 std::vector<Outline> MergeTileOutlines(const TileLayer& layer) {
@@ -481,4 +488,4 @@ std::vector<Outline> MergeTileOutlines(const TileLayer& layer) {
   return out;
 }
 
-}  // namespace game
+}  // namespace engine
