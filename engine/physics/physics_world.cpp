@@ -228,6 +228,13 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
 int PhysicsWorld::contactCount() const { return impl_->world.GetContactCount(); }
+std::vector<Rigidbody2D*> PhysicsWorld::rigidbodies() const {
+  std::vector<Rigidbody2D*> out;
+  out.reserve(impl_->bodies.size());
+  for (const auto& b : impl_->bodies)
+    if (b->rb) out.push_back(b->rb);
+  return out;
+}
 b2World& PhysicsWorld::nativeWorld() { return impl_->world; }
 int PhysicsWorld::touchingPairCount() const {
   int n = 0;

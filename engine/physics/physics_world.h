@@ -102,6 +102,8 @@ class PhysicsWorld {
   int bodyCount() const;
   int contactCount() const;      // Box2D contacts, touching or not
   int touchingPairCount() const; // collider pairs currently touching
+  // Every Rigidbody2D the world simulates (enabled, on an active object), in no set order.
+  std::vector<Rigidbody2D*> rigidbodies() const;
 
   // For benchmarks that compare with bare Box2D: the Box2D world underneath,
   // and the collision layer of one of its fixtures (-1: not a collider's).

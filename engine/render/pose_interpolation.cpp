@@ -1,6 +1,7 @@
 #include "engine/render/pose_interpolation.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/physics/rigidbody2d.h"
 #include "engine/runtime.h"
@@ -49,10 +50,14 @@ void PoseInterpolation::EndStep() {
   std::unordered_map<const GameObject*, std::size_t> nextIndex;
   Runtime* rt = Runtime::TryCurrent();
   if (rt && enabled) {
+    // Only objects whose body the world simulates can pass the test below (an enabled body
+    // on an active object is in the world): the walk skips the rest without a component search.
+    std::unordered_set<const GameObject*> simulated;
+    for (const Rigidbody2D* rb : rt->physics().rigidbodies()) simulated.insert(&rb->gameObject());
     for (Scene* scene : {&rt->activeScene(), &rt->persistentScene()}) {
       for (const auto& goPtr : scene->objects()) {
         GameObject* go = goPtr.get();
-        if (go->destroyRequested() || !go->activeInHierarchy()) continue;
+        if (go->destroyRequested() || !simulated.count(go) || !go->activeInHierarchy()) continue;
         const Rigidbody2D* body = go->GetComponent<Rigidbody2D>();
         if (!body || !body->enabled() || body->bodyType() == RigidbodyType2D::Static) continue;
         const Transform& t = go->transform();

@@ -104,3 +104,35 @@ TEST(PoseInterpolation, ABodyMovedByCodeIsDrawnWhereCodePutItNotDraggedAcross) {
   EXPECT_EQ(go->transform().position().x, simulated.x);
   EXPECT_EQ(go->transform().position().y, simulated.y);
 }
+
+// Only moving bodies the world simulates are blended: enabled, not static, on an active object,
+// and again after they come back from being switched off.
+TEST(PoseInterpolation, TracksExactlyTheEnabledMovingBodiesOnActiveObjects) {
+  struct Case {
+    const char* what;
+    void (*setUp)(GameObject& go, Rigidbody2D& body);
+    int tracked;
+  };
+  const Case cases[] = {
+      {"moving body", [](GameObject&, Rigidbody2D&) {}, 1},
+      {"static body", [](GameObject&, Rigidbody2D& b) { b.SetBodyType(RigidbodyType2D::Static); }, 0},
+      {"kinematic body", [](GameObject&, Rigidbody2D& b) { b.SetBodyType(RigidbodyType2D::Kinematic); }, 1},
+      {"body switched off", [](GameObject&, Rigidbody2D& b) { b.SetEnabled(false); }, 0},
+      {"body switched off and on", [](GameObject&, Rigidbody2D& b) { b.SetEnabled(false); b.SetEnabled(true); }, 1},
+      {"object made inactive", [](GameObject& go, Rigidbody2D&) { go.SetActive(false); }, 0},
+      {"object made inactive and active", [](GameObject& go, Rigidbody2D&) { go.SetActive(false); go.SetActive(true); }, 1},
+  };
+  for (const Case& c : cases) {
+    DrawFixture f;
+    GameObject* go = Slider({60, 0});
+    c.setUp(*go, *go->GetComponent<Rigidbody2D>());
+    f.rt.RunFrames(3);
+    EXPECT_EQ(f.rt.poses().trackedBodies(), c.tracked) << c.what;
+    // Switched on again later, while the world runs.
+    if (c.tracked == 0 && !go->activeSelf()) {
+      go->SetActive(true);
+      f.rt.RunFrames(2);
+      EXPECT_EQ(f.rt.poses().trackedBodies(), 1) << c.what << ", then made active";
+    }
+  }
+}
