@@ -7,9 +7,9 @@
 #include "engine/platform/command_line.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/runner.h"
-#include "game/ui/app_icon.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/app_icon.h"
 
 #ifndef QUOLT_VERSION
 #define QUOLT_VERSION "unknown"

@@ -102,7 +102,9 @@ bool StartOnce(const std::string& dataDir, StartRun& out) {
   if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   out.total = std::chrono::duration<double>(t1 - t0).count();
   // The child leaves right after its first frame: all of its CPU time led to it.
-  auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
+  auto seconds = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+  };
   out.cpu = seconds(ru.ru_utime) + seconds(ru.ru_stime);
   std::sscanf(buf, "%lf %ld", &out.inMain, &out.maxRssKb);
   return true;
@@ -150,9 +152,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   for (size_t i = 0; i < g_runs.size(); ++i)
-    std::printf("start %zu%s: %.1f ms to the first drawn menu frame (%.1f ms of it in main; %.1f ms of CPU), peak RSS %.1f MB\n",
-                i + 1, i == 0 ? " (empty data folder)" : "", g_runs[i].total * 1e3, g_runs[i].inMain * 1e3,
-                g_runs[i].cpu * 1e3, static_cast<double>(g_runs[i].maxRssKb) / 1024.0);
+    std::printf(
+        "start %zu%s: %.1f ms to the first drawn menu frame (%.1f ms of it in main; %.1f ms of CPU), peak RSS %.1f "
+        "MB\n",
+        i + 1, i == 0 ? " (empty data folder)" : "", g_runs[i].total * 1e3, g_runs[i].inMain * 1e3, g_runs[i].cpu * 1e3,
+        static_cast<double>(g_runs[i].maxRssKb) / 1024.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -41,8 +41,8 @@ struct Coverage {
   enum Kind { kFlat, kGradient, kTexture, kTintedTexture, kShadedTexture, kKinds };
   double screens[kKinds] = {};
   int triangles[kKinds] = {};
-  static constexpr const char* kNames[kKinds] = {"flat colour", "colour gradient", "untinted texture",
-                                                 "tinted texture", "texture with a colour gradient"};
+  static constexpr const char* kNames[kKinds] = {"flat colour", "colour gradient", "untinted texture", "tinted texture",
+                                                 "texture with a colour gradient"};
 };
 
 Coverage Measure(const engine::DrawList& list, int w, int h) {
@@ -62,8 +62,9 @@ Coverage Measure(const engine::DrawList& list, int w, int h) {
       const double area = std::fabs((bb.x - a.x) * (cc.y - a.y) - (cc.x - a.x) * (bb.y - a.y)) * 0.5;
       const bool uniform = same(p0.color, p1.color) && same(p0.color, p2.color);
       const bool white = uniform && p0.color.r == 255 && p0.color.g == 255 && p0.color.b == 255 && p0.color.a == 255;
-      Coverage::Kind k = b.texture ? (uniform ? (white ? Coverage::kTexture : Coverage::kTintedTexture) : Coverage::kShadedTexture)
-                                   : (uniform ? Coverage::kFlat : Coverage::kGradient);
+      Coverage::Kind k =
+          b.texture ? (uniform ? (white ? Coverage::kTexture : Coverage::kTintedTexture) : Coverage::kShadedTexture)
+                    : (uniform ? Coverage::kFlat : Coverage::kGradient);
       c.screens[k] += area / (static_cast<double>(w) * h);
       ++c.triangles[k];
     }
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
     for (double x : f.coverage.screens) total += x;
     std::printf("  last frame covers %.2f screens of pixels:", total);
     for (int k = 0; k < Coverage::kKinds; ++k)
-      std::printf("%s %.2f in %d %s", k ? ";" : "", f.coverage.screens[k], f.coverage.triangles[k], Coverage::kNames[k]);
+      std::printf("%s %.2f in %d %s", k ? ";" : "", f.coverage.screens[k], f.coverage.triangles[k],
+                  Coverage::kNames[k]);
     std::printf("\n");
   }
   benchmark::Shutdown();

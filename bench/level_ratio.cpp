@@ -30,17 +30,17 @@
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "game/level/quolt_level.h"
 #include "game/objects/enemy_spike.h"
 #include "game/prefabs/enemy_prefabs.h"
-#include "game/level/quolt_level.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/goal_final_object.h"
 
 namespace {
 
 constexpr const char* kLevel = "Level_12";
-constexpr int kCopyEvery = 10;   // frames between two raw copies
-constexpr int kRawSteps = 3;     // raw steps timed per copy
+constexpr int kCopyEvery = 10;  // frames between two raw copies
+constexpr int kRawSteps = 3;    // raw steps timed per copy
 constexpr float kStep = 0.02f;
 
 // This thread's CPU time: on a shared machine the time spent waiting for a
@@ -186,7 +186,8 @@ class Probe : public engine::RuntimeSystem {
   void Watch() {
     if (game::QuoltLevel::instance()) out_.deaths = game::QuoltLevel::TotalDeads();
     if (!goal_)
-      if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<game::FinalObject>();
+      if (engine::GameObject* go = engine::GameObject::Find("FinalObject"))
+        goal_ = go->GetComponent<game::FinalObject>();
     if (goal_ && goal_->iscompleted) out_.completed = true;
     out_.poseHash = HashWorld(rt_.physics().nativeWorld());
   }

@@ -14,8 +14,8 @@
 
 #include "engine/log.h"
 #include "engine/platform/runner.h"
-#include "engine/replay/replay.h"
 #include "engine/render/renderer.h"
+#include "engine/replay/replay.h"
 #include "engine/runtime.h"
 #include "game/core/quolt.h"
 #include "game/level/quolt_level.h"
@@ -74,7 +74,8 @@ engine::RunReport Play(int frames, bool cycle) {
 }
 
 void BM_PeakPlayingDrawn(benchmark::State& state) {
-  auto replay = engine::ReplayPlayer::Load(std::string(QUOLT_CONTENT_DIR) + "/levels/replays/" + kLevel + "_track.replay");
+  auto replay =
+      engine::ReplayPlayer::Load(std::string(QUOLT_CONTENT_DIR) + "/levels/replays/" + kLevel + "_track.replay");
   for (auto _ : state) {
     engine::Log::SetQuiet(true);
     Play(replay ? static_cast<int>(replay->LastFrame()) : 1200, false);

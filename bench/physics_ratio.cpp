@@ -23,7 +23,7 @@ namespace {
 using namespace engine;
 
 constexpr int kColumns = 20;
-constexpr int kRows = 15;  // 300 bodies
+constexpr int kRows = 15;    // 300 bodies
 constexpr int kSteps = 250;  // 5 s: falling, piling, mostly settled
 constexpr float kStep = 0.02f;
 constexpr float kRadius = 0.4f;

@@ -76,7 +76,7 @@ class Runtime {
   // Scenes by name.
   void RegisterScene(std::string name, std::function<void()> build);
   bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
-  void LoadScene(std::string name);     // at the end of the frame
+  void LoadScene(std::string name);            // at the end of the frame
   bool LoadSceneNow(const std::string& name);  // only between frames
   const std::string& activeSceneName() const;
   bool sceneLoadPending() const { return !pendingScene_.empty(); }

@@ -38,19 +38,20 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
 }  // namespace fuzz
 
 #ifdef QUOLT_LIBFUZZER
-#define QUOLT_FUZZ_TARGET(name)                                                         \
-  static int FuzzOne(const std::uint8_t* data, std::size_t size);                       \
-  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {   \
-    ::fuzz::FuzzSetUp();                                                                \
-    return FuzzOne(data, size);                                                         \
-  }                                                                                     \
+#define QUOLT_FUZZ_TARGET(name)                                                       \
+  static int FuzzOne(const std::uint8_t* data, std::size_t size);                     \
+  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+    ::fuzz::FuzzSetUp();                                                              \
+    return FuzzOne(data, size);                                                       \
+  }                                                                                   \
   static int FuzzOne(const std::uint8_t* data, std::size_t size)
 #else
-#define QUOLT_FUZZ_TARGET(name)                                                                      \
-  static int FuzzOne(const std::uint8_t* data, std::size_t size);                                    \
-  [[maybe_unused]] static const bool kFuzzRegistered = ::fuzz::RegisterTarget(#name, [](const std::uint8_t* d, std::size_t n) { \
-    ::fuzz::FuzzSetUp();                                                                             \
-    return FuzzOne(d, n);                                                                            \
-  });                                                                                                \
+#define QUOLT_FUZZ_TARGET(name)                                                \
+  static int FuzzOne(const std::uint8_t* data, std::size_t size);              \
+  [[maybe_unused]] static const bool kFuzzRegistered =                         \
+      ::fuzz::RegisterTarget(#name, [](const std::uint8_t* d, std::size_t n) { \
+        ::fuzz::FuzzSetUp();                                                   \
+        return FuzzOne(d, n);                                                  \
+      });                                                                      \
   static int FuzzOne(const std::uint8_t* data, std::size_t size)
 #endif

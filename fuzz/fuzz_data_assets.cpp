@@ -9,9 +9,7 @@ QUOLT_FUZZ_TARGET(data_assets) {
   if (size == 0) return 0;
   const std::string text(fuzz::Text(data + 1, size - 1));
   switch (data[0] % 4) {
-    case 0:
-      game::FigureFromJson(text);
-      break;
+    case 0: game::FigureFromJson(text); break;
     case 1:
       game::AssetOverrides::SetText("Enemy_Fuzz", text);
       game::LoadEnemy("Enemy_Fuzz");

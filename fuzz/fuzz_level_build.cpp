@@ -4,8 +4,8 @@
 #include "game/core/drelm_singleton.h"
 #include "game/level/quolt_level.h"
 #include "game/prefabs/level_loader.h"
-#include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/level_map.h"
+#include "game/prefabs/prefab_registry.h"
 
 QUOLT_FUZZ_TARGET(level_build) {
   static const bool registered = [] {

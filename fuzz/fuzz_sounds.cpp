@@ -23,12 +23,8 @@ QUOLT_FUZZ_TARGET(sounds) {
       if (length <= 2.0f) engine::Synthesize(parsed, "fuzz");
       break;
     }
-    case 1:
-      game::ObjectsSounds::FromJson(text);
-      break;
-    default:
-      game::UISounds::FromJson(text);
-      break;
+    case 1: game::ObjectsSounds::FromJson(text); break;
+    default: game::UISounds::FromJson(text); break;
   }
   return 0;
 }

@@ -21,7 +21,7 @@ struct AnimatorChange {
   std::uint64_t frame = 0;
   AnimatorParameterType type = AnimatorParameterType::Trigger;
   std::string name;
-  float value = 0;      // bools as 0/1; triggers 1 when set, 0 when reset
+  float value = 0;  // bools as 0/1; triggers 1 when set, 0 when reset
 };
 
 class Animator;
@@ -30,8 +30,8 @@ struct AnimatorBinding {
   enum class Kind { Trigger, Bool, Float, Int };
   std::string parameter;
   Kind kind = Kind::Trigger;
-  TweenClip clip;         // a trigger's clip, or a boolean's clip for true
-  TweenClip clipFalse;    // a boolean's clip for false
+  TweenClip clip;                    // a trigger's clip, or a boolean's clip for true
+  TweenClip clipFalse;               // a boolean's clip for false
   std::function<void(float)> apply;  // float and integer parameters
 
   static AnimatorBinding Trigger(std::string name, TweenClip clip);
@@ -81,7 +81,7 @@ class Animator : public Behaviour {
   struct Param {
     AnimatorParameterType type = AnimatorParameterType::Float;
     float value = 0;
-    bool pending = false;   // triggers: set and not played; others: changed while disabled
+    bool pending = false;  // triggers: set and not played; others: changed while disabled
     int triggerCount = 0;
   };
   Param& Get(std::string_view name, AnimatorParameterType type);

@@ -39,8 +39,14 @@ float EaseValue(Ease e, float t) {
     case Ease::OutBounce: {
       constexpr float n1 = 7.5625f, d1 = 2.75f;
       if (t < 1 / d1) return n1 * t * t;
-      if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-      if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+      if (t < 2 / d1) {
+        t -= 1.5f / d1;
+        return n1 * t * t + 0.75f;
+      }
+      if (t < 2.5f / d1) {
+        t -= 2.25f / d1;
+        return n1 * t * t + 0.9375f;
+      }
       t -= 2.625f / d1;
       return n1 * t * t + 0.984375f;
     }
@@ -107,14 +113,18 @@ TweenTrack Tween::FloatTo(std::function<float()> get, std::function<void(float)>
 TweenTrack Tween::LocalPosition(GameObject* go, Vec3 to, float duration, Ease ease) {
   Handle<GameObject> h(go);
   return ToTrack<Vec3>([h] { return h ? h->transform().localPosition() : Vec3{}; },
-                       [h](Vec3 v) { if (h) h->transform().SetLocalPosition(v); }, to, duration, ease, AliveOf(go),
-                       LerpValue<Vec3>);
+                       [h](Vec3 v) {
+                         if (h) h->transform().SetLocalPosition(v);
+                       },
+                       to, duration, ease, AliveOf(go), LerpValue<Vec3>);
 }
 
 TweenTrack Tween::LocalPositionFromTo(GameObject* go, Vec3 from, Vec3 to, float duration, Ease ease) {
   Handle<GameObject> h(go);
   TweenTrack t;
-  t.apply = [h, from, to](float k) { if (h) h->transform().SetLocalPosition(LerpValue(from, to, k)); };
+  t.apply = [h, from, to](float k) {
+    if (h) h->transform().SetLocalPosition(LerpValue(from, to, k));
+  };
   t.alive = AliveOf(go);
   t.duration = duration;
   t.ease = ease;
@@ -123,15 +133,22 @@ TweenTrack Tween::LocalPositionFromTo(GameObject* go, Vec3 from, Vec3 to, float 
 
 TweenTrack Tween::LocalScale(GameObject* go, Vec3 to, float duration, Ease ease) {
   Handle<GameObject> h(go);
-  return ToTrack<Vec3>([h] { return h ? h->transform().localScale() : Vec3{1, 1, 1}; },
-                       [h](Vec3 v) { if (h) h->transform().SetLocalScale(v); }, to, duration, ease, AliveOf(go),
-                       LerpValue<Vec3>);
+  return ToTrack<Vec3>(
+      [h] {
+        return h ? h->transform().localScale() : Vec3{1, 1, 1};
+      },
+      [h](Vec3 v) {
+        if (h) h->transform().SetLocalScale(v);
+      },
+      to, duration, ease, AliveOf(go), LerpValue<Vec3>);
 }
 
 TweenTrack Tween::LocalScaleFromTo(GameObject* go, Vec3 from, Vec3 to, float duration, Ease ease) {
   Handle<GameObject> h(go);
   TweenTrack t;
-  t.apply = [h, from, to](float k) { if (h) h->transform().SetLocalScale(LerpValue(from, to, k)); };
+  t.apply = [h, from, to](float k) {
+    if (h) h->transform().SetLocalScale(LerpValue(from, to, k));
+  };
   t.alive = AliveOf(go);
   t.duration = duration;
   t.ease = ease;
@@ -141,40 +158,55 @@ TweenTrack Tween::LocalScaleFromTo(GameObject* go, Vec3 from, Vec3 to, float dur
 TweenTrack Tween::LocalRotation(GameObject* go, float to, float duration, Ease ease) {
   Handle<GameObject> h(go);
   return ToTrack<float>([h] { return h ? h->transform().localRotation() : 0.0f; },
-                        [h](float v) { if (h) h->transform().SetLocalRotation(v); }, to, duration, ease, AliveOf(go),
-                        LerpValue<float>);
+                        [h](float v) {
+                          if (h) h->transform().SetLocalRotation(v);
+                        },
+                        to, duration, ease, AliveOf(go), LerpValue<float>);
 }
 
 TweenTrack Tween::AnchoredPosition(RectTransform* rt, Vec2 to, float duration, Ease ease) {
   Handle<RectTransform> h(rt);
   return ToTrack<Vec2>([h] { return h ? h->anchoredPosition : Vec2{}; },
-                       [h](Vec2 v) { if (h) h->anchoredPosition = v; }, to, duration, ease, AliveOf(rt),
-                       LerpValue<Vec2>);
+                       [h](Vec2 v) {
+                         if (h) h->anchoredPosition = v;
+                       },
+                       to, duration, ease, AliveOf(rt), LerpValue<Vec2>);
 }
 
 TweenTrack Tween::Alpha(CanvasGroup* g, float to, float duration, Ease ease) {
   Handle<CanvasGroup> h(g);
-  return ToTrack<float>([h] { return h ? h->alpha : 1.0f; }, [h](float v) { if (h) h->alpha = v; }, to, duration,
-                        ease, AliveOf(g), LerpValue<float>);
+  return ToTrack<float>([h] { return h ? h->alpha : 1.0f; },
+                        [h](float v) {
+                          if (h) h->alpha = v;
+                        },
+                        to, duration, ease, AliveOf(g), LerpValue<float>);
 }
 
 TweenTrack Tween::Tint(SpriteRenderer* r, Color to, float duration, Ease ease) {
   Handle<SpriteRenderer> h(r);
-  return ToTrack<Color>([h] { return h ? h->color : Color::White(); }, [h](Color c) { if (h) h->color = c; }, to,
-                        duration, ease, AliveOf(r), LerpColor);
+  return ToTrack<Color>([h] { return h ? h->color : Color::White(); },
+                        [h](Color c) {
+                          if (h) h->color = c;
+                        },
+                        to, duration, ease, AliveOf(r), LerpColor);
 }
 
 TweenTrack Tween::Tint(Graphic* g, Color to, float duration, Ease ease) {
   Handle<Graphic> h(g);
-  return ToTrack<Color>([h] { return h ? h->color : Color::White(); }, [h](Color c) { if (h) h->color = c; }, to,
-                        duration, ease, AliveOf(g), LerpColor);
+  return ToTrack<Color>([h] { return h ? h->color : Color::White(); },
+                        [h](Color c) {
+                          if (h) h->color = c;
+                        },
+                        to, duration, ease, AliveOf(g), LerpColor);
 }
 
 TweenTrack Tween::FillAmount(UIImage* img, float to, float duration, Ease ease) {
   Handle<UIImage> h(img);
   return ToTrack<float>([h] { return h ? h->fillAmount() : 0.0f; },
-                        [h](float v) { if (h) h->SetFillAmount(v); }, to, duration, ease, AliveOf(img),
-                        LerpValue<float>);
+                        [h](float v) {
+                          if (h) h->SetFillAmount(v);
+                        },
+                        to, duration, ease, AliveOf(img), LerpValue<float>);
 }
 
 TweenTrack Tween::Call(std::function<void()> fn, float delay) {
@@ -189,7 +221,11 @@ TweenTrack Tween::Call(std::function<void()> fn, float delay) {
 
 TweenTrack Tween::SetActive(GameObject* go, bool active, float delay) {
   Handle<GameObject> h(go);
-  TweenTrack t = Call([h, active] { if (h) h->SetActive(active); }, delay);
+  TweenTrack t = Call(
+      [h, active] {
+        if (h) h->SetActive(active);
+      },
+      delay);
   t.alive = AliveOf(go);
   return t;
 }

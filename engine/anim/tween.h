@@ -21,11 +21,20 @@ class UIImage;
 
 enum class Ease {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InSine, OutSine, InOutSine,
-  InBack, OutBack, InOutBack,
-  OutElastic, OutBounce
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  InBack,
+  OutBack,
+  InOutBack,
+  OutElastic,
+  OutBounce
 };
 float EaseValue(Ease ease, float t);  // t in 0..1; Back/Elastic may leave 0..1
 
@@ -41,9 +50,19 @@ struct TweenTrack {
   TweenLoop loop = TweenLoop::None;
   int loops = 1;  // plays (each way of a ping-pong counts one); -1 forever
 
-  TweenTrack& Delay(float seconds) { delay = seconds; return *this; }
-  TweenTrack& Easing(Ease e) { ease = e; return *this; }
-  TweenTrack& Loop(TweenLoop mode, int count = -1) { loop = mode; loops = count; return *this; }
+  TweenTrack& Delay(float seconds) {
+    delay = seconds;
+    return *this;
+  }
+  TweenTrack& Easing(Ease e) {
+    ease = e;
+    return *this;
+  }
+  TweenTrack& Loop(TweenLoop mode, int count = -1) {
+    loop = mode;
+    loops = count;
+    return *this;
+  }
   // Seconds until it ends (infinite loops: a large number).
   float length() const;
 };
@@ -60,8 +79,7 @@ class Tween {
   static TweenTrack LocalPositionFromTo(GameObject* target, Vec3 from, Vec3 to, float duration,
                                         Ease ease = Ease::OutQuad);
   static TweenTrack LocalScale(GameObject* target, Vec3 to, float duration, Ease ease = Ease::OutQuad);
-  static TweenTrack LocalScaleFromTo(GameObject* target, Vec3 from, Vec3 to, float duration,
-                                     Ease ease = Ease::OutQuad);
+  static TweenTrack LocalScaleFromTo(GameObject* target, Vec3 from, Vec3 to, float duration, Ease ease = Ease::OutQuad);
   static TweenTrack LocalRotation(GameObject* target, float toDegrees, float duration, Ease ease = Ease::OutQuad);
   static TweenTrack AnchoredPosition(RectTransform* target, Vec2 to, float duration, Ease ease = Ease::OutQuad);
   static TweenTrack Alpha(CanvasGroup* target, float to, float duration, Ease ease = Ease::Linear);

@@ -23,7 +23,8 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency
       Data{std::move(name), std::move(samples), frequency, channels, g_nextClipId.fetch_add(1)});
 }
 
-AudioClip AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples, int frequency, int channels) {
+AudioClip AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples, int frequency,
+                               int channels) {
   std::vector<float> out(samples.size());
   std::transform(samples.begin(), samples.end(), out.begin(), [](std::int16_t s) { return s / 32768.0f; });
   return AudioClip(std::move(name), std::move(out), frequency, channels);
@@ -41,7 +42,9 @@ const std::string& AudioClip::name() const {
 
 int AudioClip::samples() const { return data_ ? static_cast<int>(data_->samples.size()) / data_->channels : 0; }
 
-float AudioClip::length() const { return data_ ? static_cast<float>(samples()) / static_cast<float>(data_->frequency) : 0.0f; }
+float AudioClip::length() const {
+  return data_ ? static_cast<float>(samples()) / static_cast<float>(data_->frequency) : 0.0f;
+}
 
 const std::vector<float>& AudioClip::data() const {
   static const std::vector<float> kNone;

@@ -22,7 +22,7 @@ class AudioClip {
   const std::string& name() const;
   int frequency() const { return data_ ? data_->frequency : kDefaultFrequency; }
   int channels() const { return data_ ? data_->channels : 1; }
-  int samples() const;  // per channel
+  int samples() const;   // per channel
   float length() const;  // seconds
   bool empty() const { return samples() == 0; }
   const std::vector<float>& data() const;

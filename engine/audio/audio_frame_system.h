@@ -1,6 +1,7 @@
 #pragma once
 // Hooks the audio device into the runtime's frame: at the start of every frame the device learns
-// the frame number and the unscaled time (sounds go on while the game is stopped; the headless device stamps its records with them).
+// the frame number and the unscaled time (sounds go on while the game is stopped; the headless device stamps its
+// records with them).
 //   runtime.AddSystem<engine::AudioFrameSystem>();
 #include "engine/audio/audio_device.h"
 #include "engine/runtime.h"

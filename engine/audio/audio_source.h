@@ -11,8 +11,8 @@ class AudioSource : public Component {
  public:
   AudioSource();
 
-  AudioClip clip;     // what Play plays; empty = none
-  float volume = 1;   // 0..1, read when a sound starts (SetVolume also changes the playing one)
+  AudioClip clip;    // what Play plays; empty = none
+  float volume = 1;  // 0..1, read when a sound starts (SetVolume also changes the playing one)
   bool loop = false;
 
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);

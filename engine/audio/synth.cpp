@@ -65,11 +65,16 @@ bool ParseVoice(const json& node, const std::string& where, std::size_t index, S
     return false;
   }
   const std::string w = wave->get<std::string>();
-  if (w == "sine") voice.waveform = Waveform::Sine;
-  else if (w == "square") voice.waveform = Waveform::Square;
-  else if (w == "triangle") voice.waveform = Waveform::Triangle;
-  else if (w == "saw") voice.waveform = Waveform::Saw;
-  else if (w == "noise") voice.waveform = Waveform::Noise;
+  if (w == "sine")
+    voice.waveform = Waveform::Sine;
+  else if (w == "square")
+    voice.waveform = Waveform::Square;
+  else if (w == "triangle")
+    voice.waveform = Waveform::Triangle;
+  else if (w == "saw")
+    voice.waveform = Waveform::Saw;
+  else if (w == "noise")
+    voice.waveform = Waveform::Noise;
   else {
     Log::Error(where + ": unknown wave \"" + w + "\"; voice skipped");
     return false;
@@ -114,8 +119,10 @@ bool ParseVoice(const json& node, const std::string& where, std::size_t index, S
   }
 
   if (const auto sweep = node.find("sweep"); sweep != node.end()) {
-    if (*sweep == "linear") voice.sweep = PitchSweep::Linear;
-    else if (*sweep == "exponential") voice.sweep = PitchSweep::Exponential;
+    if (*sweep == "linear")
+      voice.sweep = PitchSweep::Linear;
+    else if (*sweep == "exponential")
+      voice.sweep = PitchSweep::Exponential;
     else {
       Log::Error(where + ": \"sweep\" is neither \"linear\" nor \"exponential\"; voice skipped");
       return false;
@@ -205,8 +212,10 @@ SynthRecipe ParseSynthRecipe(const json& recipe, std::string_view name) {
     return out;
   }
   if (const auto volume = recipe.find("volume"); volume != recipe.end() && recipe.contains("voices")) {
-    if (volume->is_number()) out.volume = std::clamp(volume->get<float>(), 0.0f, 4.0f);
-    else Log::Error(label + ": \"volume\" is not a number; 1 used");
+    if (volume->is_number())
+      out.volume = std::clamp(volume->get<float>(), 0.0f, 4.0f);
+    else
+      Log::Error(label + ": \"volume\" is not a number; 1 used");
   }
   if (!recipe.contains("voices")) {
     SynthVoice voice;

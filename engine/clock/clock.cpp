@@ -82,9 +82,7 @@ int DateTime::Year() const {
 int DateTime::Month() const {
   return static_cast<int>(CivilFromDays(FloorDiv(secondsSinceEpoch_, kSecondsPerDay)).month);
 }
-int DateTime::Day() const {
-  return static_cast<int>(CivilFromDays(FloorDiv(secondsSinceEpoch_, kSecondsPerDay)).day);
-}
+int DateTime::Day() const { return static_cast<int>(CivilFromDays(FloorDiv(secondsSinceEpoch_, kSecondsPerDay)).day); }
 int DateTime::Hour() const { return static_cast<int>((secondsSinceEpoch_ - Date().secondsSinceEpoch_) / 3600); }
 int DateTime::Minute() const { return static_cast<int>((secondsSinceEpoch_ - Date().secondsSinceEpoch_) / 60 % 60); }
 int DateTime::Second() const { return static_cast<int>((secondsSinceEpoch_ - Date().secondsSinceEpoch_) % 60); }
@@ -99,8 +97,7 @@ std::string DateTime::ToLongTimeString() const {
 
 std::string DateTime::ToString() const {
   char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
-                Second());
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
   return text;
 }
 

@@ -22,8 +22,7 @@ class DateTime {
   // Today's date at 00:00:00.
   static DateTime Today();
   // A calendar date and time; nullopt when any part is out of range (Feb 30, 24:00:00, ...).
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
   // Rounded to the nearest second.
   DateTime AddSeconds(double seconds) const;

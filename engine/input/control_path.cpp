@@ -73,19 +73,20 @@ bool IsKnownControlPath(std::string_view path) {
       for (int i = 1; i <= 12; ++i)
         if (c == "f" + std::to_string(i)) return true;
       static constexpr std::string_view kKeys[] = {
-          "enter", "numpadenter", "escape", "backspace", "tab", "space", "minus", "equals", "leftbracket",
-          "rightbracket", "backslash", "semicolon", "quote", "backquote", "comma", "period", "slash", "insert",
-          "home", "pageup", "delete", "end", "pagedown", "rightarrow", "leftarrow", "downarrow", "uparrow",
-          "leftctrl", "leftshift", "leftalt", "rightctrl", "rightshift", "rightalt"};
+          "enter",     "numpadenter", "escape",       "backspace",  "tab",       "space",   "minus",
+          "equals",    "leftbracket", "rightbracket", "backslash",  "semicolon", "quote",   "backquote",
+          "comma",     "period",      "slash",        "insert",     "home",      "pageup",  "delete",
+          "end",       "pagedown",    "rightarrow",   "leftarrow",  "downarrow", "uparrow", "leftctrl",
+          "leftshift", "leftalt",     "rightctrl",    "rightshift", "rightalt"};
       for (std::string_view k : kKeys)
         if (c == k) return true;
       return false;
     }
     case InputDeviceKind::Gamepad: {
       static constexpr std::string_view kControls[] = {
-          "buttonsouth", "buttoneast", "buttonwest", "buttonnorth", "start", "select", "leftshoulder",
-          "rightshoulder", "leftstickpress", "rightstickpress", "dpad", "dpad/up", "dpad/down", "dpad/left",
-          "dpad/right", "lefttrigger", "righttrigger"};
+          "buttonsouth",  "buttoneast",    "buttonwest",     "buttonnorth",     "start",       "select",
+          "leftshoulder", "rightshoulder", "leftstickpress", "rightstickpress", "dpad",        "dpad/up",
+          "dpad/down",    "dpad/left",     "dpad/right",     "lefttrigger",     "righttrigger"};
       for (std::string_view k : kControls)
         if (c == k) return true;
       for (std::string_view stick : {std::string_view("leftstick"), std::string_view("rightstick")}) {

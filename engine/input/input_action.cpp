@@ -91,8 +91,8 @@ void InputActionEvent::Invoke(const InputCallbackContext& context, const std::sh
   const std::vector<Entry> snapshot = entries_;
   for (const Entry& entry : snapshot) {
     if (!*alive) return;
-    const bool stillThere = std::any_of(entries_.begin(), entries_.end(),
-                                        [&](const Entry& e) { return e.serial == entry.serial; });
+    const bool stillThere =
+        std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.serial == entry.serial; });
     if (stillThere) entry.handler(context);
   }
 }
@@ -274,8 +274,7 @@ InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool logIfNot
   for (const auto& action : actions_)
     if (EqualsIgnoreCase(action->name_, nameOrId) || (!action->id_.empty() && action->id_ == nameOrId))
       return action.get();
-  if (logIfNotFound)
-    Log::Error("Input: action map \"" + name_ + "\" has no action \"" + std::string(nameOrId) + "\"");
+  if (logIfNotFound) Log::Error("Input: action map \"" + name_ + "\" has no action \"" + std::string(nameOrId) + "\"");
   return nullptr;
 }
 
@@ -317,8 +316,10 @@ std::string* InputActionMap::BoundPathOf(std::size_t index) {
     int part = -1;
     for (std::size_t k = 0; k < action->bindingIndices_.size(); ++k) {
       const InputBinding& b = bindings_[action->bindingIndices_[k]];
-      if (b.isPartOfComposite) ++part;
-      else ++source, part = -1;
+      if (b.isPartOfComposite)
+        ++part;
+      else
+        ++source, part = -1;
       if (action->bindingIndices_[k] != index) continue;
       if (source < 0 || source >= static_cast<int>(action->sources_.size())) return nullptr;
       InputAction::Source& s = action->sources_[static_cast<std::size_t>(source)];
@@ -382,8 +383,7 @@ std::vector<InputActionMap*> InputActionAsset::actionMaps() const {
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool logIfNotFound) const {
   for (const auto& map : maps_)
     if (EqualsIgnoreCase(map->name_, nameOrId) || (!map->id_.empty() && map->id_ == nameOrId)) return map.get();
-  if (logIfNotFound)
-    Log::Error("Input: \"" + name_ + "\" has no action map \"" + std::string(nameOrId) + "\"");
+  if (logIfNotFound) Log::Error("Input: \"" + name_ + "\" has no action map \"" + std::string(nameOrId) + "\"");
   return nullptr;
 }
 
@@ -399,9 +399,7 @@ InputAction* InputActionAsset::FindAction(std::string_view path, bool logIfNotFo
   return nullptr;
 }
 
-bool InputActionAsset::Contains(const InputAction& action) const {
-  return action.map_ && action.map_->asset_ == this;
-}
+bool InputActionAsset::Contains(const InputAction& action) const { return action.map_ && action.map_->asset_ == this; }
 
 std::vector<InputAction*> InputActionAsset::actions() const {
   std::vector<InputAction*> out;
@@ -446,7 +444,8 @@ void InputActionAsset::Parse(std::string_view text) {
       Log::Error(label + ": \"controlSchemes\" is not an array; ignored");
     } else {
       for (const auto& scheme : *schemes)
-        if (scheme.is_object() && !TextField(scheme, "name").empty()) controlSchemes_.push_back(TextField(scheme, "name"));
+        if (scheme.is_object() && !TextField(scheme, "name").empty())
+          controlSchemes_.push_back(TextField(scheme, "name"));
     }
   }
 
@@ -618,8 +617,10 @@ void InputActionAsset::Parse(std::string_view text) {
         source.groups = binding.groups;
         if (binding.isComposite) {
           const std::string kind = ToLowerAscii(binding.path.substr(0, binding.path.find('(')));
-          if (kind == "2dvector" || kind == "dpad") source.composite = InputAction::Composite::Vector2D;
-          else if (kind == "1daxis" || kind == "axis") source.composite = InputAction::Composite::Axis1D;
+          if (kind == "2dvector" || kind == "dpad")
+            source.composite = InputAction::Composite::Vector2D;
+          else if (kind == "1daxis" || kind == "axis")
+            source.composite = InputAction::Composite::Axis1D;
           else {
             Log::Error(where + ": unknown composite \"" + binding.path + "\"; skipped with its parts");
             continue;

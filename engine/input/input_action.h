@@ -58,7 +58,7 @@ class InputActionAsset;
 struct InputBinding {
   std::string name;  // composite's name, or a part's name ("left")
   std::string id;
-  std::string path;  // as written ("<Keyboard>/a", "2DVector", "")
+  std::string path;          // as written ("<Keyboard>/a", "2DVector", "")
   std::string overridePath;  // set by ApplyBindingOverride; empty: the document's path
   std::string action;
   std::vector<std::string> groups;
@@ -86,8 +86,10 @@ class InputCallbackContext {
   template <class T>
   T ReadValue() const {
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, Vec2>, "ReadValue<float> or ReadValue<Vec2>");
-    if constexpr (std::is_same_v<T, float>) return value_.x;
-    else return value_;
+    if constexpr (std::is_same_v<T, float>)
+      return value_.x;
+    else
+      return value_;
   }
   bool ReadValueAsButton() const { return value_.magnitude() >= 0.5f; }
 
@@ -148,8 +150,10 @@ class InputAction {
   template <class T>
   T ReadValue() const {
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, Vec2>, "ReadValue<float> or ReadValue<Vec2>");
-    if constexpr (std::is_same_v<T, float>) return value_.x;
-    else return value_;
+    if constexpr (std::is_same_v<T, float>)
+      return value_.x;
+    else
+      return value_;
   }
   bool IsPressed() const { return enabled() && value_.magnitude() >= kPressPoint; }
 
@@ -201,7 +205,7 @@ class InputAction {
   std::vector<std::size_t> bindingIndices_;
   std::vector<Source> sources_;
   Vec2 value_{};
-  bool inProgress_ = false;  // Button: held after performing; Value: between started and canceled
+  bool inProgress_ = false;      // Button: held after performing; Value: between started and canceled
   bool waitForRelease_ = false;  // Button held when its map was enabled
 };
 

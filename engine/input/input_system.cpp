@@ -183,8 +183,10 @@ bool InputSystem::SetControl(std::string_view path, Vec2 value, int pad) {
     const auto& values = padControls_[pad];
     const auto it = values.find(std::string(stick));
     Vec2 whole = it == values.end() ? Vec2{} : it->second;
-    if (part == "x") whole.x = value.x;
-    else if (part == "y") whole.y = value.x;
+    if (part == "x")
+      whole.x = value.x;
+    else if (part == "y")
+      whole.y = value.x;
     else {
       Log::Warning("Input: \"" + std::string(path) + "\" can be read but not set; ignored");
       return false;
@@ -253,8 +255,10 @@ void InputSystem::OnPointer(const PointerEvent& event) {
                            [&](const TouchPoint& t) { return t.pointerId == event.pointerId; });
     switch (event.type) {
       case PointerEventType::Down:
-        if (it == touches_.end()) touches_.push_back({event.pointerId, event.position, event.position});
-        else it->position = event.position;
+        if (it == touches_.end())
+          touches_.push_back({event.pointerId, event.position, event.position});
+        else
+          it->position = event.position;
         break;
       case PointerEventType::Move:
         if (it != touches_.end()) it->position = event.position;

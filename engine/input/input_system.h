@@ -19,7 +19,6 @@
 //
 // Frames: the frame loop calls BeginFrame() at the start of its input phase, then feeds the
 // frame's device events. "Pressed this frame" and GetButtonDown answer for presses since then.
-#include "engine/core/pointer_id.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include "engine/core/pointer_id.h"
 
 #include "engine/core/math.h"
 #include "engine/input/control_path.h"
@@ -37,8 +37,6 @@ class InputActionMap;
 class InputSystem;
 
 enum class PointerEventType { Down, Up, Move };
-
-
 
 // Positions are window pixels, x right, y down.
 struct PointerEvent {
@@ -195,7 +193,7 @@ class InputSystem {
 
   std::unordered_map<std::string, ControlState> controls_;
   std::map<int, std::unordered_map<std::string, Vec2>> padControls_;  // raw gamepad values per pad
-  std::map<std::string, NamedButton> buttons_;  // key: lower-case name
+  std::map<std::string, NamedButton> buttons_;                        // key: lower-case name
   mutable std::vector<std::string> warnedButtons_;
   std::vector<InputActionMap*> maps_;
   std::vector<TouchPoint> touches_;

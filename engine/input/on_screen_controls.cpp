@@ -10,8 +10,10 @@ namespace engine {
 // ---------------------------------------------------------------- stick
 
 void OnScreenStick::Awake() {
-  if (const auto* rect = GetComponent<RectTransform>()) startPosition_ = rect->anchoredPosition;
-  else Log::Warning("On-screen stick on \"" + gameObject().name + "\" has no RectTransform; it cannot move");
+  if (const auto* rect = GetComponent<RectTransform>())
+    startPosition_ = rect->anchoredPosition;
+  else
+    Log::Warning("On-screen stick on \"" + gameObject().name + "\" has no RectTransform; it cannot move");
 }
 
 bool OnScreenStick::PointerInParent(Vec2 screen, Vec2& local) const {

@@ -26,7 +26,10 @@
 
 namespace engine {
 
-class OnScreenStick : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerMoveHandler {
+class OnScreenStick : public Behaviour,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerMoveHandler {
  public:
   std::string controlPath = "<Gamepad>/leftStick";
   float movementRange = 50;  // canvas units

@@ -189,12 +189,8 @@ bool HandleSdlEvent(const void* sdlEvent) {
       State().fingers.clear();
       input.OnFocusLost();
       return true;
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenController(e.cdevice.which);
-      return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      CloseController(e.cdevice.which);
-      return true;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const std::string_view name = SdlGamepadButtonControlName(e.cbutton.button);
@@ -224,7 +220,7 @@ bool HandleSdlEvent(const void* sdlEvent) {
       PointerEvent pointer;
       pointer.pointerId = id;
       pointer.position = FingerPosition(e.tfinger);
-      pointer.type = e.type == SDL_FINGERDOWN   ? PointerEventType::Down
+      pointer.type = e.type == SDL_FINGERDOWN ? PointerEventType::Down
                      : e.type == SDL_FINGERUP ? PointerEventType::Up
                                               : PointerEventType::Move;
       if (e.type == SDL_FINGERUP) State().fingers[static_cast<std::size_t>(id)] = -1;
@@ -248,8 +244,7 @@ bool HandleSdlEvent(const void* sdlEvent) {
       input.OnPointer(pointer);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -20,7 +20,8 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
   Affine2 m = t.LocalToWorld();
   float rot = t.rotation();
   if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || !std::isfinite(rot)) {
-    Log::Warning("\"" + t.gameObject().name + "\" has a position or rotation that is not finite; its body starts at the origin");
+    Log::Warning("\"" + t.gameObject().name +
+                 "\" has a position or rotation that is not finite; its body starts at the origin");
     m.tx = m.ty = 0;
     rot = 0;
     s->warnedPose = true;
@@ -162,9 +163,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   state_->world->ApplyMass(*state_);
 }
 
-Vec2 Rigidbody2D::velocity() const {
-  return state_ ? FromB2(state_->body->GetLinearVelocity()) : pendingVelocity_;
-}
+Vec2 Rigidbody2D::velocity() const { return state_ ? FromB2(state_->body->GetLinearVelocity()) : pendingVelocity_; }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
   if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
@@ -274,9 +273,7 @@ Vec2 Rigidbody2D::position() const {
   return state_ ? FromB2(state_->body->GetPosition()) : transform().position().xy();
 }
 
-float Rigidbody2D::rotation() const {
-  return state_ ? state_->body->GetAngle() * kRad2Deg : transform().rotation();
-}
+float Rigidbody2D::rotation() const { return state_ ? state_->body->GetAngle() * kRad2Deg : transform().rotation(); }
 
 void Rigidbody2D::MovePosition(Vec2 target) {
   if (!state_ || !std::isfinite(target.x) || !std::isfinite(target.y)) return;

@@ -67,8 +67,7 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* c) {
     bool have = false;
     ReadContact(c, swapped, &p.enter, &have);
     if (!have) {  // sensors have no manifold: centre velocities
-      b2Vec2 rel = c->GetFixtureB()->GetBody()->GetLinearVelocity() -
-                   c->GetFixtureA()->GetBody()->GetLinearVelocity();
+      b2Vec2 rel = c->GetFixtureB()->GetBody()->GetLinearVelocity() - c->GetFixtureA()->GetBody()->GetLinearVelocity();
       p.enter.relVel = FromB2(swapped ? -rel : rel);
     }
   }
@@ -203,7 +202,8 @@ void PhysicsWorld::Impl::Deliver(const Event& e) {
 
 // Exit to each side that saw the enter. `gone`: a collider that has just
 // left the simulation, with its last state and body.
-void PhysicsWorld::Impl::DeliverExit(Pair& p, bool trigger, Collider2D* gone, ColliderState* goneState, Rigidbody2D* goneRb) {
+void PhysicsWorld::Impl::DeliverExit(Pair& p, bool trigger, Collider2D* gone, ColliderState* goneState,
+                                     Rigidbody2D* goneRb) {
   const bool sides[2] = {p.enteredA, p.enteredB};
   p.enteredA = p.enteredB = false;
   Event e{EventKind::Exit, trigger, &p, p.epoch, false};
@@ -238,8 +238,7 @@ void PhysicsWorld::Impl::FlushExits(Collider2D& c, ColliderState* cs, Rigidbody2
   if (dispatching) return;
   for (auto it = pairs.begin(); it != pairs.end();) {
     const Pair& p = it->second;
-    if ((it->first.a == id || it->first.b == id) && p.contacts.empty() && !p.reported && !p.enteredA &&
-        !p.enteredB)
+    if ((it->first.a == id || it->first.b == id) && p.contacts.empty() && !p.reported && !p.enteredA && !p.enteredB)
       it = pairs.erase(it);
     else
       ++it;
@@ -256,8 +255,9 @@ bool PhysicsWorld::Impl::Receives(Behaviour& b) {
 
 // The report as `me` sees it. Built once per event and turned around for
 // the second side.
-void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event& e, std::optional<ReportData>* dataSlot,
-              std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb) {
+void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event& e,
+                                  std::optional<ReportData>* dataSlot, std::optional<Collision2D>* col, bool meIsA,
+                                  Rigidbody2D* meRb, Rigidbody2D* otherRb) {
   GameObject* otherObject = otherRb ? &otherRb->gameObject() : &other.gameObject();
   if (!*col) {
     if (!*dataSlot) dataSlot->emplace();
@@ -293,7 +293,8 @@ void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event
 
 // Calls the hooks of the behaviours on `me`'s object and on its body's object.
 void PhysicsWorld::Impl::CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
-              std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb) {
+                                  std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA,
+                                  Rigidbody2D* meRb, Rigidbody2D* otherRb) {
   GameObject* targets[2] = {&me.gameObject(), nullptr};
   if (meRb && &meRb->gameObject() != targets[0]) targets[1] = &meRb->gameObject();
   for (int t = 0; t < 2; ++t) {
@@ -331,15 +332,9 @@ void PhysicsWorld::CallTrigger(Behaviour& b, bool enter, Collider2D& other) {
 
 void PhysicsWorld::CallCollision(Behaviour& b, int kind, const Collision2D& c) {
   switch (static_cast<Impl::EventKind>(kind)) {
-    case Impl::EventKind::Enter:
-      b.OnCollisionEnter2D(c);
-      break;
-    case Impl::EventKind::Stay:
-      b.OnCollisionStay2D(c);
-      break;
-    case Impl::EventKind::Exit:
-      b.OnCollisionExit2D(c);
-      break;
+    case Impl::EventKind::Enter: b.OnCollisionEnter2D(c); break;
+    case Impl::EventKind::Stay: b.OnCollisionStay2D(c); break;
+    case Impl::EventKind::Exit: b.OnCollisionExit2D(c); break;
   }
 }
 

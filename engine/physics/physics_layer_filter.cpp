@@ -41,8 +41,7 @@ void PhysicsWorld::Impl::RefilterAll() {
 // ---------------------------------------------------------------------------
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-    Log::Error("IgnoreLayerCollision: layers must be 0..31 (got " + std::to_string(a) + ", " + std::to_string(b) +
-               ")");
+    Log::Error("IgnoreLayerCollision: layers must be 0..31 (got " + std::to_string(a) + ", " + std::to_string(b) + ")");
     return;
   }
   LayerMask* m = impl_->matrix;

@@ -65,8 +65,8 @@ bool CastPair(const b2DistanceProxy& target, float rTarget, const b2Transform& x
 // ---------------------------------------------------------------------------
 // PhysicsWorld::Impl
 // ---------------------------------------------------------------------------
-std::vector<PhysicsWorld::Impl::QueryHit> PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
-                            LayerMask mask) {
+std::vector<PhysicsWorld::Impl::QueryHit> PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin,
+                                                                    Vec2 direction, float distance, LayerMask mask) {
   EnsureSynced();
   std::vector<QueryHit> hits;
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return hits;
@@ -113,8 +113,7 @@ std::vector<PhysicsWorld::Impl::QueryHit> PhysicsWorld::Impl::Sweep(const Moving
     target.Set(s, fp->childIndex);
     float rTarget = s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
     CastResult r;
-    if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r))
-      continue;
+    if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r)) continue;
     auto same = std::find_if(hits.begin(), hits.end(), [cs](const QueryHit& h) { return h.cs == cs; });
     if (same == hits.end())
       hits.push_back({cs, r});
@@ -140,8 +139,8 @@ RaycastHit2D PhysicsWorld::Impl::ToHit(const QueryHit& h, Vec2 origin, Vec2 dire
   return out;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld::Impl::CastAll(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
-                                  LayerMask mask, bool firstOnly) {
+std::vector<RaycastHit2D> PhysicsWorld::Impl::CastAll(const MovingShape& shape, Vec2 origin, Vec2 direction,
+                                                      float distance, LayerMask mask, bool firstOnly) {
   std::vector<QueryHit> hits = Sweep(shape, origin, direction, distance, mask);
   if (firstOnly && hits.size() > 1) hits.resize(1);
   std::vector<RaycastHit2D> out;
@@ -202,8 +201,8 @@ RaycastHit2D PhysicsWorld::BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 dir
   auto hits = impl_->CastAll(Impl::Box(size, angle), origin, direction, distance, mask, true);
   return hits.empty() ? RaycastHit2D{} : hits.front();
 }
-std::vector<RaycastHit2D> PhysicsWorld::BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction,
-                                                   float distance, LayerMask mask) {
+std::vector<RaycastHit2D> PhysicsWorld::BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance,
+                                                   LayerMask mask) {
   return impl_->CastAll(Impl::Box(size, angle), origin, direction, distance, mask, false);
 }
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, LayerMask mask) {

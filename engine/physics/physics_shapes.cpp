@@ -85,8 +85,7 @@ std::vector<b2Vec2> CleanChain(const std::vector<Vec2>& pts, bool loop) {
 BodyState* PhysicsWorld::Impl::FindBodyFor(Collider2D& c) {
   for (Transform* t = &c.transform(); t; t = t->parent())
     for (const auto& comp : t->gameObject().components())
-      if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->state_)
-        return rb->state_;
+      if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->state_) return rb->state_;
   return nullptr;
 }
 
@@ -200,8 +199,7 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
       }
       if (fixed) WarnShape(cs, "has a box thinner than 1 cm; it is widened to 1 cm");
       Vec2 h1 = e1 * 0.5f, h2 = e2 * 0.5f;
-      b2Vec2 v[4] = {ToB2(center - h1 - h2), ToB2(center + h1 - h2), ToB2(center + h1 + h2),
-                     ToB2(center - h1 + h2)};
+      b2Vec2 v[4] = {ToB2(center - h1 - h2), ToB2(center + h1 - h2), ToB2(center + h1 + h2), ToB2(center - h1 + h2)};
       if (!BoxCornersSound(v)) {
         WarnShape(cs, "has a box too large or too far out to be a sound shape; it has no shape");
         break;
@@ -369,9 +367,7 @@ void Collider2D::SetDensity(float value) {
   ShapeChanged();
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return state_ && state_->body ? state_->body->rb : nullptr;
-}
+Rigidbody2D* Collider2D::attachedRigidbody() const { return state_ && state_->body ? state_->body->rb : nullptr; }
 
 Bounds2D Collider2D::bounds() const {
   ColliderGeometry g = LocalGeometry();

@@ -49,11 +49,11 @@ struct Bounds2D {
 struct RaycastHit2D {
   Handle<Collider2D> collider;
   Handle<Rigidbody2D> rigidbody;  // the body the collider is attached to (empty for static shapes)
-  Vec2 point;      // contact point on the hit shape's surface
-  Vec2 normal;     // surface normal of the hit shape, pointing toward the cast shape
-  Vec2 centroid;   // the cast shape's origin at the moment of contact (the ray's point for rays)
-  float distance = 0;  // how far the cast shape travelled (0 when it overlapped at the start)
-  float fraction = 0;  // distance ÷ the cast's length (0 for an unlimited cast)
+  Vec2 point;                     // contact point on the hit shape's surface
+  Vec2 normal;                    // surface normal of the hit shape, pointing toward the cast shape
+  Vec2 centroid;                  // the cast shape's origin at the moment of contact (the ray's point for rays)
+  float distance = 0;             // how far the cast shape travelled (0 when it overlapped at the start)
+  float fraction = 0;             // distance ÷ the cast's length (0 for an unlimited cast)
 
   explicit operator bool() const { return collider.alive(); }
   Transform* transform() const;
@@ -61,7 +61,7 @@ struct RaycastHit2D {
 
 struct ContactPoint2D {
   Vec2 point;
-  Vec2 normal;  // from the other party toward the receiver
+  Vec2 normal;           // from the other party toward the receiver
   float separation = 0;  // negative while the shapes overlap
 };
 
@@ -79,7 +79,7 @@ struct Collision2D {
   // On enter it is taken before the collision is resolved (a ball falling at
   // 5 m/s onto static ground reports (0, -5) to the ground, (0, 5) to the ball).
   Vec2 relativeVelocity;
-  Vec2 normal;  // of the first contact point, from the other party toward the receiver
+  Vec2 normal;                            // of the first contact point, from the other party toward the receiver
   ContactPoint2D contacts[kMaxContacts];  // the first contactCount are set (none on exit)
   int contactCount = 0;
 

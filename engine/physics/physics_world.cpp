@@ -58,8 +58,7 @@ void PhysicsWorld::Impl::MarkSynced() {
 
 void PhysicsWorld::Impl::EnsureSynced() {
   if (!self->autoSyncTransforms_) return;
-  if (syncFrame == Time::frameCount() && syncStep == Time::fixedStepCount() &&
-      syncFixed == Time::inFixedTimeStep())
+  if (syncFrame == Time::frameCount() && syncStep == Time::fixedStepCount() && syncFixed == Time::inFixedTimeStep())
     return;
   SyncAll();
 }
@@ -84,7 +83,8 @@ void PhysicsWorld::Impl::SyncAll() {
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(rot)) {
       if (!b.warnedPose) {
         b.warnedPose = true;
-        Log::Warning("\"" + t.gameObject().name + "\" has a position or rotation that is not finite; its body stays where it was");
+        Log::Warning("\"" + t.gameObject().name +
+                     "\" has a position or rotation that is not finite; its body stays where it was");
       }
       continue;
     }

@@ -87,8 +87,7 @@ class PhysicsWorld {
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
   std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
   RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask);
-  std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
-                                          LayerMask mask);
+  std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask);
   RaycastHit2D BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask);
   std::vector<RaycastHit2D> BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance,
                                        LayerMask mask);
@@ -100,8 +99,8 @@ class PhysicsWorld {
 
   // Counters (tests and benchmarks).
   int bodyCount() const;
-  int contactCount() const;      // Box2D contacts, touching or not
-  int touchingPairCount() const; // collider pairs currently touching
+  int contactCount() const;       // Box2D contacts, touching or not
+  int touchingPairCount() const;  // collider pairs currently touching
   // Every Rigidbody2D the world simulates (enabled, on an active object), in no set order.
   std::vector<Rigidbody2D*> rigidbodies() const;
 
@@ -135,16 +134,15 @@ class Physics2D {
   static void SetQueriesHitTriggers(bool value);
   static void SyncTransforms();
 
-  static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
-                              LayerMask mask = kAllLayers);
+  static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, LayerMask mask = kAllLayers);
   static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity,
                                               LayerMask mask = kAllLayers);
   static RaycastHit2D Linecast(Vec2 start, Vec2 end, LayerMask mask = kAllLayers);
   static std::vector<RaycastHit2D> LinecastAll(Vec2 start, Vec2 end, LayerMask mask = kAllLayers);
   static RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance = kInfinity,
                                  LayerMask mask = kAllLayers);
-  static std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction,
-                                                 float distance = kInfinity, LayerMask mask = kAllLayers);
+  static std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance = kInfinity,
+                                                 LayerMask mask = kAllLayers);
   static RaycastHit2D BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance = kInfinity,
                               LayerMask mask = kAllLayers);
   static std::vector<RaycastHit2D> BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction,

@@ -150,19 +150,14 @@ inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
 inline b2BodyType ToB2(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Kinematic:
-      return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-      return b2_staticBody;
-    case RigidbodyType2D::Dynamic:
-      break;
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    case RigidbodyType2D::Dynamic: break;
   }
   return b2_dynamicBody;
 }
 
-inline ColliderState* StateOf(b2Fixture* f) {
-  return reinterpret_cast<ColliderState*>(f->GetUserData().pointer);
-}
+inline ColliderState* StateOf(b2Fixture* f) { return reinterpret_cast<ColliderState*>(f->GetUserData().pointer); }
 
 inline int DepthOf(const Transform& t) {
   int d = 0;
@@ -196,15 +191,15 @@ struct CastResult {
 }  // namespace physics_detail
 
 using physics_detail::BodyState;
-using physics_detail::ColliderState;
-using physics_detail::ReceiverCache;
-using physics_detail::ReceiverList;
-using physics_detail::ReportData;
 using physics_detail::CastResult;
+using physics_detail::ColliderState;
 using physics_detail::DepthOf;
 using physics_detail::FromB2;
 using physics_detail::MovingShape;
 using physics_detail::ProxyCollector;
+using physics_detail::ReceiverCache;
+using physics_detail::ReceiverList;
+using physics_detail::ReportData;
 using physics_detail::StateOf;
 using physics_detail::ToB2;
 
@@ -216,7 +211,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   struct Pair {
     Handle<Collider2D> a, b;  // a has the smaller instance id
     std::vector<b2Contact*> contacts;
-    bool reported = false;        // enter queued or delivered, exit not yet
+    bool reported = false;  // enter queued or delivered, exit not yet
     bool reportedTrigger = false;
     bool enteredA = false, enteredB = false;  // which sides have seen the enter
     bool touchedSinceDispatch = false;
@@ -374,7 +369,8 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
                 std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
 
   void CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
-                std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
+                std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb,
+                Rigidbody2D* otherRb);
 
   // --- queries ------------------------------------------------------------
   struct QueryHit {
@@ -382,8 +378,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     CastResult r;
   };
 
-  std::vector<QueryHit> Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
-                              LayerMask mask);
+  std::vector<QueryHit> Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 
   static RaycastHit2D ToHit(const QueryHit& h, Vec2 origin, Vec2 direction, float requested);
 

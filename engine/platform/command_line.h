@@ -10,7 +10,7 @@ struct CommandLineResult {
   bool ok = true;
   bool help = false;
   bool version = false;  // --version: print the version and stop
-  std::string error;  // one line, when !ok
+  std::string error;     // one line, when !ok
 };
 
 // Accepts "--flag value" and "--flag=value".

@@ -83,12 +83,8 @@ void Platform::HandleEvent(const SDL_Event& e) {
         AppFocus::Set(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::Set(true);
       break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      AppFocus::Set(false);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      AppFocus::Set(true);
-      break;
+    case SDL_APP_WILLENTERBACKGROUND: AppFocus::Set(false); break;
+    case SDL_APP_DIDENTERFOREGROUND: AppFocus::Set(true); break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && window_) window_->ToggleFullscreen();
       break;
@@ -116,8 +112,7 @@ void Platform::HandleEvent(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
       break;
     }
-    default:
-      break;
+    default: break;
   }
   auto copy = listeners_;
   for (const auto& [id, fn] : copy)

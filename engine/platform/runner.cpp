@@ -3,8 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include <SDL.h>
 
@@ -17,15 +17,15 @@
 #include "engine/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/web.h"
-#include "engine/random/random.h"
-#include "engine/services/analytics.h"
-#include "engine/storage/key_value_store.h"
-#include "engine/storage/paths.h"
 #include "engine/platform/window.h"
+#include "engine/random/random.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 #include "engine/replay/replay.h"
 #include "engine/resources/resources.h"
+#include "engine/services/analytics.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/storage/paths.h"
 #include "engine/time/time.h"
 #include "engine/ui/event_system.h"
 
@@ -273,9 +273,7 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
   return true;
 }
 
-bool Running(const Session& s) {
-  return !s.rt->quitRequested() && (s.frames <= 0 || s.report.frames < s.frames);
-}
+bool Running(const Session& s) { return !s.rt->quitRequested() && (s.frames <= 0 || s.report.frames < s.frames); }
 
 // One frame of a windowed run at the frame's real duration (the first at the fixed one).
 void WindowFrame(Session& s) {

@@ -21,14 +21,14 @@ class Platform;
 
 struct RunOptions {
   bool headless = false;
-  int frames = -1;            // -1: until quit (headless: kDefaultHeadlessFrames)
-  std::string scene;          // empty: defaultScene
+  int frames = -1;    // -1: until quit (headless: kDefaultHeadlessFrames)
+  std::string scene;  // empty: defaultScene
   std::string defaultScene = "Demo";
-  std::string dataDir;        // for the saved store; empty: the user's data folder
+  std::string dataDir;  // for the saved store; empty: the user's data folder
   std::optional<std::uint64_t> seed;
-  std::string screenshot;     // PNG of the last frame
-  std::string replay;         // recorded input to play back
-  std::string record;         // where to record input
+  std::string screenshot;  // PNG of the last frame
+  std::string replay;      // recorded input to play back
+  std::string record;      // where to record input
   bool fullscreen = false;
   int width = 1280;
   int height = 720;
@@ -43,8 +43,8 @@ struct RunOptions {
 struct RunReport {
   int exitCode = 0;
   int frames = 0;
-  double seconds = 0;   // game time
-  std::string scene;    // active at the end
+  double seconds = 0;  // game time
+  std::string scene;   // active at the end
   bool screenshotWritten = false;
   std::map<std::string, std::string> results;
   std::string error;

@@ -27,12 +27,14 @@ void CallFrame(void* arg) {
   const double t0 = emscripten_get_now();
   (*static_cast<std::function<void()>*>(arg))();
   const double work = emscripten_get_now() - t0;
-  EM_ASM({
-    var s = Module.quoltStats || (Module.quoltStats = {frames: 0, workMs: 0});
-    s.frames++;
-    s.workMs += $0;
-    if (s.frames === 1 && Module.quoltFirstFrame) Module.quoltFirstFrame();
-  }, work);
+  EM_ASM(
+      {
+        var s = Module.quoltStats || (Module.quoltStats = {frames : 0, workMs : 0});
+        s.frames++;
+        s.workMs += $0;
+        if (s.frames == = 1 && Module.quoltFirstFrame) Module.quoltFirstFrame();
+      },
+      work);
 }
 }  // namespace
 
@@ -57,8 +59,9 @@ bool PageSize(int& width, int& height) {
 
 bool PageHasTouch() {
   return EM_ASM_INT({
-    return (typeof window !== 'undefined' && ('ontouchstart' in window || navigator.maxTouchPoints > 0)) ? 1 : 0;
-  }) != 0;
+           return (typeof window != = 'undefined' && ('ontouchstart' in window || navigator.maxTouchPoints > 0)) ? 1
+                                                                                                                 : 0;
+         }) != 0;
 }
 
 #else

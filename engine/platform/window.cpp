@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "engine/render/image.h"
 #include "engine/platform/web.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -26,8 +26,8 @@ std::shared_ptr<Window> Window::Open(const WindowSettings& s) {
     fullscreen = false;
   }
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(width, 64), std::max(height, 64), flags);
+  SDL_Window* w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 64),
+                                   std::max(height, 64), flags);
   if (!w) {
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -82,8 +82,8 @@ void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, ti
 void Window::SetIcon(const Image& icon) {
   if (icon.empty()) return;
   // SDL copies the pixels; the surface only borrows them for the call.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(icon.data()), icon.width(),
-                                                            icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<Rgba8*>(icon.data()), icon.width(), icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     Log::Warning(std::string("cannot make the window icon: ") + SDL_GetError());
     return;

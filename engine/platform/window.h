@@ -27,7 +27,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  int width() const;   // window size in screen coordinates
+  int width() const;  // window size in screen coordinates
   int height() const;
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);

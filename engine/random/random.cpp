@@ -33,9 +33,7 @@ void Random::InitState(std::uint64_t seed) { g_state = FromSeed(seed); }
 
 RandomState Random::State() { return g_state; }
 
-void Random::SetState(const RandomState& state) {
-  g_state = state == RandomState{} ? FromSeed(0) : state;
-}
+void Random::SetState(const RandomState& state) { g_state = state == RandomState{} ? FromSeed(0) : state; }
 
 std::uint32_t Random::NextUInt() {
   auto& s = g_state.s;

@@ -5,8 +5,8 @@
 
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -81,7 +81,8 @@ Affine2 Camera::WorldToScreenMatrix(int w, int h, bool withShake) const {
         const float low = std::min(base, lo + half), high = std::max(base, hi - half);
         return low > high ? base : std::clamp(v, low, high);
       };
-      shaken = {axis(c.x, shaken.x, limitMin_.x, limitMax_.x, halfW), axis(c.y, shaken.y, limitMin_.y, limitMax_.y, halfH)};
+      shaken = {axis(c.x, shaken.x, limitMin_.x, limitMax_.x, halfW),
+                axis(c.y, shaken.y, limitMin_.y, limitMax_.y, halfH)};
     }
     c = shaken;
   }

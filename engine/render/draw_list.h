@@ -14,9 +14,9 @@
 namespace engine {
 
 struct Vertex {
-  Vec2 position;   // screen pixels
-  Rgba8 color;     // multiplies the texture
-  Vec2 uv;         // 0..1 over the batch texture
+  Vec2 position;  // screen pixels
+  Rgba8 color;    // multiplies the texture
+  Vec2 uv;        // 0..1 over the batch texture
 };
 
 struct ClipRect {
@@ -33,9 +33,9 @@ struct DrawBatch {
   std::shared_ptr<const Image> owner;
   const Image* texture = nullptr;  // null: untextured
   ClipRect clip;
-  int firstVertex = 0;   // the batch's vertices are contiguous
+  int firstVertex = 0;  // the batch's vertices are contiguous
   int vertexCount = 0;
-  int firstIndex = 0;    // indices are absolute vertex numbers
+  int firstIndex = 0;  // indices are absolute vertex numbers
   int indexCount = 0;
 };
 

@@ -21,10 +21,10 @@ struct Bounds2 {
 
 struct WorldDrawContext {
   DrawList* list = nullptr;
-  Affine2 worldToScreen;      // camera view, shake included
-  float pixelsPerUnit = 1;    // screen pixels per world unit
+  Affine2 worldToScreen;    // camera view, shake included
+  float pixelsPerUnit = 1;  // screen pixels per world unit
   int screenWidth = 0, screenHeight = 0;
-  Bounds2 view;               // world rectangle seen by the camera
+  Bounds2 view;  // world rectangle seen by the camera
   const std::vector<SpriteMask*>* masks = nullptr;
 };
 

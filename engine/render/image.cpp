@@ -4,14 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/render/shapes.h"
@@ -46,8 +46,7 @@ Image& Image::operator=(const Image& o) {
   return *this;
 }
 
-Image::Image(Image&& o) noexcept
-    : width_(o.width_), height_(o.height_), pixels_(std::move(o.pixels_)), id_(NextId()) {
+Image::Image(Image&& o) noexcept : width_(o.width_), height_(o.height_), pixels_(std::move(o.pixels_)), id_(NextId()) {
   o.width_ = o.height_ = 0;
 }
 

@@ -51,8 +51,8 @@ void LineRenderer::DrawWorld(WorldDrawContext& ctx) {
   // Width and colour run along the line's length.
   std::vector<float> along(static_cast<size_t>(n), 0.0f);
   for (int i = 1; i < n; ++i)
-    along[static_cast<size_t>(i)] =
-        along[static_cast<size_t>(i - 1)] + (screen[static_cast<size_t>(i)] - screen[static_cast<size_t>(i - 1)]).magnitude();
+    along[static_cast<size_t>(i)] = along[static_cast<size_t>(i - 1)] +
+                                    (screen[static_cast<size_t>(i)] - screen[static_cast<size_t>(i - 1)]).magnitude();
   float total = along.back();
   std::vector<StrokePoint> stroke;
   stroke.reserve(static_cast<size_t>(n));
@@ -77,8 +77,8 @@ int CapSegments(float radius, int requested) {
 }
 
 // Half disc (or full disc when `full`) around c, from +n towards `back` to -n.
-void Cap(DrawList& list, Vec2 c, Vec2 n, Vec2 back, float inner, float outer, Color color, float alpha,
-         int segments, bool full) {
+void Cap(DrawList& list, Vec2 c, Vec2 n, Vec2 back, float inner, float outer, Color color, float alpha, int segments,
+         bool full) {
   if (segments <= 0) return;
   const int steps = full ? segments * 2 : segments;
   const float span = full ? 2 * kPi : kPi;
@@ -170,4 +170,3 @@ void StrokePolyline(DrawList& list, const std::vector<StrokePoint>& input, int c
 }
 
 }  // namespace engine
-

@@ -31,9 +31,7 @@ std::string PathOf(const GameObject& go) {
 }
 }  // namespace
 
-float ParticleSystem::Random01() {
-  return static_cast<float>(SplitMix(rng_) >> 40) / static_cast<float>(1ull << 24);
-}
+float ParticleSystem::Random01() { return static_cast<float>(SplitMix(rng_) >> 40) / static_cast<float>(1ull << 24); }
 
 void ParticleSystem::Awake() {
   std::uint64_t seed = Runtime::TryCurrent() ? Runtime::TryCurrent()->config().seed : 1;
@@ -49,7 +47,8 @@ void ParticleSystem::Play() {
   cycleTime_ = 0;
   emitCarry_ = 0;
   nextBurst_ = 0;
-  std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  std::sort(bursts.begin(), bursts.end(),
+            [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
   // Bursts at time 0 go off at once.
   while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= 0) Emit(bursts[nextBurst_++].count);
 }
@@ -108,8 +107,7 @@ void ParticleSystem::Simulate(float dt) {
     float cycleEnd = std::max(duration, 0.001f);
     while (true) {
       float limit = std::min(cycleTime_, cycleEnd);
-      while (nextBurst_ < bursts.size() && bursts[nextBurst_].time > prev - 1e-6f &&
-             bursts[nextBurst_].time <= limit)
+      while (nextBurst_ < bursts.size() && bursts[nextBurst_].time > prev - 1e-6f && bursts[nextBurst_].time <= limit)
         Emit(bursts[nextBurst_++].count);
       if (cycleTime_ < cycleEnd) break;
       if (!looping) {
@@ -131,9 +129,9 @@ void ParticleSystem::Simulate(float dt) {
     p.position += Vec3{p.velocity.x * dt, p.velocity.y * dt, 0};
     p.rotation += p.spin * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
   if (playing_ && !emitting_ && !looping && particles_.empty()) playing_ = false;
 }
 

@@ -24,7 +24,7 @@ struct ParticleBurst {
 };
 
 struct Particle {
-  Vec3 position;   // world, or local when not simulated in world space
+  Vec3 position;  // world, or local when not simulated in world space
   Vec2 velocity;
   float age = 0;
   float lifetime = 1;
@@ -37,7 +37,7 @@ struct Particle {
 class ParticleSystem : public Behaviour, public Drawable {
  public:
   // Main.
-  float duration = 1;          // one cycle, seconds
+  float duration = 1;  // one cycle, seconds
   bool looping = true;
   bool playOnAwake = true;
   FloatRange startLifetime{1.0f};
@@ -47,7 +47,7 @@ class ParticleSystem : public Behaviour, public Drawable {
   FloatRange startSpin{0.0f};
   Color startColor = Color::White();
   Color startColorAlt = Color::White();  // each particle picks between the two
-  float gravityModifier = 0;            // × 9.81 downward
+  float gravityModifier = 0;             // × 9.81 downward
   float drag = 0;                        // fraction of speed lost per second
   int maxParticles = 500;
   bool simulateInWorldSpace = true;

@@ -69,8 +69,7 @@ void PoseInterpolation::EndStep() {
         auto it = index_.find(go);
         if (it != index_.end()) {
           const Entry& old = entries_[it->second];
-          if (old.object.get() == go && old.parent == e.parent &&
-              (e.curr - old.curr).magnitude() <= maxBlendTravel) {
+          if (old.object.get() == go && old.parent == e.parent && (e.curr - old.curr).magnitude() <= maxBlendTravel) {
             e.prev = old.curr;
             e.prevRot = old.currRot;
             e.hasPrev = true;

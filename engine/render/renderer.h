@@ -13,7 +13,7 @@
 namespace engine {
 
 struct RenderStats {
-  int drawables = 0;   // world drawables visited
+  int drawables = 0;  // world drawables visited
   int uiGraphics = 0;
   int masks = 0;
   int canvases = 0;

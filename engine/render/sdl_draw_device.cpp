@@ -199,8 +199,8 @@ class SdlDrawDevice final : public DrawDevice {
       t.texture = nullptr;
     }
     if (!t.texture) {
-      t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(),
-                                    img.height());
+      t.texture =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
       if (!t.texture) {
         textures_.erase(img.id());
         return nullptr;
@@ -385,7 +385,8 @@ class SdlDrawDevice final : public DrawDevice {
     if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return nullptr;
     for (int i = 1; i < count; ++i)
       if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a) return nullptr;
-    const std::uint64_t tint = (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
+    const std::uint64_t tint =
+        (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
     const TintKey key{img.id(), tint};
     auto it = tinted_.find(key);
     if (it == tinted_.end()) {
@@ -403,7 +404,8 @@ class SdlDrawDevice final : public DrawDevice {
     if (t.texture && t.version == img.version()) return t.texture;
     if (!steady || img.empty()) return nullptr;  // an image or a tint that changes every frame is not baked
     if (t.texture) SDL_DestroyTexture(t.texture);
-    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    t.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
     if (!t.texture) return nullptr;
     t.w = img.width();
     t.h = img.height();
@@ -432,7 +434,9 @@ class SdlDrawDevice final : public DrawDevice {
     bool operator==(const TintKey&) const = default;
   };
   struct TintKeyHash {
-    size_t operator()(const TintKey& k) const { return std::hash<std::uint64_t>()(k.image * 0x9E3779B97F4A7C15ull ^ k.tint); }
+    size_t operator()(const TintKey& k) const {
+      return std::hash<std::uint64_t>()(k.image * 0x9E3779B97F4A7C15ull ^ k.tint);
+    }
   };
   static constexpr size_t kMaxTinted = 64;
 

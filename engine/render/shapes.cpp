@@ -40,7 +40,7 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& v) {
     float t = std::clamp(Vec2::Dot(w, e) / std::max(Vec2::Dot(e, e), 1e-12f), 0.0f, 1.0f);
     Vec2 b = w - e * t;
     d = std::min(d, Vec2::Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -129,20 +129,23 @@ Image FromExactDistance(int width, int height, const std::function<float(Vec2)>&
 Image Circle(int diameter, const ShapeStyle& st) {
   float r = diameter * 0.5f - st.padding;
   Vec2 c{diameter * 0.5f, diameter * 0.5f};
-  return FromExactDistance(diameter, diameter, [=](Vec2 p) { return CircleDistance(p, c, r); }, st);
+  return FromExactDistance(
+      diameter, diameter, [=](Vec2 p) { return CircleDistance(p, c, r); }, st);
 }
 
 Image Ring(int diameter, float thickness, const ShapeStyle& st) {
   float r = diameter * 0.5f - st.padding - thickness * 0.5f;
   Vec2 c{diameter * 0.5f, diameter * 0.5f};
   float h = thickness * 0.5f;
-  return FromExactDistance(diameter, diameter, [=](Vec2 p) { return std::fabs(CircleDistance(p, c, r)) - h; }, st);
+  return FromExactDistance(
+      diameter, diameter, [=](Vec2 p) { return std::fabs(CircleDistance(p, c, r)) - h; }, st);
 }
 
 Image RoundedRect(int width, int height, float radius, const ShapeStyle& st) {
   Vec2 c{width * 0.5f, height * 0.5f};
   Vec2 b{width * 0.5f - st.padding, height * 0.5f - st.padding};
-  return FromExactDistance(width, height, [=](Vec2 p) { return RoundedBoxDistance(p, c, b, radius); }, st);
+  return FromExactDistance(
+      width, height, [=](Vec2 p) { return RoundedBoxDistance(p, c, b, radius); }, st);
 }
 
 Image Capsule(int width, int height, const ShapeStyle& st) {
@@ -170,7 +173,8 @@ std::vector<Vec2> Inset(const std::vector<Vec2>& pts, float radius) {
 
 Image Polygon(int width, int height, const std::vector<Vec2>& points, float cornerRadius, const ShapeStyle& st) {
   auto pts = Inset(points, cornerRadius);
-  return FromExactDistance(width, height, [=](Vec2 p) { return PolygonDistance(p, pts) - cornerRadius; }, st);
+  return FromExactDistance(
+      width, height, [=](Vec2 p) { return PolygonDistance(p, pts) - cornerRadius; }, st);
 }
 
 Image Triangle(int width, int height, float cornerRadius, const ShapeStyle& st) {

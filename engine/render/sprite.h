@@ -18,15 +18,13 @@ class Sprite {
  public:
   std::string name;
   ImageRef image;
-  RectInt rect;                   // pixels of the image (y down)
+  RectInt rect;  // pixels of the image (y down)
   float pixelsPerUnit = 100;
-  Vec2 pivot{0.5f, 0.5f};         // normalised, (0,0) bottom-left of the rect
+  Vec2 pivot{0.5f, 0.5f};  // normalised, (0,0) bottom-left of the rect
   SpriteBorder border;
 
   // World size at scale 1.
-  Vec2 size() const {
-    return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit};
-  }
+  Vec2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
 
   static std::shared_ptr<Sprite> Create(ImageRef image, float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
   static std::shared_ptr<Sprite> Create(ImageRef image, RectInt rect, float pixelsPerUnit, Vec2 pivot,

@@ -8,8 +8,7 @@
 namespace engine {
 
 Bounds2 Bounds2::Of(const Affine2& m, Vec2 lo, Vec2 hi) {
-  Vec3 c[4] = {m.Apply({lo.x, lo.y, 0}), m.Apply({hi.x, lo.y, 0}), m.Apply({hi.x, hi.y, 0}),
-               m.Apply({lo.x, hi.y, 0})};
+  Vec3 c[4] = {m.Apply({lo.x, lo.y, 0}), m.Apply({hi.x, lo.y, 0}), m.Apply({hi.x, hi.y, 0}), m.Apply({lo.x, hi.y, 0})};
   Bounds2 b{{c[0].x, c[0].y}, {c[0].x, c[0].y}};
   for (const auto& p : c) {
     b.min.x = std::min(b.min.x, p.x);
@@ -182,14 +181,19 @@ void SpriteRenderer::DrawWorld(WorldDrawContext& ctx) {
   const int rw = std::max(1, static_cast<int>(sprite->rect.width * scaleX));
   const int rh = std::max(1, static_cast<int>(sprite->rect.height * scaleY));
 
-  std::vector<float> key{static_cast<float>(srcFull.id()), static_cast<float>(srcFull.version()),
-                         static_cast<float>(level), inside ? 1.0f : 0.0f, s.x, s.y, flipX ? 1.0f : 0.0f,
+  std::vector<float> key{static_cast<float>(srcFull.id()),
+                         static_cast<float>(srcFull.version()),
+                         static_cast<float>(level),
+                         inside ? 1.0f : 0.0f,
+                         s.x,
+                         s.y,
+                         flipX ? 1.0f : 0.0f,
                          flipY ? 1.0f : 0.0f};
   for (SpriteMask* mask : masks) {
     Affine2 rel = mask->transform().WorldToLocal() * flipM;
-    key.insert(key.end(), {static_cast<float>(mask->instanceId()), static_cast<float>(mask->sprite->image->id()),
-                           static_cast<float>(mask->sprite->image->version()), rel.a, rel.b, rel.c, rel.d, rel.tx,
-                           rel.ty});
+    key.insert(key.end(),
+               {static_cast<float>(mask->instanceId()), static_cast<float>(mask->sprite->image->id()),
+                static_cast<float>(mask->sprite->image->version()), rel.a, rel.b, rel.c, rel.d, rel.tx, rel.ty});
   }
   if (!masked_ || key != maskKey_) {
     maskKey_ = std::move(key);

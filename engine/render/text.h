@@ -15,16 +15,22 @@ enum class TextAlignment { Left, Center, Right };
 
 // Nine anchor points of a text block.
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 Vec2 AnchorPivot(TextAnchor a);  // (0,0) lower-left .. (1,1) upper-right
 TextAlignment AnchorAlignment(TextAnchor a);
 
 struct TextMetrics {
-  float width = 0;       // widest line
-  float height = 0;      // all lines
+  float width = 0;   // widest line
+  float height = 0;  // all lines
   float lineHeight = 0;
   int lines = 0;
 };

@@ -15,8 +15,8 @@ class TextMesh : public Component, public Drawable {
   Color color = Color::White();
   TextAnchor anchor = TextAnchor::MiddleCenter;
   TextAlignment alignment = TextAlignment::Center;
-  std::string font;        // empty: the default font; "bold": its bold face
-  float wrapWidth = 0;     // world units; 0 keeps each line whole
+  std::string font;     // empty: the default font; "bold": its bold face
+  float wrapWidth = 0;  // world units; 0 keeps each line whole
 
   // Size of the text block in the object's local units.
   Vec2 size() const;

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 
 #include "engine/input/control_path.h"
 #include "engine/input/input_frame_system.h"
@@ -25,13 +25,13 @@ const std::vector<std::string>& WatchedControls() {
     std::vector<std::string> c;
     for (char k = 'a'; k <= 'z'; ++k) c.push_back(std::string("<Keyboard>/") + k);
     for (char k = '0'; k <= '9'; ++k) c.push_back(std::string("<Keyboard>/") + k);
-    for (const char* k : {"space", "enter", "escape", "tab", "backspace", "leftArrow", "rightArrow", "upArrow",
-                          "downArrow", "leftShift", "rightShift", "leftCtrl", "rightCtrl", "leftAlt", "rightAlt",
-                          "numpadEnter"})
+    for (const char* k :
+         {"space", "enter", "escape", "tab", "backspace", "leftArrow", "rightArrow", "upArrow", "downArrow",
+          "leftShift", "rightShift", "leftCtrl", "rightCtrl", "leftAlt", "rightAlt", "numpadEnter"})
       c.push_back(std::string("<Keyboard>/") + k);
-    for (const char* b : {"buttonSouth", "buttonEast", "buttonWest", "buttonNorth", "start", "select",
-                          "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress", "dpad/up",
-                          "dpad/down", "dpad/left", "dpad/right", "leftTrigger", "rightTrigger"})
+    for (const char* b : {"buttonSouth", "buttonEast", "buttonWest", "buttonNorth", "start", "select", "leftShoulder",
+                          "rightShoulder", "leftStickPress", "rightStickPress", "dpad/up", "dpad/down", "dpad/left",
+                          "dpad/right", "leftTrigger", "rightTrigger"})
       c.push_back(std::string("<Gamepad>/") + b);
     return c;
   }();
@@ -149,8 +149,7 @@ bool ReplayRecorder::Save() const {
   return true;
 }
 
-bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath,
-                  std::string* error) {
+bool AttachReplay(Runtime& runtime, const std::string& replayPath, const std::string& recordPath, std::string* error) {
   if (!replayPath.empty()) {
     const bool framesBegunElsewhere = runtime.GetSystem<InputFrameSystem>() != nullptr;
     auto replay = ReplayPlayer::Load(replayPath);

@@ -46,8 +46,7 @@ class Handle {
     if (p) token_ = static_cast<const Object*>(p)->token();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(other.get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.get()) {}  // NOLINT
 
   T* get() const { return (token_ && token_->target) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

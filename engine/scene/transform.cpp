@@ -64,9 +64,7 @@ Vec3 Transform::position() const {
   return parent_->LocalToWorld().Apply(localPosition_);
 }
 
-void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->WorldToLocal().Apply(world) : world;
-}
+void Transform::SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->WorldToLocal().Apply(world) : world; }
 
 float Transform::rotation() const {
   float r = localRotation_;
@@ -82,8 +80,7 @@ float Transform::rotation() const {
 void Transform::SetRotation(float worldDegrees) {
   float parentRot = parent_ ? parent_->rotation() : 0.0f;
   bool mirrored = false;
-  for (const Transform* p = parent_; p; p = p->parent_)
-    mirrored ^= (p->localScale_.x < 0) != (p->localScale_.y < 0);
+  for (const Transform* p = parent_; p; p = p->parent_) mirrored ^= (p->localScale_.x < 0) != (p->localScale_.y < 0);
   float local = worldDegrees - parentRot;
   localRotation_ = mirrored ? -local : local;
 }

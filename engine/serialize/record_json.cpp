@@ -100,7 +100,8 @@ class TreeBuilder {
     (void)position;
     // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
     std::string what = ex.what();
-    if (auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos) what.erase(0, close + 2);
+    if (auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
+      what.erase(0, close + 2);
     error_ = "not valid JSON: " + what;
     return false;
   }
@@ -199,9 +200,7 @@ bool Fail(ReadContext& ctx, const char* expected, const Node& found) {
   return FailText(ctx, std::move(message));
 }
 
-bool IsIntegerText(std::string_view text) {
-  return text.find_first_of(".eE") == std::string_view::npos;
-}
+bool IsIntegerText(std::string_view text) { return text.find_first_of(".eE") == std::string_view::npos; }
 
 void ReportReadError(const char* typeName, const std::string& message) {
   Log::Error(std::string("FromJson(") + typeName + "): " + message);

@@ -54,7 +54,9 @@ constexpr RecordField<C, M> MakeRecordField(const char* name, M C::*member) {
 
 // Found through argument-dependent lookup on RecordTag<T>.
 template <class T>
-concept Record = requires { QuoltRecordFields(RecordTag<T>{}); };
+concept Record = requires {
+  QuoltRecordFields(RecordTag<T>{});
+};
 
 #define QUOLT_PP_PARENS ()
 #define QUOLT_PP_EXPAND(...) QUOLT_PP_EXPAND3(QUOLT_PP_EXPAND3(QUOLT_PP_EXPAND3(QUOLT_PP_EXPAND3(__VA_ARGS__))))
@@ -69,14 +71,12 @@ concept Record = requires { QuoltRecordFields(RecordTag<T>{}); };
 #define QUOLT_RECORD_FIELD_(field) ::engine::MakeRecordField(#field, &QuoltRecordSelf_::field)
 
 // Registers the fields of `Type` in the order given (write them in declaration order).
-#define QUOLT_RECORD(Type, ...)                                                    \
-  [[maybe_unused]] inline auto QuoltRecordFields(::engine::RecordTag<Type>) {      \
-    using QuoltRecordSelf_ = Type;                                                 \
-    return std::make_tuple(QUOLT_PP_FOR_EACH(QUOLT_RECORD_FIELD_, __VA_ARGS__));   \
-  }                                                                                \
-  [[maybe_unused]] inline const char* QuoltRecordName(::engine::RecordTag<Type>) { \
-    return #Type;                                                                  \
-  }
+#define QUOLT_RECORD(Type, ...)                                                  \
+  [[maybe_unused]] inline auto QuoltRecordFields(::engine::RecordTag<Type>) {    \
+    using QuoltRecordSelf_ = Type;                                               \
+    return std::make_tuple(QUOLT_PP_FOR_EACH(QUOLT_RECORD_FIELD_, __VA_ARGS__)); \
+  }                                                                              \
+  [[maybe_unused]] inline const char* QuoltRecordName(::engine::RecordTag<Type>) { return #Type; }
 
 // ---- text helpers shared with other writers of JSON text (analytics lines) -------------------
 
@@ -106,9 +106,9 @@ template <class T>
 constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
 template <class T>
-constexpr bool kSupported = std::is_same_v<T, bool> || kIsInteger<T> || std::is_enum_v<T> ||
-                            std::is_floating_point_v<T> || std::is_same_v<T, std::string> ||
-                            IsVector<T>::value || IsOptional<T>::value || Record<T>;
+constexpr bool kSupported =
+    std::is_same_v<T, bool> || kIsInteger<T> || std::is_enum_v<T> || std::is_floating_point_v<T> ||
+    std::is_same_v<T, std::string> || IsVector<T>::value || IsOptional<T>::value || Record<T>;
 
 template <class T>
 const char* TypeName() {
@@ -146,8 +146,10 @@ void Write(std::string& out, const T& value) {
     }
     out += ']';
   } else if constexpr (IsOptional<T>::value) {
-    if (value) Write(out, *value);
-    else out += "null";
+    if (value)
+      Write(out, *value);
+    else
+      out += "null";
   } else {
     out += '{';
     bool first = true;

@@ -45,11 +45,11 @@ bool Flag(const TiledErrorSink& error, const json& node, const char* key, const 
   return false;
 }
 
-constexpr long long kMaxTiles = 100000;      // per side of a map or layer, and per tile side in pixels
+constexpr long long kMaxTiles = 100000;  // per side of a map or layer, and per tile side in pixels
 // Per side of an object, in tiles: far beyond any level, well below what would make a prefab
 // that builds per unit of size (flowers, spike teeth, drawn images) run out of memory or time.
 constexpr float kMaxObjectTiles = 1024;
-constexpr float kMaxPixels = 1.0e9f;        // object coordinates and sizes
+constexpr float kMaxPixels = 1.0e9f;  // object coordinates and sizes
 
 bool Placeable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPixels; }
 
@@ -122,7 +122,8 @@ std::optional<std::vector<std::uint32_t>> DecodeBase64(const std::string& text) 
   if (bytes.size() % 4 != 0) return std::nullopt;
   std::vector<std::uint32_t> out;
   for (size_t i = 0; i < bytes.size(); i += 4)
-    out.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (static_cast<std::uint32_t>(bytes[i + 3]) << 24));
+    out.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
+                  (static_cast<std::uint32_t>(bytes[i + 3]) << 24));
   return out;
 }
 

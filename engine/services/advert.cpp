@@ -36,9 +36,9 @@ void AdvertService::RemoveListener(AdvertListener* listener) {
 }
 
 // A listener removed during a notification is not notified after that.
-#define QUOLT_NOTIFY(call)                             \
+#define QUOLT_NOTIFY(call)                              \
   const std::vector<AdvertListener*> copy = listeners_; \
-  for (AdvertListener* l : copy)                        \
+  for (AdvertListener * l : copy)                       \
     if (Listening(l)) l->call
 
 void AdvertService::NotifyReady(const std::string& placementId) { QUOLT_NOTIFY(OnAdvertReady(placementId)); }
@@ -181,7 +181,9 @@ bool LocalAdvertService::IsReady(const std::string&) const { return initialized_
 
 void LocalAdvertService::Show(const std::string& placementId) {
   if (!initialized_ || showing_ || !Runtime::TryCurrent()) {
-    const std::string why = !initialized_ ? "not initialised" : showing_ ? "an advert is already showing" : "no game running";
+    const std::string why = !initialized_ ? "not initialised"
+                            : showing_    ? "an advert is already showing"
+                                          : "no game running";
     Log::Warning("Adverts: cannot show '" + placementId + "': " + why);
     NotifyError("cannot show " + placementId + ": " + why);
     NotifyFinished(placementId, ShowResult::Failed);

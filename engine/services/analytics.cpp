@@ -50,8 +50,7 @@ std::string AnalyticsResultName(int code) {
   return "Unknown(" + std::to_string(code) + ")";
 }
 
-std::string JsonLinesAnalytics::FormatLine(const std::string& name, const AnalyticsValues& values,
-                                           const DateTime& at) {
+std::string JsonLinesAnalytics::FormatLine(const std::string& name, const AnalyticsValues& values, const DateTime& at) {
   std::string out = "{\"time\":";
   jsontext::AppendString(out, at.ToString());
   out += ",\"event\":";

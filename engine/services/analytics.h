@@ -19,19 +19,23 @@ class AnalyticsValue {
  public:
   using Variant = std::variant<int, float, bool, std::string>;
 
-  AnalyticsValue(int v) : value_(v) {}                              // NOLINT: values are written inline
-  AnalyticsValue(float v) : value_(v) {}                            // NOLINT
-  AnalyticsValue(double v) : value_(static_cast<float>(v)) {}       // NOLINT: kept as a 32-bit float
-  AnalyticsValue(bool v) : value_(v) {}                             // NOLINT
-  AnalyticsValue(std::string v) : value_(std::move(v)) {}           // NOLINT
-  AnalyticsValue(std::string_view v) : value_(std::string(v)) {}    // NOLINT
-  AnalyticsValue(const char* v) : value_(std::string(v)) {}         // NOLINT
+  AnalyticsValue(int v) : value_(v) {}                            // NOLINT: values are written inline
+  AnalyticsValue(float v) : value_(v) {}                          // NOLINT
+  AnalyticsValue(double v) : value_(static_cast<float>(v)) {}     // NOLINT: kept as a 32-bit float
+  AnalyticsValue(bool v) : value_(v) {}                           // NOLINT
+  AnalyticsValue(std::string v) : value_(std::move(v)) {}         // NOLINT
+  AnalyticsValue(std::string_view v) : value_(std::string(v)) {}  // NOLINT
+  AnalyticsValue(const char* v) : value_(std::string(v)) {}       // NOLINT
 
   const Variant& value() const { return value_; }
   template <class T>
-  bool Is() const { return std::holds_alternative<T>(value_); }
+  bool Is() const {
+    return std::holds_alternative<T>(value_);
+  }
   template <class T>
-  const T* Get() const { return std::get_if<T>(&value_); }
+  const T* Get() const {
+    return std::get_if<T>(&value_);
+  }
 
   // 12.5, 3, true, text as it is.
   std::string ToString() const;

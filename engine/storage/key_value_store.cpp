@@ -17,8 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 
 // Why an open failed, and whether the file itself is unreadable (corrupt, or not a store at
 // all). Only such a file is moved aside; a full disk, an I/O error, a missing permission or a
@@ -172,8 +171,8 @@ sqlite3* OpenImmutable(const std::filesystem::path& file) {
 }  // namespace
 
 struct KeyValueStore::Impl {
-  std::filesystem::path file;   // empty while the store lives in memory
-  std::string name;             // for log lines: the file, also after falling back to memory
+  std::filesystem::path file;  // empty while the store lives in memory
+  std::string name;            // for log lines: the file, also after falling back to memory
   Connection connection;
   sqlite3*& db = connection.db;
   Statement has, get, set, del, delAll, keys;
@@ -467,8 +466,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   }
   std::filesystem::rename(file, aside, ec);
   if (ec) {
-    Log::Error("Key-value store " + file.string() + " could not be opened (" + failure.reason +
-               ") nor moved to " + aside.string() + " (" + ec.message() +
+    Log::Error("Key-value store " + file.string() + " could not be opened (" + failure.reason + ") nor moved to " +
+               aside.string() + " (" + ec.message() +
                "); using an in-memory store for this run, nothing will be saved");
     bool copied = false;
     if (auto impl = Impl::MemoryCopyOf(file, copied))
@@ -485,8 +484,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   if (auto impl = Impl::TryOpen(file, failure)) {
     // Whatever can still be read from the bad file comes back before anything starts fresh.
     if (int recovered = impl->Salvage(aside); recovered > 0)
-      Log::Warning("Key-value store " + file.string() + ": read back " + std::to_string(recovered) +
-                   " keys from " + aside.string());
+      Log::Warning("Key-value store " + file.string() + ": read back " + std::to_string(recovered) + " keys from " +
+                   aside.string());
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   }
   Log::Error("Key-value store " + file.string() + " could not be created (" + failure.reason +

@@ -44,8 +44,6 @@ std::filesystem::path Paths::DataDir() {
   return dir;
 }
 
-void Paths::SetDataDir(std::filesystem::path dir) {
-  g_override = std::move(dir);
-}
+void Paths::SetDataDir(std::filesystem::path dir) { g_override = std::move(dir); }
 
 }  // namespace engine

@@ -164,7 +164,9 @@ void Scheduler::RunPass(WaitKind phase) {
       case WaitKind::FixedStep: ready = phase == WaitKind::FixedStep; break;
       case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
       case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && e.frame < frame; break;
-      case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && e.frame < frame && now + kTimeEpsilon >= e.due; break;
+      case WaitKind::Seconds:
+        ready = phase == WaitKind::NextFrame && e.frame < frame && now + kTimeEpsilon >= e.due;
+        break;
       case WaitKind::SecondsRealtime:
         ready = phase == WaitKind::NextFrame && e.frame < frame && realNow + kTimeEpsilon >= e.due;
         break;

@@ -30,7 +30,7 @@ class Scheduler {
 
   // Frame points (called by the runtime's frame loop).
   void ResumeFixedStep();
-  void ResumeFrame();       // seconds, next frame, conditions, delayed calls
+  void ResumeFrame();  // seconds, next frame, conditions, delayed calls
   void ResumeEndOfFrame();
 
   // Internal: the awaitables call this through detail::SuspendCurrent.

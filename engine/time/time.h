@@ -11,10 +11,10 @@
 namespace engine {
 
 struct TimeState {
-  double frameTime = 0;      // time at the start of the current frame
-  double unscaledTime = 0;   // the same, never scaled
-  double fixedTime = 0;      // time of the current / last physics step
-  float deltaTime = 0;       // duration of the current frame (scaled)
+  double frameTime = 0;     // time at the start of the current frame
+  double unscaledTime = 0;  // the same, never scaled
+  double fixedTime = 0;     // time of the current / last physics step
+  float deltaTime = 0;      // duration of the current frame (scaled)
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;

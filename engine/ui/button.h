@@ -23,10 +23,7 @@ class UIEvent {
   int next_ = 1;
 };
 
-class UIButton : public Behaviour,
-                 public IPointerDownHandler,
-                 public IPointerUpHandler,
-                 public IPointerClickHandler {
+class UIButton : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
  public:
   UIEvent onClick;
   bool interactable = true;

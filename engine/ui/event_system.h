@@ -4,9 +4,9 @@
 // system finds the topmost graphic under the pointer and calls the handler
 // interfaces on the behaviours of that object or the nearest parent that has
 // them. Up, and moves while pressed, go to the object that got the down.
-#include "engine/core/pointer_id.h"
 #include <map>
 #include <vector>
+#include "engine/core/pointer_id.h"
 
 #include "engine/core/math.h"
 #include "engine/runtime.h"
@@ -17,16 +17,14 @@ namespace engine {
 class GameObject;
 class Graphic;
 
-
-
 struct PointerEventData {
   int pointerId = kMousePointerId;  // the mouse, or a touch's finger id (0, 1, …)
   Vec2 position;                    // screen pixels, y down
   Vec2 delta;                       // since the last event of this pointer
   Vec2 pressPosition;
   bool pressed = false;
-  GameObject* target = nullptr;         // the graphic's object under the pointer
-  GameObject* pointerPress = nullptr;   // the object that took the down
+  GameObject* target = nullptr;        // the graphic's object under the pointer
+  GameObject* pointerPress = nullptr;  // the object that took the down
 };
 
 class IPointerDownHandler {
@@ -86,10 +84,10 @@ class UIEventSystem : public RuntimeSystem {
     Vec2 position;
     Vec2 pressPosition;
     bool pressed = false;
-    Handle<Object> press;   // the object that handles the down
-    Handle<Object> click;   // the object that would take a click
-    Handle<Object> move;    // the object that takes moves while pressed
-    Handle<Object> over;    // the graphic's object under the pointer
+    Handle<Object> press;  // the object that handles the down
+    Handle<Object> click;  // the object that would take a click
+    Handle<Object> move;   // the object that takes moves while pressed
+    Handle<Object> over;   // the graphic's object under the pointer
   };
   void Dispatch(const PointerInput& in);
   std::vector<PointerInput> queue_;

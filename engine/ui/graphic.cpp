@@ -129,7 +129,8 @@ void UIImage::Populate(UIDrawContext& ctx) {
     float kx = (bl + br) > r.width && (bl + br) > 0 ? r.width / (bl + br) : 1.0f;
     float ky = (bb + bt) > r.height && (bb + bt) > 0 ? r.height / (bb + bt) : 1.0f;
     bl *= kx, br *= kx, bb *= ky, bt *= ky;
-    float w = static_cast<float>(std::max(1, sprite->rect.width)), h = static_cast<float>(std::max(1, sprite->rect.height));
+    float w = static_cast<float>(std::max(1, sprite->rect.width)),
+          h = static_cast<float>(std::max(1, sprite->rect.height));
     float xs[4] = {r.x, r.x + bl, r.x + r.width - br, r.x + r.width};
     float ys[4] = {r.y, r.y + bb, r.y + r.height - bt, r.y + r.height};
     float fu[4] = {0, sprite->border.left / w, 1 - sprite->border.right / w, 1};
@@ -215,8 +216,8 @@ float UIText::preferredHeight() const {
   return MeasureText(text.empty() ? std::string(" ") : text, px, wrapW, font).height * (fontSize / px);
 }
 
-UIText::Fit UIText::FitToBox(std::string_view text, const std::string& font, int px, int minPx, float boxW,
-                             float boxH, bool wrapFirst) {
+UIText::Fit UIText::FitToBox(std::string_view text, const std::string& font, int px, int minPx, float boxW, float boxH,
+                             bool wrapFirst) {
   Fit fit{px, false};
   if (text.empty() || px < 1) return fit;
   minPx = std::clamp(minPx, 1, px);
@@ -285,7 +286,8 @@ void UIText::Populate(UIDrawContext& ctx) {
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   ctx.list->AddQuad(img, img.get(), p, uv, Rgba8::From(col));
   float x1 = p[0].x, y1 = p[0].y, x2 = p[0].x, y2 = p[0].y;
-  for (const Vec2& q : p) x1 = std::min(x1, q.x), y1 = std::min(y1, q.y), x2 = std::max(x2, q.x), y2 = std::max(y2, q.y);
+  for (const Vec2& q : p)
+    x1 = std::min(x1, q.x), y1 = std::min(y1, q.y), x2 = std::max(x2, q.x), y2 = std::max(y2, q.y);
   lastDrawn_ = {x1, y1, x2 - x1, y2 - y1};
 }
 

@@ -69,8 +69,8 @@ class UIText : public Graphic {
   std::string text;
   float fontSize = 36;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  std::string font;     // empty: the default font; "bold": its bold face
-  bool wrap = false;    // break lines to the rectangle's width
+  std::string font;   // empty: the default font; "bold": its bold face
+  bool wrap = false;  // break lines to the rectangle's width
   // Fit to the rectangle: a text too big for it shrinks, down to minFontSize
   // (0: two thirds of fontSize), then breaks into lines, and shrinks further
   // only when the lines still do not fit (a `wrap` text breaks first, then

@@ -1,7 +1,7 @@
 #include "game/audio/sound_sets.h"
 
-#include <nlohmann/json.hpp>
 #include <utility>
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 
@@ -47,18 +47,12 @@ const std::pair<const char*, ClipRef ObjectsSounds::*> kObjectFields[] = {
 };
 
 const std::pair<const char*, ClipRef UISounds::*> kUiFields[] = {
-    {"window_show", &UISounds::window_show},
-    {"window_hide", &UISounds::window_hide},
-    {"window_next", &UISounds::window_next},
-    {"window_alert", &UISounds::window_alert},
-    {"window_word", &UISounds::window_word},
-    {"trivia_start", &UISounds::trivia_start},
-    {"trivia_next", &UISounds::trivia_next},
-    {"trivia_star", &UISounds::trivia_star},
-    {"trivia_correct", &UISounds::trivia_correct},
-    {"trivia_false", &UISounds::trivia_false},
-    {"changeFigure", &UISounds::changeFigure},
-    {"woodenOpen", &UISounds::woodenOpen},
+    {"window_show", &UISounds::window_show},       {"window_hide", &UISounds::window_hide},
+    {"window_next", &UISounds::window_next},       {"window_alert", &UISounds::window_alert},
+    {"window_word", &UISounds::window_word},       {"trivia_start", &UISounds::trivia_start},
+    {"trivia_next", &UISounds::trivia_next},       {"trivia_star", &UISounds::trivia_star},
+    {"trivia_correct", &UISounds::trivia_correct}, {"trivia_false", &UISounds::trivia_false},
+    {"changeFigure", &UISounds::changeFigure},     {"woodenOpen", &UISounds::woodenOpen},
     {"woodenClose", &UISounds::woodenClose},
 };
 
@@ -68,6 +62,8 @@ std::optional<ObjectsSounds> ObjectsSounds::FromJson(std::string_view text) {
   return ReadSet<ObjectsSounds>("ObjSfx", text, kObjectFields);
 }
 
-std::optional<UISounds> UISounds::FromJson(std::string_view text) { return ReadSet<UISounds>("UiSfx", text, kUiFields); }
+std::optional<UISounds> UISounds::FromJson(std::string_view text) {
+  return ReadSet<UISounds>("UiSfx", text, kUiFields);
+}
 
 }  // namespace game

@@ -51,8 +51,8 @@ int Bound(T& value, const T& fallback, double bound, const std::string& asset, c
     using V = typename T::value_type;
     int errors = 0;
     for (std::size_t i = 0; i < value.size(); ++i)
-      errors += Bound(value[i], i < fallback.size() ? fallback[i] : V{}, bound, asset,
-                      field + "[" + std::to_string(i) + "]");
+      errors +=
+          Bound(value[i], i < fallback.size() ? fallback[i] : V{}, bound, asset, field + "[" + std::to_string(i) + "]");
     return errors;
   } else if constexpr (engine::Record<T>) {
     int errors = 0;

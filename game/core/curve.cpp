@@ -10,8 +10,7 @@ float Curve::Evaluate(float t) const {
   if (t >= keys.back().time) return keys.back().value;
 
   // The segment [k0, k1] holding t.
-  auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                             [](float v, const CurveKey& k) { return v < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
   const CurveKey& k1 = *it;
   const CurveKey& k0 = *(it - 1);
   const float dt = k1.time - k0.time;

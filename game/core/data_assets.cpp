@@ -42,8 +42,12 @@ std::optional<Figure> LoadFigure(std::string_view name) {
   return figure;
 }
 
-std::optional<QuoltLayerMasks> LoadLayerMasks(std::string_view name) { return LoadNamed<QuoltLayerMasks>("QuoltLayerMasks", name); }
+std::optional<QuoltLayerMasks> LoadLayerMasks(std::string_view name) {
+  return LoadNamed<QuoltLayerMasks>("QuoltLayerMasks", name);
+}
 
-std::optional<QuoltLevelRef> LoadLevelRef(std::string_view name) { return LoadNamed<QuoltLevelRef>("QuoltLevelRef", name); }
+std::optional<QuoltLevelRef> LoadLevelRef(std::string_view name) {
+  return LoadNamed<QuoltLevelRef>("QuoltLevelRef", name);
+}
 
 }  // namespace game

@@ -80,10 +80,10 @@ struct QuoltLevelRef {
 
 QUOLT_RECORD(Figure, _playerColor, landDelayDuration, jumpForce, changeForce, groundRadious, groundExtend,
              collisionRadius, figureAbsoluteHeight, figureWallRayDistance, wallBoxCollliderValue, figureSpeed,
-             figureSize, figureHeight, forwardFeetJump, legHeight, legSeparation, legsSize, kneeLength,
-             feetMaxDistance, feetSeparation, stepHeight, stepSpeed, stepForwardDistance, shoesGroundSeparation,
-             shoesSize, shoeSeparation, stepHeightCurve, landCurve, correctMultiplier, correctCurve,
-             minSpringValues, maxSpringValues)
+             figureSize, figureHeight, forwardFeetJump, legHeight, legSeparation, legsSize, kneeLength, feetMaxDistance,
+             feetSeparation, stepHeight, stepSpeed, stepForwardDistance, shoesGroundSeparation, shoesSize,
+             shoeSeparation, stepHeightCurve, landCurve, correctMultiplier, correctCurve, minSpringValues,
+             maxSpringValues)
 QUOLT_RECORD(QuoltLayerMasks, levelGroundLayerMask, levelPlayerLayerMask, levelPlatformLayerMask,
              levelOnlyGroundLayerMask)
 QUOLT_RECORD(QuoltLevelRef, _levelSprite, _isCommingSoon)

@@ -24,7 +24,9 @@ void DrelmSingletons::RegisterReset(void (*reset)()) {
   Resets().push_back(reset);
 }
 
-void SingletonTemplates::Register(std::string name, engine::Prefab prefab) { Templates()[std::move(name)] = std::move(prefab); }
+void SingletonTemplates::Register(std::string name, engine::Prefab prefab) {
+  Templates()[std::move(name)] = std::move(prefab);
+}
 
 const engine::Prefab* SingletonTemplates::Find(std::string_view name) {
   auto it = Templates().find(name);

@@ -66,7 +66,7 @@ class DrelmSingleton : public engine::Behaviour {
  private:
   // Static state, one copy per T.
   struct State {
-    engine::Handle<T> _instance;        // the single instance, once found or created
+    engine::Handle<T> _instance;         // the single instance, once found or created
     bool applicationIsQuitting = false;  // set when any object carrying T is destroyed
     bool resetRegistered = false;
   };

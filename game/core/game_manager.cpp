@@ -117,8 +117,8 @@ Quolt::QuoltGamePersistence GameManager::GetPersistenceData() {
       std::string list;
       for (const std::string& c : changed) list += (list.empty() ? "" : ", ") + c;
       engine::Log::Warning(kPrefsKey + " holds numbers out of range (" + list +
-                           "); they are read as the nearest allowed value, and the stored text is kept under \"" +
-                           key + "\"");
+                           "); they are read as the nearest allowed value, and the stored text is kept under \"" + key +
+                           "\"");
     }
   }
   return data;

@@ -84,7 +84,7 @@ struct Quolt {
 
 QUOLT_RECORD(Quolt::Explanation, eventClass, textString, imageUrl)
 QUOLT_RECORD(Quolt::QuoltLevelData, isAvaliable, levelStars, levelGems)
-QUOLT_RECORD(Quolt::QuoltGamePersistence, formatVersion, progress, score, StagesArray, gameLanguage,
-             jumpButtonSet, zButtonSet, xButtonSet, cButtonSet, logForFirstTime)
+QUOLT_RECORD(Quolt::QuoltGamePersistence, formatVersion, progress, score, StagesArray, gameLanguage, jumpButtonSet,
+             zButtonSet, xButtonSet, cButtonSet, logForFirstTime)
 
 }  // namespace game

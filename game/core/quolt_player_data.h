@@ -38,7 +38,14 @@ struct QuoltPlayerData {
     pop = 8
   };
   // Each name is the name of a parameter of the figure's animation controller.
-  enum class PlayerAnimsTriggers : std::int32_t { BlendValue = 0, Grow = 1, Shrink = 2, Huge = 3, Dead = 4, Grounded = 5 };
+  enum class PlayerAnimsTriggers : std::int32_t {
+    BlendValue = 0,
+    Grow = 1,
+    Shrink = 2,
+    Huge = 3,
+    Dead = 4,
+    Grounded = 5
+  };
 
   // A size-dependent value: `min` at Small, `max` at Enormous, linear between.
   struct PlayerValue {

@@ -61,13 +61,17 @@ QuoltSettings QuoltSettings::FromJson(std::string_view text, std::string* proble
     volume("musicVolume", out.musicVolume);
     volume("effectsVolume", out.effectsVolume);
     if (const auto it = j.find("fullscreen"); it != j.end()) {
-      if (it->is_boolean()) out.fullscreen = it->get<bool>();
-      else bad.emplace_back("fullscreen");
+      if (it->is_boolean())
+        out.fullscreen = it->get<bool>();
+      else
+        bad.emplace_back("fullscreen");
     }
     if (const auto it = j.find("onScreenControls"); it != j.end()) {
       const auto mode = it->is_string() ? OnScreenControlsModeFromName(it->get<std::string>()) : std::nullopt;
-      if (mode) out.onScreenControls = *mode;
-      else bad.emplace_back("onScreenControls");
+      if (mode)
+        out.onScreenControls = *mode;
+      else
+        bad.emplace_back("onScreenControls");
     }
   }
   if (problems) {
@@ -82,8 +86,8 @@ QuoltSettings QuoltSettings::Load(bool warn) {
   std::string problems;
   QuoltSettings s = FromJson(engine::Prefs::GetString(kKey), &problems);
   if (warn && !problems.empty())
-    engine::Log::Warning("Settings: the stored \"" + std::string(kKey) + "\" cannot be read in full; defaults used for " +
-                         problems);
+    engine::Log::Warning("Settings: the stored \"" + std::string(kKey) +
+                         "\" cannot be read in full; defaults used for " + problems);
   return s;
 }
 

@@ -48,7 +48,8 @@ const std::string& SlotId(const RebindSlot& slot, BindingDevice device) {
 
 const std::vector<RebindSlot>& BindingOverrides::Slots() {
   static const std::vector<RebindSlot> slots{
-      {"Jump", "controls_jump", "{Jump}", "abe12fde-8527-4158-97b6-85215a39121b", "f7457d83-0d20-4193-bb4e-b8bdf92c2644"},
+      {"Jump", "controls_jump", "{Jump}", "abe12fde-8527-4158-97b6-85215a39121b",
+       "f7457d83-0d20-4193-bb4e-b8bdf92c2644"},
       {"Increase", "controls_grow", "{Increase}", "9a12618a-f70a-4ee3-95f7-cfd8c5dea7ac",
        "a8f0b172-e938-4481-8c22-41c6f6556e13"},
       {"Decrease", "controls_shrink", "{Decrease}", "6d87c2f5-18e2-44e1-b019-462852d5a13e",
@@ -72,7 +73,8 @@ std::map<std::string, std::string> BindingOverrides::Load(bool warn) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   const auto overrides = j.is_object() ? j.find("overrides") : j.end();
   if (!j.is_object() || overrides == j.end() || !overrides->is_object()) {
-    problems.push_back("Bindings: the stored \"" + std::string(kKey) + "\" cannot be read; the default controls are used");
+    problems.push_back("Bindings: the stored \"" + std::string(kKey) +
+                       "\" cannot be read; the default controls are used");
   } else {
     for (const auto& [id, value] : overrides->items()) {
       const std::string path = value.is_string() ? value.get<std::string>() : std::string();
@@ -145,8 +147,10 @@ bool BindingOverrides::Rebind(const RebindSlot& slot, BindingDevice device, std:
   auto overrides = Load(false);
   const auto set = [&](const RebindSlot& s, const std::string& p) {
     const std::string& sid = SlotId(s, device);
-    if (p == DefaultPath(s, device)) overrides.erase(sid);
-    else overrides[sid] = p;
+    if (p == DefaultPath(s, device))
+      overrides.erase(sid);
+    else
+      overrides[sid] = p;
   };
   for (const RebindSlot& other : Slots())
     if (&other != &slot && !SlotId(other, device).empty() && CurrentPath(other, device) == wanted) set(other, old);
@@ -168,29 +172,61 @@ std::string ControlDisplayName(std::string_view path) {
   if (!parsed) return "?";
   const std::string& c = parsed->control;
   if (parsed->device == engine::InputDeviceKind::Gamepad) {
-    static const std::map<std::string, std::string> pad{
-        {"buttonsouth", "A"},          {"buttoneast", "B"},          {"buttonwest", "X"},
-        {"buttonnorth", "Y"},          {"start", "Start"},           {"select", "Select"},
-        {"leftshoulder", "LB"},        {"rightshoulder", "RB"},      {"lefttrigger", "LT"},
-        {"righttrigger", "RT"},        {"leftstickpress", "L3"},     {"rightstickpress", "R3"},
-        {"dpad/up", "D-pad \xE2\x86\x91"}, {"dpad/down", "D-pad \xE2\x86\x93"}, {"dpad/left", "D-pad \xE2\x86\x90"},
-        {"dpad/right", "D-pad \xE2\x86\x92"}, {"leftstick", "L-stick"}, {"rightstick", "R-stick"}};
+    static const std::map<std::string, std::string> pad{{"buttonsouth", "A"},
+                                                        {"buttoneast", "B"},
+                                                        {"buttonwest", "X"},
+                                                        {"buttonnorth", "Y"},
+                                                        {"start", "Start"},
+                                                        {"select", "Select"},
+                                                        {"leftshoulder", "LB"},
+                                                        {"rightshoulder", "RB"},
+                                                        {"lefttrigger", "LT"},
+                                                        {"righttrigger", "RT"},
+                                                        {"leftstickpress", "L3"},
+                                                        {"rightstickpress", "R3"},
+                                                        {"dpad/up", "D-pad \xE2\x86\x91"},
+                                                        {"dpad/down", "D-pad \xE2\x86\x93"},
+                                                        {"dpad/left", "D-pad \xE2\x86\x90"},
+                                                        {"dpad/right", "D-pad \xE2\x86\x92"},
+                                                        {"leftstick", "L-stick"},
+                                                        {"rightstick", "R-stick"}};
     const auto it = pad.find(c);
     return it != pad.end() ? it->second : c;
   }
   if (parsed->device == engine::InputDeviceKind::Keyboard) {
-    static const std::map<std::string, std::string> keys{
-        {"space", "Space"},        {"enter", "Enter"},          {"numpadenter", "Enter"},
-        {"escape", "Esc"},         {"tab", "Tab"},              {"backspace", "Backspace"},
-        {"leftarrow", "\xE2\x86\x90"}, {"rightarrow", "\xE2\x86\x92"}, {"uparrow", "\xE2\x86\x91"},
-        {"downarrow", "\xE2\x86\x93"}, {"leftshift", "Shift"},   {"rightshift", "Shift"},
-        {"leftctrl", "Ctrl"},      {"rightctrl", "Ctrl"},       {"leftalt", "Alt"},
-        {"rightalt", "Alt"},       {"minus", "-"},              {"equals", "="},
-        {"leftbracket", "["},      {"rightbracket", "]"},       {"backslash", "\\"},
-        {"semicolon", ";"},        {"quote", "'"},              {"backquote", "`"},
-        {"comma", ","},            {"period", "."},             {"slash", "/"},
-        {"insert", "Insert"},      {"home", "Home"},            {"pageup", "PgUp"},
-        {"delete", "Delete"},      {"end", "End"},              {"pagedown", "PgDn"}};
+    static const std::map<std::string, std::string> keys{{"space", "Space"},
+                                                         {"enter", "Enter"},
+                                                         {"numpadenter", "Enter"},
+                                                         {"escape", "Esc"},
+                                                         {"tab", "Tab"},
+                                                         {"backspace", "Backspace"},
+                                                         {"leftarrow", "\xE2\x86\x90"},
+                                                         {"rightarrow", "\xE2\x86\x92"},
+                                                         {"uparrow", "\xE2\x86\x91"},
+                                                         {"downarrow", "\xE2\x86\x93"},
+                                                         {"leftshift", "Shift"},
+                                                         {"rightshift", "Shift"},
+                                                         {"leftctrl", "Ctrl"},
+                                                         {"rightctrl", "Ctrl"},
+                                                         {"leftalt", "Alt"},
+                                                         {"rightalt", "Alt"},
+                                                         {"minus", "-"},
+                                                         {"equals", "="},
+                                                         {"leftbracket", "["},
+                                                         {"rightbracket", "]"},
+                                                         {"backslash", "\\"},
+                                                         {"semicolon", ";"},
+                                                         {"quote", "'"},
+                                                         {"backquote", "`"},
+                                                         {"comma", ","},
+                                                         {"period", "."},
+                                                         {"slash", "/"},
+                                                         {"insert", "Insert"},
+                                                         {"home", "Home"},
+                                                         {"pageup", "PgUp"},
+                                                         {"delete", "Delete"},
+                                                         {"end", "End"},
+                                                         {"pagedown", "PgDn"}};
     const auto it = keys.find(c);
     if (it != keys.end()) return it->second;
     std::string out = c;
@@ -210,9 +246,8 @@ std::string FillControlPlaceholders(std::string_view text, engine::InputDeviceKi
   const bool pad = device == engine::InputDeviceKind::Gamepad;
   // The on-screen controls' signs.
   static const std::map<std::string, std::string> icons{
-      {"Jump", "\xE2\x86\x91"}, {"Increase", "+"},         {"Decrease", "\xE2\x88\x92"},
-      {"Change", "\xE2\x87\x84"}, {"Accept", "\xE2\x9C\x93"}, {"Left", "\xE2\x97\x8E"},
-      {"Right", "\xE2\x97\x8E"}, {"Walk", "\xE2\x97\x8E"}};
+      {"Jump", "\xE2\x86\x91"},   {"Increase", "+"},        {"Decrease", "\xE2\x88\x92"}, {"Change", "\xE2\x87\x84"},
+      {"Accept", "\xE2\x9C\x93"}, {"Left", "\xE2\x97\x8E"}, {"Right", "\xE2\x97\x8E"},    {"Walk", "\xE2\x97\x8E"}};
   const auto nameFor = [&](const std::string& action) -> std::optional<std::string> {
     if (touch) {
       const auto it = icons.find(action);
@@ -226,7 +261,8 @@ std::string FillControlPlaceholders(std::string_view text, engine::InputDeviceKi
     if (action == "Walk") return pad ? std::string("L-stick") : slotName("Left") + " / " + slotName("Right");
     for (const RebindSlot& s : BindingOverrides::Slots()) {
       if (s.action != action) continue;
-      if (pad && !s.gamepadId.empty()) return ControlDisplayName(BindingOverrides::CurrentPath(s, BindingDevice::gamepad));
+      if (pad && !s.gamepadId.empty())
+        return ControlDisplayName(BindingOverrides::CurrentPath(s, BindingDevice::gamepad));
       if (pad) return std::string("L-stick");
       return ControlDisplayName(BindingOverrides::CurrentPath(s, BindingDevice::keyboard));
     }
@@ -243,8 +279,10 @@ std::string FillControlPlaceholders(std::string_view text, engine::InputDeviceKi
     }
     out.append(text.substr(i, open - i));
     const std::string name(text.substr(open + 1, close - open - 1));
-    if (const auto filled = nameFor(name)) out += *filled;
-    else out.append(text.substr(open, close - open + 1));  // not a control: left as written
+    if (const auto filled = nameFor(name))
+      out += *filled;
+    else
+      out.append(text.substr(open, close - open + 1));  // not a control: left as written
     i = close + 1;
   }
   return out;

@@ -50,8 +50,8 @@ engine::Color FigureColor(QuoltPlayerController* pj) {
 }  // namespace
 
 bool Checkpoint::BodyWithin(const QuoltPlayerController* figure, float radius) const {
-  for (engine::Collider2D* hit : engine::Physics2D::OverlapCircleAll(transform().position().xy(), radius,
-                                                                      QuoltLevel::LevelPlayerLayerMask()))
+  for (engine::Collider2D* hit :
+       engine::Physics2D::OverlapCircleAll(transform().position().xy(), radius, QuoltLevel::LevelPlayerLayerMask()))
     if (FigureOf(hit) == figure) return true;
   return false;
 }

@@ -61,8 +61,8 @@ void Checkpoint_Tumo::Start() {
 void Checkpoint_Tumo::Update() {
   if (isUsed) return;
   const std::vector<engine::RaycastHit2D> hits =
-      engine::Physics2D::CircleCastAll(transform().position().xy(), triggerArea, engine::Vec2(0, 1),
-                                       circleCastDistance, QuoltLevel::LevelPlayerLayerMask());
+      engine::Physics2D::CircleCastAll(transform().position().xy(), triggerArea, engine::Vec2(0, 1), circleCastDistance,
+                                       QuoltLevel::LevelPlayerLayerMask());
   for (const engine::RaycastHit2D& hit : hits) {
     QuoltPlayerController* pj = FigureOf(hit.collider.get());
     if (!pj) continue;

@@ -22,7 +22,7 @@ class Checkpoint_Tumo : public QuoltObject {
   // ---- authored ----
   bool showTextDebug = true;
   float triggerArea = 0.5f;
-  float circleCastDistance = 0;  // height of the column; not above 0 → 10 (warning)
+  float circleCastDistance = 0;             // height of the column; not above 0 → 10 (warning)
   engine::Handle<FillImage> loadingCircle;  // the loading circle (fill 0..1)
 
   void AccionImoprtante();

@@ -8,9 +8,9 @@
 #include "engine/render/pose_interpolation.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/level/quolt_level.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "game/level/quolt_level.h"
 
 namespace game {
 
@@ -33,10 +33,10 @@ class LevelCameraRig : public engine::Behaviour {
   float lookAhead = 1.6f;       // world units ahead of a target at full speed
   float lookAheadSpeed = 3.0f;  // target speed (units/s) that gives the full look-ahead
   float lookAheadDamping = 0.6f;
-  float clearAhead = 1.0f;   // world units in front of a moving target kept clear of the controls
-  float clearPixels = 6.0f;  // gap between the target and a control, screen pixels
+  float clearAhead = 1.0f;     // world units in front of a moving target kept clear of the controls
+  float clearPixels = 6.0f;    // gap between the target and a control, screen pixels
   float controlsLift = 0.45f;  // share of the controls' height the view drops while they are shown
-  bool snap = true;  // place the view on the target at once on the next frame
+  bool snap = true;            // place the view on the target at once on the next frame
 
  protected:
   void LateUpdate() override {

@@ -222,7 +222,8 @@ engine::Routine QuoltLevel::StartEnumerator() {
       continue;
     }
     if (FindSceneData(pj)) {
-      engine::Log::Warning("'" + pj->gameObject().name + "' appears twice among the level's figures; the second entry is skipped");
+      engine::Log::Warning("'" + pj->gameObject().name +
+                           "' appears twice among the level's figures; the second entry is skipped");
       continue;
     }
     table.emplace_back(engine::Handle<QuoltPlayerController>(pj), std::make_unique<QuoltPlayerSceneData>(pj));

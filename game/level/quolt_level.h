@@ -129,8 +129,8 @@ class QuoltLevel : public engine::Behaviour {
 
   // ---- instance ----
   // The figure table in insertion order (created empty on first use).
-  using PlayersTable = std::vector<std::pair<engine::Handle<QuoltPlayerController>,
-                                             std::unique_ptr<QuoltPlayerSceneData>>>;
+  using PlayersTable =
+      std::vector<std::pair<engine::Handle<QuoltPlayerController>, std::unique_ptr<QuoltPlayerSceneData>>>;
   PlayersTable& PlayersDictionary() { return InitializateDictionary(); }
   void AddObjectToManager(QuoltObject* quoltObj);
 

@@ -10,8 +10,7 @@ namespace game {
 void Language::Awake() { _textLanguage = GameManager::GetPersistenceData().gameLanguage.value_or(""); }
 
 std::string Language::GetREALLanString(std::string_view keyString) {
-  const std::string missing =
-      std::string(kMissingPrefix) + std::string(keyString.empty() ? kEmptyKey : keyString);
+  const std::string missing = std::string(kMissingPrefix) + std::string(keyString.empty() ? kEmptyKey : keyString);
   std::shared_ptr<const TextAsset> asset = GameElements::LanAsset();
   nlohmann::json root = nlohmann::json::parse(asset->text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) {
@@ -26,8 +25,10 @@ std::string Language::GetREALLanString(std::string_view keyString) {
   auto entry = lang->find(std::string(keyString));
   if (entry == lang->end()) return missing;
   std::string text;
-  if (entry->is_string()) text = entry->get<std::string>();
-  else if (!entry->is_null()) text = entry->dump();
+  if (entry->is_string())
+    text = entry->get<std::string>();
+  else if (!entry->is_null())
+    text = entry->dump();
   if (text.empty()) return std::string(_nullAnswer);
   return text;
 }

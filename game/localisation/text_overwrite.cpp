@@ -4,8 +4,8 @@
 
 #include "engine/log.h"
 #include "engine/render/text_mesh.h"
-#include "engine/ui/graphic.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
 #include "game/input/binding_overrides.h"
 #include "game/localisation/language.h"
 

@@ -10,8 +10,8 @@ namespace game {
 
 class TextOverwrite : public engine::Behaviour {
  public:
-  std::string langString;     // the language key, authored on the object
-  TextSetter textComponent;   // the UI text on the same object, found when created
+  std::string langString;    // the language key, authored on the object
+  TextSetter textComponent;  // the UI text on the same object, found when created
 
  protected:
   void Awake() override;

@@ -48,8 +48,7 @@ void BackgroundControl::Update() {
   for (BackgroundImageObject& layer : backgroundObjects) {
     if (engine::UIImage* image = layer.imageComponent.get()) {
       engine::Rect uv = image->uvRect;
-      uv.x = layer.haveMovement ? now * layer.moveMutiplier
-                                : layer.parallaxMultiplierHorizontal * offset.x * 0.1f;
+      uv.x = layer.haveMovement ? now * layer.moveMutiplier : layer.parallaxMultiplierHorizontal * offset.x * 0.1f;
       image->uvRect = uv;
     }
     if (engine::RectTransform* rect = layer.rectTransform.get()) {

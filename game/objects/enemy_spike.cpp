@@ -66,8 +66,8 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
   if (engine::Rigidbody2D* rb = rigidbodyComponent.get()) {
     const Vec2 now = rb->velocity();
     const Vec3 target{v.moveSpeed * moveDirection, now.y, 0};
-    const Vec3 next = engine::SmoothDamp(Vec3{now.x, now.y, 0}, target, currentSpeed, v.movementSmoothing,
-                                         engine::Time::deltaTime());
+    const Vec3 next =
+        engine::SmoothDamp(Vec3{now.x, now.y, 0}, target, currentSpeed, v.movementSmoothing, engine::Time::deltaTime());
     rb->SetVelocity({next.x, next.y});
   }
   // 2. facing
@@ -90,8 +90,8 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
     legR->SetPositions(GetQuadCurve(hip + Vec3{-v.legSeparation, 0, 0}, footR->transform().localPosition(),
                                     v.kneeLength, v.beizerPoints));
   if (legL && footL)
-    legL->SetPositions(GetQuadCurve(hip + Vec3{v.legSeparation, 0, 0}, footL->transform().localPosition(),
-                                    v.kneeLength, v.beizerPoints));
+    legL->SetPositions(GetQuadCurve(hip + Vec3{v.legSeparation, 0, 0}, footL->transform().localPosition(), v.kneeLength,
+                                    v.beizerPoints));
   // 7.
   if (engine::Animator* a = animatorComponent.get()) {
     const engine::Rigidbody2D* rb = rigidbodyComponent.get();
@@ -104,12 +104,8 @@ void EnemyParts::SetTriggerAnimByEnum(AnimTriggers targetEnum) {
   engine::Animator* a = animatorComponent.get();
   if (!a) return;
   switch (targetEnum) {
-    case AnimTriggers::Birth:
-      a->SetTrigger("Birth");
-      break;
-    case AnimTriggers::Dead:
-      a->SetTrigger("Dead");
-      break;
+    case AnimTriggers::Birth: a->SetTrigger("Birth"); break;
+    case AnimTriggers::Dead: a->SetTrigger("Dead"); break;
   }
 }
 

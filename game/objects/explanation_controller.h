@@ -17,9 +17,9 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/serialize/record_json.h"
 #include "engine/time/routine.h"
 #include "game/core/quolt.h"
-#include "engine/serialize/record_json.h"
 
 namespace engine {
 class Animator;

@@ -39,8 +39,8 @@ void MoveBox_Down::Update() {
 }
 
 Vec3 MoveBox_Down::GetGroundRaycastPosition() {
-  engine::RaycastHit2D hit = engine::Physics2D::CircleCast(transform().position().xy(), 0.5f * sizeMultiplier,
-                                                           {0, -1}, engine::kInfinity, kGroundMask);
+  engine::RaycastHit2D hit = engine::Physics2D::CircleCast(transform().position().xy(), 0.5f * sizeMultiplier, {0, -1},
+                                                           engine::kInfinity, kGroundMask);
   if (hit) return {hit.centroid.x, hit.centroid.y, 0};
   engine::GameObject* box = boxTransform.get();
   return box ? box->transform().position() : transform().position();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
@@ -12,9 +13,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/audio/game_sound.h"
 #include "game/core/game_elements.h"
-#include "game/level/quolt_level.h"
-#include "engine/input/input_system.h"
 #include "game/input/binding_overrides.h"
+#include "game/level/quolt_level.h"
 #include "game/localisation/language.h"
 #include "game/player/quolt_player_controller.h"
 

@@ -32,8 +32,8 @@ void MainScene_PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
     const int count = std::min(line.positionCount(), static_cast<int>(points.size()));
     for (int i = 0; i < count; ++i) line.SetPosition(i, points[static_cast<std::size_t>(i)]);
   };
-  write(*legLineR, LegCurve::GetFacingQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, footR, m_FacingRight,
-                                                kneeLength, beizerPoints));
+  write(*legLineR, LegCurve::GetFacingQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, footR, m_FacingRight, kneeLength,
+                                                beizerPoints));
   write(*legLineL, LegCurve::GetFacingQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, footL, m_FacingRight,
                                                 kneeLength, beizerPoints));
 }

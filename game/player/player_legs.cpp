@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/line_renderer.h"
-#include "engine/render/camera.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/data_assets.h"
@@ -105,10 +105,10 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
 
   const float knee = Sized(figure.kneeLength);
   const float legSeparation = Sized(figure.legSeparation);
-  const auto right = GetQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, ToLocal(feetRDinamicWorldPos),
-                                  m_FacingRight, knee);
-  const auto left = GetQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, ToLocal(feetLDinamicWorldPos),
-                                 m_FacingRight, knee);
+  const auto right =
+      GetQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, ToLocal(feetRDinamicWorldPos), m_FacingRight, knee);
+  const auto left =
+      GetQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, ToLocal(feetLDinamicWorldPos), m_FacingRight, knee);
   SetLinePoints(*legLineR, right);
   SetLinePoints(*legLineL, left);
 
@@ -129,8 +129,7 @@ void PlayerLegs::StartStep(float sign) {
 
   const float curvePoint = RemapValue(static_cast<float>(IntegerPlayerScale()), 0, 4, 0, 1);
   float length =
-      (figure.correctMultiplier * figure.correctCurve.Evaluate(curvePoint) + Sized(figure.stepForwardDistance)) *
-      speed;
+      (figure.correctMultiplier * figure.correctCurve.Evaluate(curvePoint) + Sized(figure.stepForwardDistance)) * speed;
   if (!controller->Player_isMoving()) length *= 0.5f;
 
   const Vec3 rest = currentMovingLeg == Legs::Right ? feetRLocalPos : feetLLocalPos;

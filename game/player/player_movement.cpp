@@ -42,7 +42,8 @@ void PlayerMovement::UpdateMovingValues(float move, bool jump) {
 
   // 3. wall box: whatever already overlaps a thin box ahead of the figure's middle
   const Vec2 boxSize{0.1f, GetSizeBasedPlayerValue(f.wallBoxCollliderValue)};
-  const bool boxHit = static_cast<bool>(engine::Physics2D::BoxCast(middle + d * wallDistance, boxSize, 0.0f, d, 0.0f, mask));
+  const bool boxHit =
+      static_cast<bool>(engine::Physics2D::BoxCast(middle + d * wallDistance, boxSize, 0.0f, d, 0.0f, mask));
   // 4. wall line, just above the feet: from q to q + d * reach (a ray along the unit facing)
   const Vec2 q = p.xy() + Vec2{0, h * 0.0625f};
   const bool lineHit = static_cast<bool>(engine::Physics2D::Raycast(q, d, wallDistance, mask));
@@ -107,8 +108,8 @@ void PlayerMovement::PlayerLandedMethod() {
   QuoltPlayerController* c = Player_MainController();
   StopCoroutine(pelvisMoveRutine);
   const Figure* figure = c ? c->Data_Figure() : nullptr;
-  pelvisMoveRutine = StartCoroutine(
-      LandRutineEnumerator(GetSizeBasedPlayerValue(FigureData().landDelayDuration), figure ? &figure->landCurve : nullptr));
+  pelvisMoveRutine = StartCoroutine(LandRutineEnumerator(GetSizeBasedPlayerValue(FigureData().landDelayDuration),
+                                                         figure ? &figure->landCurve : nullptr));
 }
 
 engine::Routine PlayerMovement::LandRutineEnumerator(float duration, const Curve* curveRef) {

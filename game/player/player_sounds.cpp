@@ -1,7 +1,7 @@
 #include "game/player/player_sounds.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/synth.h"
 #include "engine/log.h"

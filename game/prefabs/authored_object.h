@@ -43,8 +43,8 @@ struct AuthoredObject {
   // World placement: the point of a point object, the centre of a rectangle or
   // ellipse, the first vertex of a polygon or polyline.
   engine::Vec3 position{};
-  engine::Vec2 size{};       // width and height in world units (0 for points)
-  float rotation = 0;        // degrees about z, counter-clockwise
+  engine::Vec2 size{};  // width and height in world units (0 for points)
+  float rotation = 0;   // degrees about z, counter-clockwise
   bool isPoint = false;
   bool isEllipse = false;
   std::vector<engine::Vec2> points;  // polygon/polyline vertices relative to position

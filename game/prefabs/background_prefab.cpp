@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/objects/background_control.h"
+#include "game/prefabs/authored_object.h"
 
 namespace game {
 

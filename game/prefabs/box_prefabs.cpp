@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/particle_system.h"
 #include "game/objects/move_box.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/level_visuals.h"
 #include "game/prefabs/object_shapes.h"
 #include "game/prefabs/physics_layers.h"
@@ -42,9 +42,8 @@ void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
 
   // The look hangs on its own child so the animations can shake and squash it.
   engine::GameObject* look = engine::GameObject::Create("Look", &box->transform());
-  AddSprite(*look, "Block", ShapeSprite("movebox_down_block", [] {
-              return engine::shapes::RoundedRect(104, 104, 18, Rimmed(5));
-            }),
+  AddSprite(*look, "Block",
+            ShapeSprite("movebox_down_block", [] { return engine::shapes::RoundedRect(104, 104, 18, Rimmed(5)); }),
             {0, 0, 0}, 6, kStone);
   AddSprite(*look, "Brow", ShapeSprite("movebox_down_brow", [] { return engine::shapes::RoundedRect(84, 20, 9); }),
             {0, 0.36f, 0}, 7, kStoneTop);
@@ -97,30 +96,30 @@ void BuildFallingBox(engine::GameObject& go, const MoveBoxDownValues& v) {
   auto* anim = go.AddComponent<engine::Animator>();
   engine::Handle<engine::GameObject> lookHandle(look);
   anim->Bind(engine::AnimatorBinding::Trigger(
-      "Alert", engine::TweenClip{engine::Tween::Float(
-                                     [lookHandle](float t) {
-                                       if (engine::GameObject* l = lookHandle.get())
-                                         l->transform().SetLocalPosition(
-                                             {0.05f * std::sin(t * 6.2832f * 6) * (1 - t), 0, 0});
-                                     },
-                                     0, 1, 0.5f, engine::Ease::Linear),
-                                 engine::Tween::Tint(eyeL, kAlertEye, 0.1f), engine::Tween::Tint(eyeR, kAlertEye, 0.1f)}));
+      "Alert",
+      engine::TweenClip{engine::Tween::Float(
+                            [lookHandle](float t) {
+                              if (engine::GameObject* l = lookHandle.get())
+                                l->transform().SetLocalPosition({0.05f * std::sin(t * 6.2832f * 6) * (1 - t), 0, 0});
+                            },
+                            0, 1, 0.5f, engine::Ease::Linear),
+                        engine::Tween::Tint(eyeL, kAlertEye, 0.1f), engine::Tween::Tint(eyeR, kAlertEye, 0.1f)}));
   anim->Bind(engine::AnimatorBinding::Trigger(
-      "Land", engine::TweenClip{engine::Tween::Float(
-                                    [lookHandle](float t) {
-                                      if (engine::GameObject* l = lookHandle.get()) {
-                                        const float k = 0.18f * std::sin(t * 3.1416f);
-                                        l->transform().SetLocalScale({1 + k, 1 - k, 1});
-                                        l->transform().SetLocalPosition({0, -0.5f * k, 0});
-                                      }
-                                    },
-                                    0, 1, 0.3f, engine::Ease::Linear),
-                                engine::Tween::Tint(eyeL, kInk, 0.4f), engine::Tween::Tint(eyeR, kInk, 0.4f),
-                                // The teeth fold in on the floor, and come out again as the block rises.
-                                engine::Tween::LocalScaleFromTo(teethGo, {1, 1, 1}, {1, 0.1f, 1}, 0.08f,
-                                                                engine::Ease::OutQuad),
-                                engine::Tween::LocalScale(teethGo, {1, 1, 1}, 0.25f, engine::Ease::OutBack)
-                                    .Delay(std::max(0.1f, v.staticTime))}));
+      "Land",
+      engine::TweenClip{engine::Tween::Float(
+                            [lookHandle](float t) {
+                              if (engine::GameObject* l = lookHandle.get()) {
+                                const float k = 0.18f * std::sin(t * 3.1416f);
+                                l->transform().SetLocalScale({1 + k, 1 - k, 1});
+                                l->transform().SetLocalPosition({0, -0.5f * k, 0});
+                              }
+                            },
+                            0, 1, 0.3f, engine::Ease::Linear),
+                        engine::Tween::Tint(eyeL, kInk, 0.4f), engine::Tween::Tint(eyeR, kInk, 0.4f),
+                        // The teeth fold in on the floor, and come out again as the block rises.
+                        engine::Tween::LocalScaleFromTo(teethGo, {1, 1, 1}, {1, 0.1f, 1}, 0.08f, engine::Ease::OutQuad),
+                        engine::Tween::LocalScale(teethGo, {1, 1, 1}, 0.25f, engine::Ease::OutBack)
+                            .Delay(std::max(0.1f, v.staticTime))}));
 
   auto* b = go.AddComponent<MoveBox_Down>();
   b->alertTime = v.alertTime;
@@ -141,9 +140,8 @@ void BuildRisingBox(engine::GameObject& go, const MoveBoxUpValues& v) {
   box->tag = "Ground";
   box->transform().SetLocalScale({s, s, s});
   box->AddComponent<engine::BoxCollider2D>()->SetSize({1, 1});
-  AddSprite(*box, "Crate", ShapeSprite("movebox_up_crate", [] {
-              return engine::shapes::RoundedRect(104, 104, 12, Rimmed(5));
-            }),
+  AddSprite(*box, "Crate",
+            ShapeSprite("movebox_up_crate", [] { return engine::shapes::RoundedRect(104, 104, 12, Rimmed(5)); }),
             {0, 0, 0}, 6, kCrate);
   AddSprite(*box, "Panel", ShapeSprite("movebox_up_panel", [] { return engine::shapes::RoundedRect(76, 76, 8); }),
             {0, 0, 0}, 7, kCrateDark);

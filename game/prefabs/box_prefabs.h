@@ -10,7 +10,8 @@
 //
 // "MoveBox_Up" (point or rectangle: the rest position, its centre): a crate with an arrow
 // on the platform layer (11), so a figure standing on it rides it up and down.
-// Properties: upDistance (whole units, at least 0), moveDuration, sizeMultiplier (above 0; 0 or less is an error line and 1).
+// Properties: upDistance (whole units, at least 0), moveDuration, sizeMultiplier (above 0; 0 or less is an error line
+// and 1).
 #include <string>
 
 #include "engine/scene/game_object.h"

@@ -1,6 +1,5 @@
 #include "game/prefabs/checkpoint_prefabs.h"
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/render/image.h"
@@ -12,6 +11,7 @@
 #include "game/level/checkpoint_tumo.h"
 #include "game/level/fill_image.h"
 #include "game/localisation/language.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/level_visuals.h"
 #include "game/prefabs/physics_layers.h"
 
@@ -72,14 +72,14 @@ Checkpoint_Flag* AddFlag(engine::GameObject& root, const char* name, engine::Vec
   engine::GameObject* go = engine::GameObject::Create(name, &root.transform());
   go->transform().SetLocalPosition(at);
   auto* r = go->AddComponent<engine::SpriteRenderer>();
-  r->sprite = ShapeSprite(
-      "checkpoint_pennant",
-      [] {
-        return engine::shapes::Polygon(44, 30, {{2, 2}, {42, 15}, {2, 28}}, 3,
-                                       engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
-                                                          engine::Color{0, 0, 0, 0.35f}, 2, 2, 1});
-      },
-      {0, 0.5f});
+  r->sprite = ShapeSprite("checkpoint_pennant",
+                          [] {
+                            return engine::shapes::Polygon(
+                                44, 30, {{2, 2}, {42, 15}, {2, 28}}, 3,
+                                engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+                                                   engine::Color{0, 0, 0, 0.35f}, 2, 2, 1});
+                          },
+                          {0, 0.5f});
   r->sortingOrder = 12;
   auto* flag = go->AddComponent<Checkpoint_Flag>();
   flag->_flagRenderer = r;
@@ -89,20 +89,27 @@ Checkpoint_Flag* AddFlag(engine::GameObject& root, const char* name, engine::Vec
 void BuildCheckpointObject(engine::GameObject& go, const CheckpointValues& v) {
   go.layer = PhysicsLayers::Trigger;
   // A stone at the foot, the post and the sign head.
-  AddSprite(go, "Foot", ShapeSprite("checkpoint_foot", [] {
-              return engine::shapes::RoundedRect(
-                  60, 26, 12, engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+  AddSprite(go, "Foot",
+            ShapeSprite("checkpoint_foot",
+                        [] {
+                          return engine::shapes::RoundedRect(
+                              60, 26, 12,
+                              engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
                                                  engine::Color{0.78f, 0.8f, 0.86f, 1}, 3, 2, 1});
-            }, {0.5f, 0.2f}),
+                        },
+                        {0.5f, 0.2f}),
             {0, 0, 0}, 11, kStone);
   AddSprite(go, "Post",
             ShapeSprite("checkpoint_post", [] { return engine::shapes::RoundedRect(14, 124, 6); }, {0.5f, 0}),
             {0, 0, 0}, 10, kWood);
-  AddSprite(go, "Head", ShapeSprite("checkpoint_head", [] {
-              return engine::shapes::Circle(
-                  52, engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
-                                         engine::Color{0.45f, 0.3f, 0.2f, 1}, 4, 2, 1});
-            }, {0.5f, 0.5f}),
+  AddSprite(go, "Head",
+            ShapeSprite("checkpoint_head",
+                        [] {
+                          return engine::shapes::Circle(
+                              52, engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+                                                     engine::Color{0.45f, 0.3f, 0.2f, 1}, 4, 2, 1});
+                        },
+                        {0.5f, 0.5f}),
             {0, 1.3f, 0}, 11, kCream);
   // Loading ring around the head.
   engine::GameObject* ring = engine::GameObject::Create("LoadingCircle", &go.transform());
@@ -131,8 +138,8 @@ void BuildCheckpointObject(engine::GameObject& go, const CheckpointValues& v) {
 void BuildTumoObject(engine::GameObject& go, const CheckpointTumoValues& v) {
   go.layer = PhysicsLayers::Trigger;
   AddSprite(go, "Pedestal",
-            ShapeSprite("tumo_pedestal", [] { return engine::shapes::RoundedRect(90, 46, 10); }, {0.5f, 0}),
-            {0, 0, 0}, 10, kStone);
+            ShapeSprite("tumo_pedestal", [] { return engine::shapes::RoundedRect(90, 46, 10); }, {0.5f, 0}), {0, 0, 0},
+            10, kStone);
   engine::SpriteRenderer* gem =
       AddSprite(go, "Gem", ShapeSprite("tumo_gem", [] { return engine::shapes::Star(48, 4, 0.55f, 3); }, {0.5f, 0.5f}),
                 {0, 0.85f, 0}, 12, kGemDim);
@@ -147,8 +154,7 @@ void BuildTumoObject(engine::GameObject& go, const CheckpointTumoValues& v) {
   auto* anim = go.AddComponent<engine::Animator>();
   AddTextAnimation(go, *anim, {0, 1.5f, 0});
   engine::Handle<engine::SpriteRenderer> gemHandle(gem);
-  anim->Bind(engine::AnimatorBinding::Bool("isUsed",
-                                           engine::TweenClip{engine::Tween::Tint(gem, kGemLit, 0.5f)},
+  anim->Bind(engine::AnimatorBinding::Bool("isUsed", engine::TweenClip{engine::Tween::Tint(gem, kGemLit, 0.5f)},
                                            engine::TweenClip{engine::Tween::Tint(gem, kGemDim, 0.1f)}));
 
   auto* tumo = go.AddComponent<Checkpoint_Tumo>();

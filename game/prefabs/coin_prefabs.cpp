@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/image.h"
 #include "engine/render/particle_system.h"
@@ -12,6 +11,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/time/time.h"
 #include "game/objects/coin.h"
+#include "game/prefabs/authored_object.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/image.h"
 #include "engine/render/shapes.h"
@@ -11,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/component.h"
 #include "game/objects/color_cube.h"
+#include "game/prefabs/authored_object.h"
 
 namespace game {
 
@@ -48,9 +48,11 @@ engine::SpriteRef ColorSymbolSprite(Quolt::ColorCubeColor color) {
     case Quolt::ColorCubeColor::Red:
       return ShapeSprite("color_symbol_red", [] { return engine::shapes::Triangle(50, 44, 4); }, {0.5f, 0.5f});
     case Quolt::ColorCubeColor::Yellow:
-      return ShapeSprite("color_symbol_yellow", [] {
-        return engine::shapes::Polygon(48, 48, {{24, 0}, {48, 24}, {24, 48}, {0, 24}}, 4);
-      }, {0.5f, 0.5f});
+      return ShapeSprite("color_symbol_yellow",
+                         [] {
+                           return engine::shapes::Polygon(48, 48, {{24, 0}, {48, 24}, {24, 48}, {0, 24}}, 4);
+                         },
+                         {0.5f, 0.5f});
     case Quolt::ColorCubeColor::Null: break;
   }
   return nullptr;
@@ -59,11 +61,14 @@ engine::SpriteRef ColorSymbolSprite(Quolt::ColorCubeColor color) {
 // The open cube's own color: a strong outline in it (the faded fill inside is
 // dimmed by the cube's faded tint, the outline is not).
 engine::SpriteRef CubeOpenRimSprite() {
-  return ShapeSprite("colorcube_open_rim", [] {
-    return engine::shapes::RoundedRect(100, 100, 14,
-                                       engine::ShapeStyle{engine::Color::Clear(), false, engine::Color::White(),
-                                                          engine::Color::White(), 7, 1, 1});
-  }, {0.5f, 0.5f});
+  return ShapeSprite(
+      "colorcube_open_rim",
+      [] {
+        return engine::shapes::RoundedRect(
+            100, 100, 14,
+            engine::ShapeStyle{engine::Color::Clear(), false, engine::Color::White(), engine::Color::White(), 7, 1, 1});
+      },
+      {0.5f, 0.5f});
 }
 
 // Shows the open look's outline and symbol exactly while the cube shows its
@@ -84,12 +89,14 @@ class ColorCubeLook : public engine::Behaviour {
 
 // A rounded block with a darker rim and a light bevel along its top; white, tinted per color.
 engine::SpriteRef CubeSolidSprite() {
-  return ShapeSprite("colorcube_solid", [] {
-    return engine::shapes::RoundedRect(100, 100, 14,
-                                       engine::ShapeStyle{engine::Color::White(), true,
-                                                          engine::Color{0.82f, 0.82f, 0.82f, 1},
-                                                          engine::Color{0.62f, 0.62f, 0.62f, 1}, 7, 1, 1});
-  }, {0.5f, 0.5f});
+  return ShapeSprite("colorcube_solid",
+                     [] {
+                       return engine::shapes::RoundedRect(
+                           100, 100, 14,
+                           engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.82f, 0.82f, 0.82f, 1},
+                                              engine::Color{0.62f, 0.62f, 0.62f, 1}, 7, 1, 1});
+                     },
+                     {0.5f, 0.5f});
 }
 
 // The passable look: an outline around a faint fill in a light shade of the
@@ -98,36 +105,47 @@ engine::SpriteRef CubeFadedSprite(Quolt::ColorCubeColor color) {
   const engine::Color art = ColorCubeArtColor(color);
   const engine::Color light{0.5f + 0.5f * art.r, 0.5f + 0.5f * art.g, 0.5f + 0.5f * art.b, 1};
   const std::string name = "colorcube_faded_" + std::to_string(static_cast<int>(color));
-  return ShapeSprite(name.c_str(), [light] {
-    return engine::shapes::RoundedRect(100, 100, 14,
-                                       engine::ShapeStyle{engine::Color{light.r, light.g, light.b, 0.45f}, false,
-                                                          engine::Color::White(), light, 6, 1, 1});
-  }, {0.5f, 0.5f});
+  return ShapeSprite(name.c_str(),
+                     [light] {
+                       return engine::shapes::RoundedRect(
+                           100, 100, 14,
+                           engine::ShapeStyle{engine::Color{light.r, light.g, light.b, 0.45f}, false,
+                                              engine::Color::White(), light, 6, 1, 1});
+                     },
+                     {0.5f, 0.5f});
 }
 
 engine::SpriteRef SwitchBaseSprite() {
-  return ShapeSprite("colorswitch_base", [] {
-    return engine::shapes::RoundedRect(100, 24, 8,
-                                       engine::ShapeStyle{engine::Color{0.62f, 0.64f, 0.7f, 1}, false,
-                                                          engine::Color::White(), engine::Color{0.4f, 0.42f, 0.48f, 1},
-                                                          3, 1, 1});
-  }, {0.5f, 0});
+  return ShapeSprite("colorswitch_base",
+                     [] {
+                       return engine::shapes::RoundedRect(
+                           100, 24, 8,
+                           engine::ShapeStyle{engine::Color{0.62f, 0.64f, 0.7f, 1}, false, engine::Color::White(),
+                                              engine::Color{0.4f, 0.42f, 0.48f, 1}, 3, 1, 1});
+                     },
+                     {0.5f, 0});
 }
 
 // The button: a dome (ready) or a flat cap (pressed), white with a darker rim.
 engine::SpriteRef SwitchButtonSprite(bool pressed) {
   if (pressed) {
-    return ShapeSprite("colorswitch_pressed", [] {
-      return engine::shapes::RoundedRect(70, 14, 6,
-                                         engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
-                                                            engine::Color{0.6f, 0.6f, 0.6f, 1}, 3, 1, 1});
-    }, {0.5f, 0});
+    return ShapeSprite("colorswitch_pressed",
+                       [] {
+                         return engine::shapes::RoundedRect(
+                             70, 14, 6,
+                             engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+                                                engine::Color{0.6f, 0.6f, 0.6f, 1}, 3, 1, 1});
+                       },
+                       {0.5f, 0});
   }
-  return ShapeSprite("colorswitch_ready", [] {
-    return engine::shapes::Capsule(70, 44,
-                                   engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.8f, 0.8f, 0.8f, 1},
-                                                      engine::Color{0.6f, 0.6f, 0.6f, 1}, 3, 1, 1});
-  }, {0.5f, 0.3f});
+  return ShapeSprite("colorswitch_ready",
+                     [] {
+                       return engine::shapes::Capsule(
+                           70, 44,
+                           engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.8f, 0.8f, 0.8f, 1},
+                                              engine::Color{0.6f, 0.6f, 0.6f, 1}, 3, 1, 1});
+                     },
+                     {0.5f, 0.3f});
 }
 
 std::optional<Quolt::ColorCubeColor> ReadColor(const AuthoredObject& obj, const char* prop) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "game/prefabs/authored_object.h"
 
 namespace game {
 
@@ -38,12 +38,15 @@ std::shared_ptr<engine::Image> CloudImage(int w, int h) {
       float x, y, r;  // fractions of the width / height / height
     };
     const Blob blobs[] = {{0.2f, 0.62f, 0.32f}, {0.42f, 0.42f, 0.4f}, {0.64f, 0.5f, 0.36f}, {0.8f, 0.66f, 0.26f}};
-    return engine::shapes::FromExactDistance(w, h, [&](engine::Vec2 p) {
-      float d = engine::shapes::RoundedBoxDistance(p, {fw * 0.5f, fh * 0.76f}, {fw * 0.44f, fh * 0.2f}, fh * 0.2f);
-      for (const Blob& b : blobs)
-        d = std::min(d, engine::shapes::CircleDistance(p, {fw * b.x, fh * b.y}, fh * b.r));
-      return d;
-    }, Fill(engine::Color::White()));
+    return engine::shapes::FromExactDistance(
+        w, h,
+        [&](engine::Vec2 p) {
+          float d = engine::shapes::RoundedBoxDistance(p, {fw * 0.5f, fh * 0.76f}, {fw * 0.44f, fh * 0.2f}, fh * 0.2f);
+          for (const Blob& b : blobs)
+            d = std::min(d, engine::shapes::CircleDistance(p, {fw * b.x, fh * b.y}, fh * b.r));
+          return d;
+        },
+        Fill(engine::Color::White()));
   });
 }
 
@@ -56,12 +59,16 @@ std::shared_ptr<engine::Image> BushImage(int w, int h, engine::Color fill, engin
                            std::to_string(engine::Rgba8::From(fill).g) + std::to_string(engine::Rgba8::From(edge).g);
   return engine::Images::GetOrCreate(name, [w, h, style] {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    return engine::shapes::FromExactDistance(w, h, [&](engine::Vec2 p) {
-      float d = engine::shapes::CircleDistance(p, {fw * 0.3f, fh * 0.62f}, std::min(fw * 0.26f, fh * 0.4f));
-      d = std::min(d, engine::shapes::CircleDistance(p, {fw * 0.52f, fh * 0.5f}, std::min(fw * 0.3f, fh * 0.48f)));
-      d = std::min(d, engine::shapes::CircleDistance(p, {fw * 0.74f, fh * 0.64f}, std::min(fw * 0.23f, fh * 0.36f)));
-      return d;
-    }, style);
+    return engine::shapes::FromExactDistance(
+        w, h,
+        [&](engine::Vec2 p) {
+          float d = engine::shapes::CircleDistance(p, {fw * 0.3f, fh * 0.62f}, std::min(fw * 0.26f, fh * 0.4f));
+          d = std::min(d, engine::shapes::CircleDistance(p, {fw * 0.52f, fh * 0.5f}, std::min(fw * 0.3f, fh * 0.48f)));
+          d = std::min(d,
+                       engine::shapes::CircleDistance(p, {fw * 0.74f, fh * 0.64f}, std::min(fw * 0.23f, fh * 0.36f)));
+          return d;
+        },
+        style);
   });
 }
 
@@ -88,14 +95,17 @@ std::shared_ptr<engine::Image> HaloImage() {
 std::shared_ptr<engine::Image> FlowerImage() {
   return engine::Images::GetOrCreate("deco/flower", [] {
     const int size = 48;
-    return engine::shapes::FromExactDistance(size, size, [](engine::Vec2 p) {
-      float d = 1e9f;
-      for (int i = 0; i < 5; ++i) {
-        const float a = engine::kPi * 0.5f + static_cast<float>(i) * 2 * engine::kPi / 5;
-        d = std::min(d, engine::shapes::CircleDistance(p, {24 + std::cos(a) * 11, 24 - std::sin(a) * 11}, 9));
-      }
-      return d;
-    }, Fill(engine::Color::White()));
+    return engine::shapes::FromExactDistance(
+        size, size,
+        [](engine::Vec2 p) {
+          float d = 1e9f;
+          for (int i = 0; i < 5; ++i) {
+            const float a = engine::kPi * 0.5f + static_cast<float>(i) * 2 * engine::kPi / 5;
+            d = std::min(d, engine::shapes::CircleDistance(p, {24 + std::cos(a) * 11, 24 - std::sin(a) * 11}, 9));
+          }
+          return d;
+        },
+        Fill(engine::Color::White()));
   });
 }
 
@@ -149,8 +159,8 @@ void DecorationDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
     if (!piece.image) continue;
     const engine::Vec2 c = at + engine::Vec2{piece.centre.x * scale.x, piece.centre.y * scale.y};
     const engine::Vec2 h{piece.size.x * scale.x * 0.5f, piece.size.y * scale.y * 0.5f};
-    const engine::Vec2 corners[4] = {{c.x - h.x, c.y + h.y}, {c.x + h.x, c.y + h.y}, {c.x + h.x, c.y - h.y},
-                                     {c.x - h.x, c.y - h.y}};
+    const engine::Vec2 corners[4] = {
+        {c.x - h.x, c.y + h.y}, {c.x + h.x, c.y + h.y}, {c.x + h.x, c.y - h.y}, {c.x - h.x, c.y - h.y}};
     engine::Vec2 screen[4];
     for (int i = 0; i < 4; ++i) screen[i] = ctx.worldToScreen.Apply(engine::Vec3(corners[i])).xy();
     const float pixels = std::abs(screen[1].x - screen[0].x);
@@ -220,7 +230,9 @@ engine::GameObject* BuildDecoration(const AuthoredObject& obj) {
       const engine::Vec2 s = SizeOf(obj, {1.6f, 0.9f});
       const engine::Color fill = obj.ColorValue("color", kBush);
       d->pieces.push_back({BushImage(Texels(s.x), Texels(s.y), fill, obj.ColorValue("edgeColor", kBushEdge)),
-                           {}, s, engine::Color::White()});
+                           {},
+                           s,
+                           engine::Color::White()});
       d->parallax = obj.Float("parallax", 0.0f);
       d->sortingOrder = obj.Int("order", -5);
     } else {  // Flowers: a row scattered along the object's width, standing on its bottom edge.

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/line_renderer.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/object_shapes.h"
 #include "game/prefabs/physics_layers.h"
 
@@ -23,7 +23,7 @@ const engine::Color kBelly{0.72f, 0.56f, 0.86f, 1};
 const engine::Color kSpike{0.93f, 0.94f, 0.97f, 1};
 const engine::Color kLeg{0.3f, 0.22f, 0.4f, 1};
 
-constexpr float kBodyHeight = 0.62f;               // body part centre above the feet
+constexpr float kBodyHeight = 0.62f;                           // body part centre above the feet
 const Vec3 kFootR{-0.14f, 0.04f, 0}, kFootL{0.14f, 0.04f, 0};  // the right foot stands left, as its hip
 
 engine::LineRenderer* AddLeg(engine::GameObject& body, const char* name) {
@@ -62,15 +62,13 @@ void BuildEnemy(engine::GameObject& root, const EnemySpikeValues& v) {
   // Body part: crest of spikes behind a round body with a belly and eyes.
   engine::GameObject* part = engine::GameObject::Create("BodyPart", &body->transform());
   part->transform().SetLocalPosition({0, kBodyHeight, 0});
-  engine::SpriteRenderer* crest =
-      AddSprite(*part, "Crest", ShapeSprite("enemy_spike_crest", [] {
-                  return engine::shapes::Star(96, 9, 0.62f, 2, Rimmed(3));
-                }),
-                {0, 0.02f, 0}, 15, kSpike);
+  engine::SpriteRenderer* crest = AddSprite(
+      *part, "Crest", ShapeSprite("enemy_spike_crest", [] { return engine::shapes::Star(96, 9, 0.62f, 2, Rimmed(3)); }),
+      {0, 0.02f, 0}, 15, kSpike);
   AddSprite(*part, "Round", ShapeSprite("enemy_spike_round", [] { return engine::shapes::Circle(64, Rimmed(4)); }),
             {0, 0, 0}, 16, kSkin);
-  AddSprite(*part, "Belly", ShapeSprite("enemy_spike_belly", [] { return engine::shapes::Circle(34); }),
-            {0, -0.1f, 0}, 17, kBelly);
+  AddSprite(*part, "Belly", ShapeSprite("enemy_spike_belly", [] { return engine::shapes::Circle(34); }), {0, -0.1f, 0},
+            17, kBelly);
   AddSprite(*part, "EyeWhite", ShapeSprite("enemy_spike_eye", [] { return engine::shapes::Circle(20); }),
             {0.13f, 0.08f, 0}, 18, kWhite);
   AddSprite(*part, "Pupil", ShapeSprite("enemy_spike_pupil", [] { return engine::shapes::Circle(10); }),
@@ -79,9 +77,8 @@ void BuildEnemy(engine::GameObject& root, const EnemySpikeValues& v) {
   engine::LineRenderer* legR = AddLeg(*body, "LegR");
   engine::LineRenderer* legL = AddLeg(*body, "LegL");
   auto foot = [&](const char* name, Vec3 at) {
-    engine::SpriteRenderer* r =
-        AddSprite(*body, name, ShapeSprite("enemy_spike_foot", [] { return engine::shapes::Capsule(150, 90); }), at,
-                  14, kLeg);
+    engine::SpriteRenderer* r = AddSprite(
+        *body, name, ShapeSprite("enemy_spike_foot", [] { return engine::shapes::Capsule(150, 90); }), at, 14, kLeg);
     return &r->gameObject();
   };
   engine::GameObject* footR = foot("FeetR", kFootR);
@@ -103,16 +100,15 @@ void BuildEnemy(engine::GameObject& root, const EnemySpikeValues& v) {
                           engine::Tween::LocalPosition(footL, kFootL, 0.12f)};
   anim->Bind(engine::AnimatorBinding::Bool("isWalking", engine::TweenClip{walk}, stand));
   engine::Handle<engine::SpriteRenderer> crestHandle(crest);
-  anim->Bind(engine::AnimatorBinding::Bool(
-      "haveSpikes", engine::TweenClip{engine::Tween::Call([crestHandle] {
-        if (auto* c = crestHandle.get()) c->gameObject().SetActive(true);
-      })},
-      engine::TweenClip{engine::Tween::Call([crestHandle] {
-        if (auto* c = crestHandle.get()) c->gameObject().SetActive(false);
-      })}));
+  anim->Bind(engine::AnimatorBinding::Bool("haveSpikes", engine::TweenClip{engine::Tween::Call([crestHandle] {
+                                             if (auto* c = crestHandle.get()) c->gameObject().SetActive(true);
+                                           })},
+                                           engine::TweenClip{engine::Tween::Call([crestHandle] {
+                                             if (auto* c = crestHandle.get()) c->gameObject().SetActive(false);
+                                           })}));
   engine::Handle<engine::GameObject> bodyHandle(body);
-  anim->Bind(engine::AnimatorBinding::Trigger("Dead", engine::TweenClip{engine::Tween::LocalScale(
-                                                          part, {0.0f, 0.0f, 1.0f}, 0.3f, engine::Ease::InBack)}));
+  anim->Bind(engine::AnimatorBinding::Trigger(
+      "Dead", engine::TweenClip{engine::Tween::LocalScale(part, {0.0f, 0.0f, 1.0f}, 0.3f, engine::Ease::InBack)}));
   anim->Bind(engine::AnimatorBinding::Trigger(
       "Birth", engine::TweenClip{engine::Tween::LocalScaleFromTo(part, {0.0f, 0.0f, 1.0f}, {1, 1, 1}, 0.35f,
                                                                  engine::Ease::OutBack)}));

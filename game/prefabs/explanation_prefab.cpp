@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/serialize/record_json.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/prefabs/authored_object.h"
 
 namespace game {
 

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/tween.h"
 #include "engine/audio/audio_source.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/anim/tween.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -23,6 +22,7 @@
 #include "game/player/player_input.h"
 #include "game/player/player_sounds.h"
 #include "game/player/quolt_player_controller.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
 
@@ -50,24 +50,29 @@ engine::SpriteRef MakeSprite(const std::string& key, const std::function<engine:
   return engine::Sprite::Create(image, pixelsPerUnit, pivot);
 }
 
-
 // The body: a soft rounded blob, one unit wide at figure scale 1, white so the
 // renderer's tint gives the figure's colour.
 engine::SpriteRef BodySprite() {
-  return MakeSprite("figure/body", [] {
-    engine::ShapeStyle s;
-    s.fill = Color::White();
-    s.verticalGradient = true;
-    s.fillBottom = Color{0.86f, 0.86f, 0.86f, 1};
-    return engine::shapes::RoundedRect(184, 196, 84, s);
-  }, kBodyPixelsPerUnit);
+  return MakeSprite(
+      "figure/body",
+      [] {
+        engine::ShapeStyle s;
+        s.fill = Color::White();
+        s.verticalGradient = true;
+        s.fillBottom = Color{0.86f, 0.86f, 0.86f, 1};
+        return engine::shapes::RoundedRect(184, 196, 84, s);
+      },
+      kBodyPixelsPerUnit);
 }
 engine::SpriteRef BodyRimSprite() {
-  return MakeSprite("figure/bodyRim", [] {
-    engine::ShapeStyle s;
-    s.fill = Color::White();
-    return engine::shapes::RoundedRect(196, 208, 90, s);
-  }, kBodyPixelsPerUnit);
+  return MakeSprite(
+      "figure/bodyRim",
+      [] {
+        engine::ShapeStyle s;
+        s.fill = Color::White();
+        return engine::shapes::RoundedRect(196, 208, 90, s);
+      },
+      kBodyPixelsPerUnit);
 }
 engine::SpriteRef CircleSprite(const std::string& key, int diameter, Color fill) {
   return MakeSprite("figure/" + key, [diameter, fill] {
@@ -88,10 +93,13 @@ engine::SpriteRef EyeBaseSprite(const std::string& key, float squash) {
     s.outlineWidth = 2.5f;
     const Vec2 half{13, 16 * squash};
     const float cy = kEyesHeight * 0.5f + 16 * (1 - squash);
-    return engine::shapes::FromDistance(kEyesWidth, kEyesHeight, [half, cy](Vec2 p) {
-      return std::min(engine::shapes::RoundedBoxDistance(p, {17, cy}, half, 12),
-                      engine::shapes::RoundedBoxDistance(p, {55, cy}, half, 12));
-    }, s);
+    return engine::shapes::FromDistance(
+        kEyesWidth, kEyesHeight,
+        [half, cy](Vec2 p) {
+          return std::min(engine::shapes::RoundedBoxDistance(p, {17, cy}, half, 12),
+                          engine::shapes::RoundedBoxDistance(p, {55, cy}, half, 12));
+        },
+        s);
   });
 }
 engine::SpriteRef EyeFrontSprite(const std::string& key, float innerDrop, float outerDrop) {
@@ -101,9 +109,12 @@ engine::SpriteRef EyeFrontSprite(const std::string& key, float innerDrop, float 
     s.fill = Color{0.15f, 0.15f, 0.2f, 1};
     const std::vector<Vec2> right{{40, 0}, {72, 0}, {72, 4 + outerDrop}, {40, 4 + innerDrop}};
     const std::vector<Vec2> left{{0, 0}, {32, 0}, {32, 4 + innerDrop}, {0, 4 + outerDrop}};
-    return engine::shapes::FromDistance(kEyesWidth, kEyesHeight, [right, left](Vec2 p) {
-      return std::min(engine::shapes::PolygonDistance(p, right), engine::shapes::PolygonDistance(p, left));
-    }, s);
+    return engine::shapes::FromDistance(
+        kEyesWidth, kEyesHeight,
+        [right, left](Vec2 p) {
+          return std::min(engine::shapes::PolygonDistance(p, right), engine::shapes::PolygonDistance(p, left));
+        },
+        s);
   });
 }
 engine::SpriteRef MouthSprite(const std::string& key, const std::vector<Vec2>& shape, Color fill) {
@@ -114,14 +125,17 @@ engine::SpriteRef MouthSprite(const std::string& key, const std::vector<Vec2>& s
   });
 }
 engine::SpriteRef ShoeSprite() {
-  return MakeSprite("figure/shoe", [] {
-    engine::ShapeStyle s;
-    s.fill = Color{0.22f, 0.2f, 0.26f, 1};
-    s.outline = Color{0.12f, 0.1f, 0.14f, 1};
-    s.outlineWidth = 3;
-    // toe pointing to +x; the legs mirror it with the facing
-    return engine::shapes::Polygon(64, 36, {{4, 32}, {4, 12}, {20, 4}, {44, 6}, {60, 20}, {60, 32}}, 8, s);
-  }, kShoePixelsPerUnit, {0.35f, 0.15f});
+  return MakeSprite(
+      "figure/shoe",
+      [] {
+        engine::ShapeStyle s;
+        s.fill = Color{0.22f, 0.2f, 0.26f, 1};
+        s.outline = Color{0.12f, 0.1f, 0.14f, 1};
+        s.outlineWidth = 3;
+        // toe pointing to +x; the legs mirror it with the facing
+        return engine::shapes::Polygon(64, 36, {{4, 32}, {4, 12}, {20, 4}, {44, 6}, {60, 20}, {60, 32}}, 8, s);
+      },
+      kShoePixelsPerUnit, {0.35f, 0.15f});
 }
 engine::SpriteRef ArrowSprite() {
   return MakeSprite("figure/arrow", [] {
@@ -212,8 +226,10 @@ QuoltPlayerController* BuildFigure(GameObject& root, const FigureAuthoredValues&
 
   std::shared_ptr<const Figure> figure = values.figure;
   if (!figure) {
-    if (std::optional<Figure> loaded = LoadFigure(values.figureAsset)) figure = std::make_shared<Figure>(*loaded);
-    else figure = std::make_shared<Figure>();
+    if (std::optional<Figure> loaded = LoadFigure(values.figureAsset))
+      figure = std::make_shared<Figure>(*loaded);
+    else
+      figure = std::make_shared<Figure>();
   }
   std::shared_ptr<const PlayerSounds> sounds = values.sounds ? values.sounds : LoadPlayerSounds(values.soundsAsset);
   const Color tint = figure->_playerColor.a > 0 ? figure->_playerColor : Color{0.35f, 0.75f, 0.95f, 1};

@@ -21,10 +21,10 @@ struct PlayerSounds;
 struct FigureAuthoredValues {
   std::string name = "Figure";
   QuoltPlayerData::BodyScales currentBodyScale = QuoltPlayerData::BodyScales::Normal;
-  std::string figureAsset = "Figure_Quolt";       // Figure asset resource name
+  std::string figureAsset = "Figure_Quolt";        // Figure asset resource name
   std::string soundsAsset = "PlayerSounds_Quolt";  // PlayerSounds asset resource name
-  int layer = 10;      // the figure's layer (PhysicsLayers::Player, in levelPlayerLayerMask)
-  int bodyLayer = 8;   // the main body with the damage box (PhysicsLayers::FigureBody)
+  int layer = 10;     // the figure's layer (PhysicsLayers::Player, in levelPlayerLayerMask)
+  int bodyLayer = 8;  // the main body with the damage box (PhysicsLayers::FigureBody)
   // The damage detector's box, local to the body at figure scale 1 (the body
   // image is 1 x 1.07 units there, centred on the pelvis). Its bottom sits in
   // the upper body, so the landing dip does not press it into the floor. Unless

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/image.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/ui/goal_final_object.h"
 
@@ -56,14 +56,15 @@ engine::GameObject* BuildFinalObject(const AuthoredObject& obj) {
 
     // The look, on a child that bobs while the body stays put.
     engine::GameObject* look = engine::GameObject::Create("Look", &go.transform());
-    SpriteChild(*look, "Halo", GoalSprite("halo", [] { return engine::shapes::SoftCircle(288, engine::Color::White()); }),
-                size * 1.1f, engine::Color{1.0f, 0.93f, 0.55f, 0.65f}, 6);
+    SpriteChild(*look, "Halo",
+                GoalSprite("halo", [] { return engine::shapes::SoftCircle(288, engine::Color::White()); }), size * 1.1f,
+                engine::Color{1.0f, 0.93f, 0.55f, 0.65f}, 6);
     engine::ShapeStyle star;
     star.fill = engine::Color{1.0f, 0.82f, 0.25f, 1};
     star.outline = engine::Color{0.91f, 0.6f, 0.0f, 1};
     star.outlineWidth = 9;
-    SpriteChild(*look, "Star", GoalSprite("star", [star] { return engine::shapes::Star(144, 5, 0.5f, 8, star); }),
-                size, engine::Color::White(), 7);
+    SpriteChild(*look, "Star", GoalSprite("star", [star] { return engine::shapes::Star(144, 5, 0.5f, 8, star); }), size,
+                engine::Color::White(), 7);
     auto* bob = look->AddComponent<engine::Tweener>();
     bob->Play(engine::Tween::LocalPositionFromTo(look, {0, -0.06f * size, 0}, {0, 0.06f * size, 0}, 0.9f,
                                                  engine::Ease::InOutSine)

@@ -97,8 +97,8 @@ engine::UIText* AddLocalisedText(engine::GameObject& go, const std::string& key,
 engine::RectTransform* Panel(const std::string& name, engine::Transform* parent, Vec2 cardSize) {
   engine::RectTransform* panel = UiObject(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
   AddImage(panel->gameObject(), nullptr, kDim);  // also keeps touches off the controls below
-  engine::RectTransform* card = UiObject("Card", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                         {0, 0}, cardSize);
+  engine::RectTransform* card =
+      UiObject("Card", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, cardSize);
   AddImage(card->gameObject(), Card(), Color::White(), true, false);
   return card;
 }
@@ -117,16 +117,18 @@ engine::UIButton* PanelButton(const std::string& name, engine::Transform* card, 
 
 // One on-screen figure button: a round coloured button with a sign on it, which writes its
 // keyboard control while held.
-UIButtonController* FigureButton(const std::string& name, engine::Transform* parent, Vec2 pos, float size,
-                                 Color color, const std::string& sign, UIButtonController::UIButton kind, int unlock) {
+UIButtonController* FigureButton(const std::string& name, engine::Transform* parent, Vec2 pos, float size, Color color,
+                                 const std::string& sign, UIButtonController::UIButton kind, int unlock) {
   engine::RectTransform* rt = UiObject(name, parent, {1, 0}, {1, 0}, {0.5f, 0.5f}, pos, {size, size});
   engine::GameObject& go = rt->gameObject();
   engine::RectTransform* shadow = UiObject("Shadow", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -7}, {});
   AddImage(shadow->gameObject(), Disc(), Color{0.1f, 0.15f, 0.3f, 0.22f}, false, false);
   engine::RectTransform* face = UiObject("Face", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
-  AddImage(face->gameObject(), MakeSprite("button_disc", [] {
-             return engine::shapes::Circle(208, Outlined(Color::White(), Color{0.88f, 0.88f, 0.88f, 1}, 10));
-           }),
+  AddImage(face->gameObject(),
+           MakeSprite("button_disc",
+                      [] {
+                        return engine::shapes::Circle(208, Outlined(Color::White(), Color{0.88f, 0.88f, 0.88f, 1}, 10));
+                      }),
            color, false, true);
   engine::RectTransform* label = UiObject("Sign", &rt->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 3}, {});
   AddText(label->gameObject(), sign, size * 0.5f, Color::White());
@@ -162,19 +164,18 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   // Coin counter.
   engine::RectTransform* coins = UiObject("CoinHud", t, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {230, 100});
   AddImage(coins->gameObject(), Pill(), kPanel, true, false);
-  engine::RectTransform* icon = UiObject("CoinIcon", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0},
-                                         {72, 66});
-  AddImage(icon->gameObject(), CoinSprite(),
-           Color::White(), false, false);
-  engine::RectTransform* coinText = UiObject("CoinsText", &coins->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {104, 0},
-                                             {-118, 0});
+  engine::RectTransform* icon =
+      UiObject("CoinIcon", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {72, 66});
+  AddImage(icon->gameObject(), CoinSprite(), Color::White(), false, false);
+  engine::RectTransform* coinText =
+      UiObject("CoinsText", &coins->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {104, 0}, {-118, 0});
   hud->coinsTextComponent = AddText(coinText->gameObject(), "0", 54, kInk, engine::TextAnchor::MiddleLeft);
 
   // Timer.
   engine::RectTransform* timer = UiObject("Cronometer", t, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {220, 100});
   AddImage(timer->gameObject(), Pill(), kPanel, true, false);
-  engine::RectTransform* timerLabel = UiObject("TimerText", &timer->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f},
-                                               {0, 0}, {});
+  engine::RectTransform* timerLabel =
+      UiObject("TimerText", &timer->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {});
   engine::UIText* timerText = AddText(timerLabel->gameObject(), "00:00", 50, kInk);
   timer->gameObject().AddComponent<Cronometer>()->timerText = timerText;
 
@@ -203,12 +204,11 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
 
   // Joystick: the ring, and the knob that carries the stick control.
   engine::RectTransform* ring = UiObject("Joystick", ct, {0, 0}, {0, 0}, {0.5f, 0.5f}, {170, 150}, {220, 220});
-  engine::UIImage* ringImg = AddImage(ring->gameObject(), MakeSprite("stick_ring", [] {
-                                        return engine::shapes::Ring(240, 18);
-                                      }),
-                                      Color{1, 1, 1, 0.55f}, false, false);
-  engine::RectTransform* knob = UiObject("Knob", &ring->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                                         {110, 110});
+  engine::UIImage* ringImg =
+      AddImage(ring->gameObject(), MakeSprite("stick_ring", [] { return engine::shapes::Ring(240, 18); }),
+               Color{1, 1, 1, 0.55f}, false, false);
+  engine::RectTransform* knob =
+      UiObject("Knob", &ring->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110, 110});
   engine::UIImage* knobImg = AddImage(knob->gameObject(), Disc(), Color{1, 1, 1, 0.55f});
   auto* stick = knob->gameObject().AddComponent<engine::OnScreenStick>();
   stick->controlPath = "<Gamepad>/leftStick";
@@ -229,9 +229,11 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     return Vec2{jump.x + kArc * std::cos(r), jump.y + kArc * std::sin(r)};
   };
   hud->_jumpButton = FigureButton("JumpButton", ct, jump, 130, kCoral, "\xE2\x86\x91", K::jumpButton, unlocks.jump);
-  hud->_shrinkButton = FigureButton("ShrinkButton", ct, onArc(150), kSmall, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
+  hud->_shrinkButton =
+      FigureButton("ShrinkButton", ct, onArc(150), kSmall, kSkyBlue, "\xE2\x88\x92", K::xButton, unlocks.shrink);
   hud->_growButton = FigureButton("GrowButton", ct, onArc(90), kSmall, kTeal, "+", K::zButton, unlocks.grow);
-  hud->_changeButton = FigureButton("ChangeButton", ct, onArc(30), kSmall, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
+  hud->_changeButton =
+      FigureButton("ChangeButton", ct, onArc(30), kSmall, kLilac, "\xE2\x87\x84", K::cButton, unlocks.change);
   hud->onScreenControls.emplace_back(ring->gameObject().AddComponent<engine::CanvasGroup>());
   for (UIButtonController* b : {hud->JumpButton(), hud->GrowButton(), hud->ShrinkButton(), hud->ChangeButton()})
     hud->onScreenControls.emplace_back(b->gameObject().GetComponent<engine::CanvasGroup>());
@@ -245,8 +247,8 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
     auto* pausePanel = panel.AddComponent<Hud_Pause>();
     pausePanel->mainHudController = hud;
     engine::Handle<Hud_Pause> hp(pausePanel);
-    engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40},
-                                            {480, 90});
+    engine::RectTransform* title =
+        UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {480, 90});
     AddLocalisedText(title->gameObject(), "hud_pause", 66, kInk);
     auto* focus = panel.AddComponent<MenuFocus>();
     engine::UIButton* resume = PanelButton("ResumeButton", &card->transform(), 125, kCoral, "hud_resume");
@@ -279,27 +281,26 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   {
     engine::RectTransform* card = Panel("CompletedPanel", t, {760, 640});
     engine::GameObject& panel = card->transform().parent()->gameObject();
-    engine::RectTransform* title = UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44},
-                                            {700, 100});
+    engine::RectTransform* title =
+        UiObject("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44}, {700, 100});
     AddLocalisedText(title->gameObject(), "hud_completed", 64, kCoral);
-    auto star = MakeSprite("star", [] {
-      return engine::shapes::Star(120, 5, 0.5f, 6, Outlined(kSun, Hex(0xE8A600), 6));
-    });
+    auto star =
+        MakeSprite("star", [] { return engine::shapes::Star(120, 5, 0.5f, 6, Outlined(kSun, Hex(0xE8A600), 6)); });
     for (int i = 0; i < 3; ++i) {
       const float x = (i - 1) * 170.0f;
-      engine::RectTransform* s = UiObject("Star" + std::to_string(i), &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {0.5f, 0.5f}, {x, i == 1 ? 50.0f : 30.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
+      engine::RectTransform* s =
+          UiObject("Star" + std::to_string(i), &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                   {x, i == 1 ? 50.0f : 30.0f}, {i == 1 ? 170.0f : 140.0f, i == 1 ? 170.0f : 140.0f});
       AddImage(s->gameObject(), star, Color::White(), false, false);
     }
-    engine::RectTransform* coinRow = UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160},
-                                              {300, 90});
+    engine::RectTransform* coinRow =
+        UiObject("Coins", &card->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {300, 90});
     AddImage(coinRow->gameObject(), Pill(), Hex(0xF3F1F8), true, false);
-    engine::RectTransform* cIcon = UiObject("CoinIcon", &coinRow->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f},
-                                            {22, 0}, {58, 58});
-    AddImage(cIcon->gameObject(), CoinSprite(), Color::White(),
-             false, false);
-    engine::RectTransform* cText = UiObject("CoinsText", &coinRow->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0},
-                                            {-110, 0});
+    engine::RectTransform* cIcon =
+        UiObject("CoinIcon", &coinRow->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {58, 58});
+    AddImage(cIcon->gameObject(), CoinSprite(), Color::White(), false, false);
+    engine::RectTransform* cText =
+        UiObject("CoinsText", &coinRow->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0}, {-110, 0});
     engine::UIText* completedCoins = AddText(cText->gameObject(), "0", 50, kInk, engine::TextAnchor::MiddleLeft);
     // Straight on to the menu, without waiting.
     engine::UIButton* next = PanelButton("ContinueButton", &card->transform(), -240, kCoral, "hud_continue");

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "game/level/quolt_level.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/level_visuals.h"
 #include "game/prefabs/physics_layers.h"

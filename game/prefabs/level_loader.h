@@ -44,7 +44,7 @@ class LevelBuild {
 struct LevelLoadResult {
   bool ok = false;
   int objectsBuilt = 0;
-  int errors = 0;       // error lines written while building
+  int errors = 0;  // error lines written while building
   int groundShapes = 0;
   QuoltLevel* level = nullptr;
 };

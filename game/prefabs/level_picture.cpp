@@ -97,7 +97,8 @@ std::optional<engine::Image> DrawLevelPicture(const std::string& levelFile, int 
     layerProps.className = kTileLayerClass;
     layerProps.properties = layer.properties;
     if (!layerProps.Bool("solid", true)) continue;
-    const Color earth = layerProps.ColorValue("earthColor", kEarth), grass = layerProps.ColorValue("grassColor", kGrass);
+    const Color earth = layerProps.ColorValue("earthColor", kEarth),
+                grass = layerProps.ColorValue("grassColor", kGrass);
     for (int row = 0; row < layer.height; ++row)
       for (int col = 0; col < layer.width; ++col) {
         if (!layer.Solid(col, row)) continue;
@@ -113,7 +114,8 @@ std::optional<engine::Image> DrawLevelPicture(const std::string& levelFile, int 
       canvas.Ground(x - hw, y - hh, x + hw, y + hh, true, o.ColorValue("earthColor", kEarth),
                     o.ColorValue("grassColor", kGrass));
     } else if (o.className == "ColorCube") {
-      canvas.Rect(x - hw + 0.05f, y - hh + 0.05f, x + hw - 0.05f, y + hh - 0.05f, CubeColor(o.String("cubeColor", "Null")));
+      canvas.Rect(x - hw + 0.05f, y - hh + 0.05f, x + hw - 0.05f, y + hh - 0.05f,
+                  CubeColor(o.String("cubeColor", "Null")));
     } else if (o.className == "Harmful") {
       canvas.Rect(x - hw, y - hh, x + hw, y + hh, Hex(0xD94A4A));
     } else if (o.className == "QuoltPlayerController") {

@@ -1,17 +1,17 @@
 #include "game/prefabs/level_prefabs.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "game/level/checkpoint.h"
 #include "game/level/quolt_level.h"
 #include "game/player/quolt_player_controller.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/hud_prefab.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/level_visuals.h"

@@ -35,8 +35,8 @@ bool InTriangle(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) 
 bool OffScreen(const engine::WorldDrawContext& ctx, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) {
   const float w = static_cast<float>(ctx.screenWidth) + 1, h = static_cast<float>(ctx.screenHeight) + 1;
   if (ctx.screenWidth <= 0 || ctx.screenHeight <= 0) return false;  // size unknown: send all
-  return (a.x < -1 && b.x < -1 && c.x < -1) || (a.x > w && b.x > w && c.x > w) ||
-         (a.y < -1 && b.y < -1 && c.y < -1) || (a.y > h && b.y > h && c.y > h);
+  return (a.x < -1 && b.x < -1 && c.x < -1) || (a.x > w && b.x > w && c.x > w) || (a.y < -1 && b.y < -1 && c.y < -1) ||
+         (a.y > h && b.y > h && c.y > h);
 }
 
 void Emit(engine::WorldDrawContext& ctx, const engine::Affine2& toScreen, engine::Vec2 a, engine::Vec2 b,
@@ -131,10 +131,14 @@ void AppendSpikes(ShapeDrawer& drawer, engine::Vec2 size) {
   drawer.triangles.push_back({{left, bottom}, {-left, bottom}, {-left, bottom + plateH}, plateDark});
   drawer.triangles.push_back({{left, bottom}, {-left, bottom + plateH}, {left, bottom + plateH}, plateDark});
   const float inset = plateH * 0.25f;
-  drawer.triangles.push_back(
-      {{left + inset, bottom + inset}, {-left - inset, bottom + inset}, {-left - inset, bottom + plateH - inset}, plate});
-  drawer.triangles.push_back(
-      {{left + inset, bottom + inset}, {-left - inset, bottom + plateH - inset}, {left + inset, bottom + plateH - inset}, plate});
+  drawer.triangles.push_back({{left + inset, bottom + inset},
+                              {-left - inset, bottom + inset},
+                              {-left - inset, bottom + plateH - inset},
+                              plate});
+  drawer.triangles.push_back({{left + inset, bottom + inset},
+                              {-left - inset, bottom + plateH - inset},
+                              {left + inset, bottom + plateH - inset},
+                              plate});
 }
 
 void ShapeDrawer::DrawWorld(engine::WorldDrawContext& ctx) {
@@ -275,7 +279,8 @@ void AppendTileGround(ShapeDrawer& drawer, const engine::TileLayer& layer, engin
         const float rx = 0.07f + 0.05f * static_cast<float>((h >> 20) % 10u) / 10.0f, ry = rx * 0.7f;
         const engine::Color pebble = Shade(cTop, 0.84f);
         for (int i = 0; i < 10; ++i) {
-          float a0 = 2 * engine::kPi * static_cast<float>(i) / 10.0f, a1 = 2 * engine::kPi * static_cast<float>(i + 1) / 10.0f;
+          float a0 = 2 * engine::kPi * static_cast<float>(i) / 10.0f,
+                a1 = 2 * engine::kPi * static_cast<float>(i + 1) / 10.0f;
           drawer.shaded.push_back({c, c + engine::Vec2{std::cos(a0) * rx, std::sin(a0) * ry},
                                    c + engine::Vec2{std::cos(a1) * rx, std::sin(a1) * ry}, pebble, pebble, pebble});
         }
@@ -336,7 +341,8 @@ void AppendTileGround(ShapeDrawer& drawer, const engine::TileLayer& layer, engin
     }
   }
   if (solid(0, last)) extend(-kBeyond, 0, -kBeyond, 0, shadeAt(0, last, 1), earthDeep, false);
-  if (solid(layer.width - 1, last)) extend(w, w + kBeyond, -kBeyond, 0, shadeAt(layer.width - 1, last, 1), earthDeep, false);
+  if (solid(layer.width - 1, last))
+    extend(w, w + kBeyond, -kBeyond, 0, shadeAt(layer.width - 1, last, 1), earthDeep, false);
 }
 
 }  // namespace game

@@ -38,25 +38,30 @@ engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
 
 engine::Image CloudStrip() {
   const int w = 1024, h = 256;
-  struct Blob { float x, y, r; };
-  const std::vector<Blob> blobs{{90, 170, 46}, {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
+  struct Blob {
+    float x, y, r;
+  };
+  const std::vector<Blob> blobs{{90, 170, 46},  {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
                                 {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
   engine::ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
   // A blob (its circle and its base) lies in x +- 1.6 r, y +- r. Farther from that box than
   // the edge's soft band it cannot colour a pixel nor lower the nearest distance of one that
   // is coloured, so it is skipped there: the same picture, drawn many times faster.
   const float reach = st.softness + 1;
-  return engine::shapes::FromDistance(w, h, [&](Vec2 p) {
-    float d = 1e9f;
-    for (const auto& b : blobs)
-      for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
-        if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + reach || std::fabs(p.y - b.y) > b.r + reach) continue;
-        d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
-        d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
-                                                           {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
-      }
-    return d;
-  }, st);
+  return engine::shapes::FromDistance(
+      w, h,
+      [&](Vec2 p) {
+        float d = 1e9f;
+        for (const auto& b : blobs)
+          for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+            if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + reach || std::fabs(p.y - b.y) > b.r + reach) continue;
+            d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
+            d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
+                                                               {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
+          }
+        return d;
+      },
+      st);
 }
 
 // Rolling hills under a sky band, tinted per level so the pictures tell the levels apart.
@@ -66,11 +71,15 @@ engine::Image LevelStandIn(int number) {
   const Color sky = skies[(number - 1 + 5) % 5], hill = hills[(number - 1 + 5) % 5];
   const int w = 280, h = 200;
   engine::Image img = engine::shapes::RoundedRect(w, h, 26, Fill(sky));
-  engine::Image ground = engine::shapes::FromExactDistance(w, h, [&](Vec2 p) {
-    float d = engine::shapes::CircleDistance(p, {70.0f + 9 * (number % 3), 230}, 110);
-    d = std::min(d, engine::shapes::CircleDistance(p, {220.0f - 7 * (number % 4), 250}, 120));
-    return std::max(d, engine::shapes::RoundedBoxDistance(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 26));
-  }, Fill(hill));
+  engine::Image ground = engine::shapes::FromExactDistance(
+      w, h,
+      [&](Vec2 p) {
+        float d = engine::shapes::CircleDistance(p, {70.0f + 9 * (number % 3), 230}, 110);
+        d = std::min(d, engine::shapes::CircleDistance(p, {220.0f - 7 * (number % 4), 250}, 120));
+        return std::max(d,
+                        engine::shapes::RoundedBoxDistance(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 26));
+      },
+      Fill(hill));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const engine::Rgba8 g = ground.GetPixel(x, y);
@@ -90,7 +99,8 @@ engine::Image LevelStandIn(int number) {
 }  // namespace
 
 engine::SpriteRef PillSprite() {
-  return Make("pill", [] { return engine::shapes::RoundedRect(128, 128, 48); }, engine::SpriteBorder{44, 44, 44, 44});
+  return Make(
+      "pill", [] { return engine::shapes::RoundedRect(128, 128, 48); }, engine::SpriteBorder{44, 44, 44, 44});
 }
 engine::SpriteRef CircleSprite() {
   return Make("circle", [] { return engine::shapes::Circle(160); });
@@ -110,18 +120,23 @@ engine::SpriteRef GemSprite() {
   });
 }
 engine::SpriteRef ArrowSprite() {
-  return Make("arrow", [] { return engine::shapes::Polygon(100, 120, {{10, 8}, {92, 60}, {10, 112}}, 10, Fill(Color::White())); });
+  return Make("arrow", [] {
+    return engine::shapes::Polygon(100, 120, {{10, 8}, {92, 60}, {10, 112}}, 10, Fill(Color::White()));
+  });
 }
 engine::SpriteRef LockSprite() {
   return Make("lock", [] {
     const int w = 120, h = 150;
-    return engine::shapes::FromDistance(w, h, [](Vec2 p) {
-      float body = engine::shapes::RoundedBoxDistance(p, {60, 100}, {48, 40}, 12);
-      float ring = std::abs(engine::shapes::CircleDistance(p, {60, 56}, 30)) - 9;
-      if (p.y > 70) ring = 1e9f;
-      float hole = engine::shapes::CircleDistance(p, {60, 96}, 9);
-      return std::max(std::min(body, ring), -hole);
-    }, Fill(Color::White()));
+    return engine::shapes::FromDistance(
+        w, h,
+        [](Vec2 p) {
+          float body = engine::shapes::RoundedBoxDistance(p, {60, 100}, {48, 40}, 12);
+          float ring = std::abs(engine::shapes::CircleDistance(p, {60, 56}, 30)) - 9;
+          if (p.y > 70) ring = 1e9f;
+          float hole = engine::shapes::CircleDistance(p, {60, 96}, 9);
+          return std::max(std::min(body, ring), -hole);
+        },
+        Fill(Color::White()));
   });
 }
 
@@ -161,16 +176,22 @@ engine::UIImage* BuildBackdrop(Color cameraColor) {
   bc->renderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
   bc->sortingOrder = -100;
   engine::RectTransform* sky = FullRect("Sky", &backdrop->transform());
-  AddImage(sky->gameObject(), Make("sky", [] { return engine::shapes::Gradient(4, 256, Hex(0x7EC8F2), Hex(0xE3F4FB)); }),
-           Color::White());
+  AddImage(sky->gameObject(),
+           Make("sky", [] { return engine::shapes::Gradient(4, 256, Hex(0x7EC8F2), Hex(0xE3F4FB)); }), Color::White());
   engine::RectTransform* hills = UiRect("Hills", &backdrop->transform(), {0, 0}, {1, 0.32f}, {0.5f, 0.5f}, {}, {});
-  AddImage(hills->gameObject(), Make("menu_hills", [] {
-             return engine::shapes::FromExactDistance(512, 128, [](Vec2 p) {
-               float d = engine::shapes::CircleDistance(p, {110, 190}, 150);
-               d = std::min(d, engine::shapes::CircleDistance(p, {390, 210}, 190));
-               return d;
-             }, Fill(Hex(0xB2E09C)));
-           }), Color::White());
+  AddImage(hills->gameObject(),
+           Make("menu_hills",
+                [] {
+                  return engine::shapes::FromExactDistance(
+                      512, 128,
+                      [](Vec2 p) {
+                        float d = engine::shapes::CircleDistance(p, {110, 190}, 150);
+                        d = std::min(d, engine::shapes::CircleDistance(p, {390, 210}, 190));
+                        return d;
+                      },
+                      Fill(Hex(0xB2E09C)));
+                }),
+           Color::White());
   engine::RectTransform* clouds = UiRect("Clouds", &backdrop->transform(), {0, 0.5f}, {1, 0.98f}, {0.5f, 0.5f}, {}, {});
   engine::UIImage* cloudImg = AddImage(clouds->gameObject(), Make("clouds", CloudStrip), Color::White());
   cloudImg->uvRect = {0, 0, 1.6f, 1};
@@ -224,8 +245,8 @@ engine::UIButton* AddPillButton(const std::string& name, engine::Transform* pare
   engine::RectTransform* face = FullRect("Face", &root->transform());
   engine::UIImage* img = AddImage(face->gameObject(), PillSprite(), color, true, true);
   // The label keeps clear of the pill's round ends.
-  engine::RectTransform* lr = UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2},
-                                     {-size.y * 0.6f, -size.y * 0.16f});
+  engine::RectTransform* lr =
+      UiRect("Label", &face->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {-size.y * 0.6f, -size.y * 0.16f});
   engine::UIText* t = AddText(lr->gameObject(), text, fontSize, Color::White());
   if (label) *label = t;
   auto* button = root->gameObject().AddComponent<engine::UIButton>();

@@ -25,12 +25,12 @@ inline constexpr engine::Color kGrass = Hex(0x7CC86B);
 inline constexpr engine::Color kCard = Hex(0xFFFFFF);
 
 // Shared sprites (made once per run).
-engine::SpriteRef PillSprite();     // sliced rounded rectangle
+engine::SpriteRef PillSprite();  // sliced rounded rectangle
 engine::SpriteRef CircleSprite();
 engine::SpriteRef StarSprite();
 engine::SpriteRef LockSprite();
 engine::SpriteRef GemSprite();
-engine::SpriteRef ArrowSprite();    // pointing right
+engine::SpriteRef ArrowSprite();  // pointing right
 // The picture of a level: its named image resource, else drawn from its level file
 // (content/levels/Level_<number>.tmj, see level_picture.h), else a drawn stand-in.
 engine::SpriteRef LevelPicture(const std::string& name, int number);

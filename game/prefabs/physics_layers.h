@@ -16,8 +16,8 @@ namespace game {
 struct PhysicsLayers {
   static constexpr int Default = 0;
   static constexpr int FigureBody = 8;
-  static constexpr int Ground = 9;    // fixed: the ground a falling box looks for
-  static constexpr int Player = 10;   // fixed: what a rising box feels on top
+  static constexpr int Ground = 9;   // fixed: the ground a falling box looks for
+  static constexpr int Player = 10;  // fixed: what a rising box feels on top
   static constexpr int Platform = 11;
   static constexpr int Objects = 12;
   static constexpr int Harmful = 13;

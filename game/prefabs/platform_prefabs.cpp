@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/line_renderer.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/object_shapes.h"
 #include "game/prefabs/physics_layers.h"
 
@@ -67,24 +67,23 @@ void BuildMovingPlatform(engine::GameObject& go, const MovePlatformValues& v) {
   AddSized(*body, "Top", ShapeSprite("platform_top", [] { return engine::shapes::RoundedRect(64, 24, 10); }),
            {0, v.size.y * 0.3f, 0}, {std::max(0.1f, v.size.x - 0.16f), std::min(0.12f, v.size.y * 0.35f)}, 7,
            kPlankTop);
-  engine::SpriteRenderer* icon =
-      AddSprite(*body, "Icon",
-                ShapeSprite(vertical ? "platform_icon_v" : "platform_icon_h",
-                            [vertical] {
-                              // Two small arrows along the axis of travel.
-                              std::vector<Vec2> a = vertical ? std::vector<Vec2>{{20, 4}, {36, 18}, {4, 18}}
-                                                             : std::vector<Vec2>{{4, 20}, {18, 4}, {18, 36}};
-                              std::vector<Vec2> b = vertical ? std::vector<Vec2>{{20, 36}, {4, 22}, {36, 22}}
-                                                             : std::vector<Vec2>{{36, 20}, {22, 36}, {22, 4}};
-                              return engine::shapes::FromDistance(
-                                  40, 40,
-                                  [a, b](Vec2 p) {
-                                    return std::min(engine::shapes::PolygonDistance(p, a),
-                                                    engine::shapes::PolygonDistance(p, b));
-                                  },
-                                  engine::ShapeStyle{});
-                            }),
-                {0, -0.02f, 0}, 8, engine::Color{0.2f, 0.42f, 0.48f, 1});
+  engine::SpriteRenderer* icon = AddSprite(
+      *body, "Icon",
+      ShapeSprite(vertical ? "platform_icon_v" : "platform_icon_h",
+                  [vertical] {
+                    // Two small arrows along the axis of travel.
+                    std::vector<Vec2> a = vertical ? std::vector<Vec2>{{20, 4}, {36, 18}, {4, 18}}
+                                                   : std::vector<Vec2>{{4, 20}, {18, 4}, {18, 36}};
+                    std::vector<Vec2> b = vertical ? std::vector<Vec2>{{20, 36}, {4, 22}, {36, 22}}
+                                                   : std::vector<Vec2>{{36, 20}, {22, 36}, {22, 4}};
+                    return engine::shapes::FromDistance(
+                        40, 40,
+                        [a, b](Vec2 p) {
+                          return std::min(engine::shapes::PolygonDistance(p, a), engine::shapes::PolygonDistance(p, b));
+                        },
+                        engine::ShapeStyle{});
+                  }),
+      {0, -0.02f, 0}, 8, engine::Color{0.2f, 0.42f, 0.48f, 1});
 
   auto* p = go.AddComponent<MovePlatform>();
   p->moveClass = v.moveClass;
@@ -109,9 +108,10 @@ void BuildSpring(engine::GameObject& go, const SpringPlatformValues& v) {
   // units of width, so even a wide, low platform reads as a row of springs.
   const int coils = std::max(1, static_cast<int>(std::lround(w / 0.75f)));
   for (int k = 0; k < coils; ++k) {
-    engine::GameObject* coilGo = engine::GameObject::Create(k == 0 ? "Coil" : "Coil" + std::to_string(k + 1),
-                                                            &go.transform());
-    coilGo->transform().SetLocalPosition({w * ((static_cast<float>(k) + 0.5f) / static_cast<float>(coils) - 0.5f), 0, 0});
+    engine::GameObject* coilGo =
+        engine::GameObject::Create(k == 0 ? "Coil" : "Coil" + std::to_string(k + 1), &go.transform());
+    coilGo->transform().SetLocalPosition(
+        {w * ((static_cast<float>(k) + 0.5f) / static_cast<float>(coils) - 0.5f), 0, 0});
     auto* coil = coilGo->AddComponent<engine::LineRenderer>();
     coil->useWorldSpace = false;
     const int turns = 6;

@@ -1,4 +1,3 @@
-#include "game/prefabs/figure_prefab.h"
 #include "game/prefabs/background_prefab.h"
 #include "game/prefabs/box_prefabs.h"
 #include "game/prefabs/checkpoint_prefabs.h"
@@ -7,6 +6,7 @@
 #include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/enemy_prefabs.h"
 #include "game/prefabs/explanation_prefab.h"
+#include "game/prefabs/figure_prefab.h"
 #include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/level_prefabs.h"
 #include "game/prefabs/platform_prefabs.h"

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "game/prefabs/authored_object.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/render/image.h"
@@ -11,9 +10,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/objects/wooden_arrow.h"
 #include "game/objects/sign_board_on_screen.h"
+#include "game/objects/wooden_arrow.h"
 #include "game/objects/wooden_sign.h"
+#include "game/prefabs/authored_object.h"
 #include "game/ui/hud_manager.h"
 
 namespace game {
@@ -45,36 +45,47 @@ engine::SpriteRenderer* AddSprite(engine::GameObject& parent, const char* name, 
 }
 
 engine::SpriteRef PostSprite() {
-  return ShapeSprite("wood_post", [] {
-    return engine::shapes::RoundedRect(
-        16, 110, 5, engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
-                                       engine::Color{0.75f, 0.75f, 0.75f, 1}, 3, 1, 1});
-  }, {0.5f, 0});
+  return ShapeSprite("wood_post",
+                     [] {
+                       return engine::shapes::RoundedRect(
+                           16, 110, 5,
+                           engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+                                              engine::Color{0.75f, 0.75f, 0.75f, 1}, 3, 1, 1});
+                     },
+                     {0.5f, 0});
 }
 
 engine::SpriteRef PlankSprite() {
-  return ShapeSprite("wood_plank", [] {
-    return engine::shapes::RoundedRect(
-        78, 44, 8, engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.85f, 0.85f, 0.85f, 1},
-                                      engine::Color{0.7f, 0.7f, 0.7f, 1}, 4, 1, 1});
-  }, {0.5f, 0.5f});
+  return ShapeSprite("wood_plank",
+                     [] {
+                       return engine::shapes::RoundedRect(
+                           78, 44, 8,
+                           engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.85f, 0.85f, 0.85f, 1},
+                                              engine::Color{0.7f, 0.7f, 0.7f, 1}, 4, 1, 1});
+                     },
+                     {0.5f, 0.5f});
 }
 
 engine::SpriteRef PointerSprite() {
-  return ShapeSprite("wood_pointer", [] {
-    return engine::shapes::Polygon(
-        96, 44, {{2, 8}, {66, 8}, {66, 2}, {94, 22}, {66, 42}, {66, 36}, {2, 36}}, 4,
-        engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.85f, 0.85f, 0.85f, 1},
-                           engine::Color{0.7f, 0.7f, 0.7f, 1}, 4, 1, 1});
-  }, {0.1f, 0.5f});
+  return ShapeSprite("wood_pointer",
+                     [] {
+                       return engine::shapes::Polygon(
+                           96, 44, {{2, 8}, {66, 8}, {66, 2}, {94, 22}, {66, 42}, {66, 36}, {2, 36}}, 4,
+                           engine::ShapeStyle{engine::Color::White(), true, engine::Color{0.85f, 0.85f, 0.85f, 1},
+                                              engine::Color{0.7f, 0.7f, 0.7f, 1}, 4, 1, 1});
+                     },
+                     {0.1f, 0.5f});
 }
 
 engine::SpriteRef BoardSprite() {
-  return ShapeSprite("wood_board", [] {
-    return engine::shapes::RoundedRect(
-        120, 60, 16, engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
-                                        engine::Color{0.55f, 0.38f, 0.24f, 1}, 5, 1, 1});
-  }, {0.5f, 0.5f});
+  return ShapeSprite("wood_board",
+                     [] {
+                       return engine::shapes::RoundedRect(
+                           120, 60, 16,
+                           engine::ShapeStyle{engine::Color::White(), false, engine::Color::White(),
+                                              engine::Color{0.55f, 0.38f, 0.24f, 1}, 5, 1, 1});
+                     },
+                     {0.5f, 0.5f});
 }
 
 // The running level's HUD button of that kind, if there is one. Looked up when
@@ -181,7 +192,7 @@ std::optional<UIButtonController::UIButton> SignButtonNamed(std::string_view nam
     const char* word;
     B button;
   };
-  static const Entry kEntries[] = {{"Jump", B::jumpButton}, {"Grow", B::zButton},    {"Shrink", B::xButton},
+  static const Entry kEntries[] = {{"Jump", B::jumpButton}, {"Grow", B::zButton},          {"Shrink", B::xButton},
                                    {"Change", B::cButton},  {"jumpButton", B::jumpButton}, {"zButton", B::zButton},
                                    {"xButton", B::xButton}, {"cButton", B::cButton}};
   for (const Entry& e : kEntries)
@@ -204,7 +215,8 @@ engine::GameObject* BuildWoodenSign(const AuthoredObject& obj) {
   if (!button.empty()) {
     v._buttonToActivate = SignButtonNamed(button);
     if (!v._buttonToActivate)
-      obj.Error("_buttonToActivate '" + button + "' is not Jump, Grow, Shrink or Change; the sign introduces no button");
+      obj.Error("_buttonToActivate '" + button +
+                "' is not Jump, Grow, Shrink or Change; the sign introduces no button");
   }
   return obj.Spawn(WoodenSignPrefab(v));
 }

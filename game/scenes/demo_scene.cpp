@@ -54,27 +54,30 @@ SpriteRef MakeSprite(const std::string& name, const std::function<Image()>& make
 
 ShapeStyle Fill(Color c) { return ShapeStyle::Filled(c); }
 
-ShapeStyle Outlined(Color fill, Color edge, float width) {
-  return ShapeStyle::Outlined(fill, edge, width);
-}
+ShapeStyle Outlined(Color fill, Color edge, float width) { return ShapeStyle::Outlined(fill, edge, width); }
 
 // Clouds that repeat sideways: blobs are drawn again one width to each side.
 Image CloudStrip() {
   const int w = 1024, h = 256;
-  struct Blob { float x, y, r; };
-  const std::vector<Blob> blobs{{90, 170, 46}, {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
+  struct Blob {
+    float x, y, r;
+  };
+  const std::vector<Blob> blobs{{90, 170, 46},  {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
                                 {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
   ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
-  return shapes::FromDistance(w, h, [&](Vec2 p) {
-    float d = 1e9f;
-    for (const auto& b : blobs)
-      for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
-        d = std::min(d, shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
-        d = std::min(d, shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f}, {b.r * 1.6f, b.r * 0.55f},
-                                                   b.r * 0.55f));
-      }
-    return d;
-  }, st);
+  return shapes::FromDistance(
+      w, h,
+      [&](Vec2 p) {
+        float d = 1e9f;
+        for (const auto& b : blobs)
+          for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+            d = std::min(d, shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
+            d = std::min(d, shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f}, {b.r * 1.6f, b.r * 0.55f},
+                                                       b.r * 0.55f));
+          }
+        return d;
+      },
+      st);
 }
 
 Image Diamond(int w, int h, Color fill, Color edge) {
@@ -235,16 +238,20 @@ void BuildDemo() {
   grass.verticalGradient = true;
   grass.fillBottom = kGrassBottom;
   SpriteBorder b{40, 40, 40, 40};
-  GameObject* ground = SpriteObject("Ground", MakeSprite("ground", [grass] { return shapes::RoundedRect(128, 128, 34, grass); },
-                                                         {0.5f, 0.5f}, b),
-                                    {0, -3.95f, 0}, -10);
+  GameObject* ground =
+      SpriteObject("Ground",
+                   MakeSprite(
+                       "ground", [grass] { return shapes::RoundedRect(128, 128, 34, grass); }, {0.5f, 0.5f}, b),
+                   {0, -3.95f, 0}, -10);
   ground->GetComponent<SpriteRenderer>()->drawMode = SpriteDrawMode::Sliced;
   ground->GetComponent<SpriteRenderer>()->SetSize({40.0f, 2.7f});  // wider than any screen
   auto dot = MakeSprite("dot", [] { return shapes::Circle(48); });
   const float flowerX[] = {-8.1f, -6.2f, -4.1f, -1.9f, 2.1f, 4.6f, 7.7f};
   for (int i = 0; i < 7; ++i) {
     GameObject* f = SpriteObject("Flower" + std::to_string(i), dot, {flowerX[i], -2.82f - 0.05f * (i % 2), 0}, -9,
-                                 i % 3 == 0 ? Hex(0xFFFFFF) : i % 3 == 1 ? Hex(0xFFD23F) : Hex(0xFF9EC7));
+                                 i % 3 == 0   ? Hex(0xFFFFFF)
+                                 : i % 3 == 1 ? Hex(0xFFD23F)
+                                              : Hex(0xFF9EC7));
     f->transform().SetLocalScale({0.55f, 0.55f, 1});
   }
 
@@ -258,10 +265,12 @@ void BuildDemo() {
     line->widthMultiplier = 0.055f;
     line->SetColor(Hex(0x6D4C7D));
     line->sortingOrder = 5;
-    auto pennant = MakeSprite("pennant", [] {
-      ShapeStyle s = Fill(Color::White());
-      return shapes::Polygon(80, 96, {{4, 4}, {76, 4}, {40, 92}}, 5, s);
-    }, {0.5f, 1.0f});
+    auto pennant = MakeSprite("pennant",
+                              [] {
+                                ShapeStyle s = Fill(Color::White());
+                                return shapes::Polygon(80, 96, {{4, 4}, {76, 4}, {40, 92}}, 5, s);
+                              },
+                              {0.5f, 1.0f});
     for (int i = 0; i < 8; ++i) {
       float t = 0.15f + i * 0.1f;
       Vec3 p = Bezier(a, c, e, t);
@@ -276,10 +285,15 @@ void BuildDemo() {
   auto post = MakeSprite("post", [] { return shapes::RoundedRect(40, 200, 14, Outlined(Hex(0xC98F52), kWoodEdge, 5)); },
                          {0.5f, 0.0f});
   SpriteBorder wb{36, 36, 36, 36};
-  auto board = MakeSprite("board", [] { return shapes::RoundedRect(128, 128, 30, Outlined(kWood, kWoodEdge, 7)); },
-                          {0.5f, 0.5f}, wb);
-  struct SignSpec { const char* name; const char* text; float x; };
-  const SignSpec signs[] = {{demo::kSignEs, "Hola", -7.4f}, {demo::kSignEn, "Hello", -5.0f}, {demo::kSignRu, "Привет", -2.45f}};
+  auto board = MakeSprite(
+      "board", [] { return shapes::RoundedRect(128, 128, 30, Outlined(kWood, kWoodEdge, 7)); }, {0.5f, 0.5f}, wb);
+  struct SignSpec {
+    const char* name;
+    const char* text;
+    float x;
+  };
+  const SignSpec signs[] = {
+      {demo::kSignEs, "Hola", -7.4f}, {demo::kSignEn, "Hello", -5.0f}, {demo::kSignRu, "Привет", -2.45f}};
   for (const auto& s : signs) {
     GameObject* root = GameObject::Create(s.name);
     root->transform().SetPosition({s.x, -2.7f, 0});
@@ -304,32 +318,37 @@ void BuildDemo() {
   {
     GameObject* fig = GameObject::Create("Figure");
     fig->transform().SetPosition({0.2f, -2.62f, 0});
-    GameObject* bodyGo = SpriteObject(demo::kFigureBody, MakeSprite("body", [] { return shapes::Circle(176, Outlined(kBody, kBodyEdge, 7)); }),
-                                      {0, 1.05f, 0}, 11, Color::White(), &fig->transform());
+    GameObject* bodyGo = SpriteObject(
+        demo::kFigureBody, MakeSprite("body", [] { return shapes::Circle(176, Outlined(kBody, kBodyEdge, 7)); }),
+        {0, 1.05f, 0}, 11, Color::White(), &fig->transform());
     director->body = bodyGo;
     director->bodyRest = {0, 1.05f, 0};
     SpriteObject("Shine", MakeSprite("shine", [] { return shapes::SoftCircle(64); }), {-0.2f, 0.22f, 0}, 12,
                  Color{1, 1, 1, 0.45f}, &bodyGo->transform());
-    SpriteObject("Sprout", MakeSprite("leaf", [] { return shapes::Capsule(72, 36, Outlined(Hex(0x7BD389), Hex(0x4E9A45), 5)); }),
+    SpriteObject("Sprout",
+                 MakeSprite("leaf", [] { return shapes::Capsule(72, 36, Outlined(Hex(0x7BD389), Hex(0x4E9A45), 5)); }),
                  {0.12f, 0.6f, 0}, 10, Color::White(), &bodyGo->transform())
-        ->transform().SetLocalRotation(35);
+        ->transform()
+        .SetLocalRotation(35);
     auto eyeSprite = MakeSprite("eye", [] { return shapes::Circle(56); });
     auto pupilSprite = MakeSprite("pupil", [] { return shapes::Circle(36); });
     for (int side = 0; side < 2; ++side) {
       float x = side == 0 ? 0.24f : -0.12f;
-      GameObject* eye = SpriteObject(side == 0 ? "EyeR" : "EyeL", eyeSprite, {x, 0.1f, 0}, 12, Color::White(),
-                                     &bodyGo->transform());
+      GameObject* eye =
+          SpriteObject(side == 0 ? "EyeR" : "EyeL", eyeSprite, {x, 0.1f, 0}, 12, Color::White(), &bodyGo->transform());
       eye->AddComponent<SpriteMask>()->sprite = eyeSprite;
       GameObject* pupil = SpriteObject("Pupil", pupilSprite, {0.085f, -0.06f, 0}, 13, kInk, &eye->transform());
       pupil->GetComponent<SpriteRenderer>()->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
     }
     SpriteObject("CheekR", dot, {0.34f, -0.1f, 0}, 12, Hex(0xFF5E7E, 0.35f), &bodyGo->transform())
-        ->transform().SetLocalScale({0.9f, 0.7f, 1});
+        ->transform()
+        .SetLocalScale({0.9f, 0.7f, 1});
     GameObject* mouth = GameObject::Create("Mouth", &bodyGo->transform());
     auto* smile = mouth->AddComponent<LineRenderer>();
     smile->useWorldSpace = false;
     smile->SetPositionCount(9);
-    for (int i = 0; i < 9; ++i) smile->SetPosition(i, Bezier({0.02f, -0.13f, 0}, {0.13f, -0.27f, 0}, {0.25f, -0.11f, 0}, i / 8.0f));
+    for (int i = 0; i < 9; ++i)
+      smile->SetPosition(i, Bezier({0.02f, -0.13f, 0}, {0.13f, -0.27f, 0}, {0.25f, -0.11f, 0}, i / 8.0f));
     smile->widthMultiplier = 0.045f;
     smile->SetColor(kInk);
     smile->sortingOrder = 14;
@@ -349,7 +368,8 @@ void BuildDemo() {
   }
 
   // Stars that pulse while their "isOn" is true.
-  auto star = MakeSprite("star", [] { return shapes::Star(120, 5, 0.5f, 6, Outlined(Hex(0xFFD23F), Hex(0xE8A600), 6)); });
+  auto star =
+      MakeSprite("star", [] { return shapes::Star(120, 5, 0.5f, 6, Outlined(Hex(0xFFD23F), Hex(0xE8A600), 6)); });
   const Vec3 starPos[] = {{-1.35f, 0.9f, 0}, {1.75f, 1.5f, 0}};
   for (int i = 0; i < 2; ++i) {
     GameObject* s = SpriteObject("Star" + std::to_string(i), star, starPos[i], 6);
@@ -365,11 +385,17 @@ void BuildDemo() {
   {
     GameObject* cp = GameObject::Create("Checkpoint");
     cp->transform().SetPosition({3.5f, -2.66f, 0});
-    SpriteObject("Pole", MakeSprite("pole", [] { return shapes::RoundedRect(24, 300, 10, Fill(Hex(0x8D8FA8))); }, {0.5f, 0}),
+    SpriteObject("Pole",
+                 MakeSprite("pole", [] { return shapes::RoundedRect(24, 300, 10, Fill(Hex(0x8D8FA8))); }, {0.5f, 0}),
                  {0, 0, 0}, 1, Color::White(), &cp->transform());
-    GameObject* flag = SpriteObject("Flag", MakeSprite("flag", [] {
-      return shapes::Polygon(150, 110, {{4, 4}, {146, 55}, {4, 106}}, 6, Fill(Color::White()));
-    }, {0.0f, 1.0f}), {0.06f, 2.05f, 0}, 2, Hex(0x4C7DF0), &cp->transform());
+    GameObject* flag = SpriteObject(
+        "Flag",
+        MakeSprite("flag",
+                   [] {
+                     return shapes::Polygon(150, 110, {{4, 4}, {146, 55}, {4, 106}}, 6, Fill(Color::White()));
+                   },
+                   {0.0f, 1.0f}),
+        {0.06f, 2.05f, 0}, 2, Hex(0x4C7DF0), &cp->transform());
     (void)flag;
     GameObject* canvasGo = GameObject::Create("LoadingCanvas", &cp->transform());
     canvasGo->transform().SetLocalPosition({0.62f, 2.95f, 0});
@@ -433,7 +459,8 @@ void BuildDemo() {
   canvas->sortingOrder = 10;
   Transform* root = &ui->transform();
   SpriteBorder pb{44, 44, 44, 44};
-  auto pill = MakeSprite("pill", [] { return shapes::RoundedRect(128, 128, 48); }, {0.5f, 0.5f}, pb);
+  auto pill = MakeSprite(
+      "pill", [] { return shapes::RoundedRect(128, 128, 48); }, {0.5f, 0.5f}, pb);
 
   RectTransform* hud = UiObject("CoinHud", root, {0, 1}, {0, 1}, {0, 1}, {36, -36}, {270, 100});
   auto* hudImg = hud->gameObject().AddComponent<UIImage>();
@@ -444,7 +471,8 @@ void BuildDemo() {
   auto* iconImg = icon->gameObject().AddComponent<UIImage>();
   iconImg->sprite = MakeSprite("gem_icon", [] { return Diamond(120, 140, kTeal, Hex(0x1E9C8F)); });
   iconImg->preserveAspect = true;
-  RectTransform* coinText = UiObject(demo::kCoinText, &hud->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0}, {-110, 0});
+  RectTransform* coinText =
+      UiObject(demo::kCoinText, &hud->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {100, 0}, {-110, 0});
   auto* counterLabel = AddText(coinText->gameObject(), "\xC3\x97 12", 54, kInk, TextAnchor::MiddleLeft);
 
   // The title as a sticker: a drop shadow, a white rim made of offset
@@ -485,8 +513,12 @@ void BuildDemo() {
   psImg->raycastTarget = false;
   RectTransform* play = UiObject(demo::kPlayButton, root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 56}, {440, 132});
   auto* playImg = play->gameObject().AddComponent<UIImage>();
-  playImg->sprite = MakeSprite("button", [] { return shapes::RoundedRect(128, 128, 48, Outlined(Color::White(), Color{0.88f, 0.88f, 0.88f, 1}, 8)); },
-                               {0.5f, 0.5f}, pb);
+  playImg->sprite = MakeSprite(
+      "button",
+      [] {
+        return shapes::RoundedRect(128, 128, 48, Outlined(Color::White(), Color{0.88f, 0.88f, 0.88f, 1}, 8));
+      },
+      {0.5f, 0.5f}, pb);
   playImg->type = ImageType::Sliced;
   playImg->color = kCoral;
   RectTransform* playLabel = UiObject("Label", &play->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {});

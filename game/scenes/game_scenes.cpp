@@ -13,14 +13,14 @@
 #include "game/core/game_manager.h"
 #include "game/core/quolt_settings.h"
 #include "game/level/checkpoint.h"
-#include "game/localisation/language.h"
 #include "game/level/quolt_level.h"
+#include "game/localisation/language.h"
 #include "game/player/quolt_player_controller.h"
-#include "game/ui/goal_final_object.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/menu_scenes.h"
+#include "game/ui/goal_final_object.h"
 #include "game/ui/main_menu.h"
 
 namespace game {
@@ -40,7 +40,8 @@ bool IsLevelName(const std::string& name) {
 // and its texts are found.
 void FirstRunSetUpIfNeeded() {
   const Quolt::QuoltGamePersistence data = GameManager::GetPersistenceData();
-  const bool recordUsable = data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
+  const bool recordUsable =
+      data.formatVersion == Quolt::currentVersion && data.HasLevelList() && !data.StagesArray->empty();
   if (recordUsable && Language::IsSupportedLanguage(Language::GetGameLanguage())) return;
   const std::vector<QuoltLevelRef> levels = MainScene_Controller::LoadLevelReferences();
   GameManager::FixPersistenceData(static_cast<int>(levels.size()));
@@ -57,8 +58,8 @@ void BuildLevelScene(const std::string& name) {
 
 // What a headless run of a level reports: whether the goal was reached (and at which frame),
 // the deaths, the coins, the level clock, where the steered figure stands and the checkpoint it
-// comes back to, as of the last drawn frame of a level. "completed" stays once the goal is reached, also after the level
-// has handed over to the menu.
+// comes back to, as of the last drawn frame of a level. "completed" stays once the goal is reached, also after the
+// level has handed over to the menu.
 class LevelRunResults : public engine::RuntimeSystem {
  public:
   void OnDraw() override {
@@ -82,7 +83,8 @@ class LevelRunResults : public engine::RuntimeSystem {
     if (QuoltPlayerController* pj = level->CurrentFigure()) {
       const engine::Vec3 p = pj->PlayerPos();
       r["figure"] = pj->gameObject().name + " " + Fixed(p.x) + " " + Fixed(p.y);
-      if (auto* data = level->PlayersDictionary().empty() ? nullptr : QuoltLevel::GetPlayerLevelData(pj); data && data->LastCheckpoint())
+      if (auto* data = level->PlayersDictionary().empty() ? nullptr : QuoltLevel::GetPlayerLevelData(pj);
+          data && data->LastCheckpoint())
         r["checkpoint"] = data->LastCheckpoint()->gameObject().name;
     }
   }

@@ -8,18 +8,18 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
+#include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/log.h"
 #include "engine/runtime.h"
-#include "engine/time/time.h"
-#include "game/player/main_scene_player_legs.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "game/core/game_elements.h"
 #include "game/localisation/language.h"
+#include "game/player/main_scene_player_legs.h"
 #include "game/prefabs/menu_widgets.h"
 #include "game/services/ads_manager.h"
 #include "game/ui/hud_language.h"
@@ -108,9 +108,9 @@ GameObject* BuildTitleScenery() {
   grass.fillBottom = Hex(0x5DAA50);
   grass.outline = Hex(0x4A8F41);
   grass.outlineWidth = 7;
-  GameObject* ground = WorldSpriteObject("Grass", WorldSprite("grass", [grass] {
-    return engine::shapes::RoundedRect(2400, 200, 60, grass);
-  }), {0, -4.45f, 0}, -10, &root->transform());
+  GameObject* ground = WorldSpriteObject(
+      "Grass", WorldSprite("grass", [grass] { return engine::shapes::RoundedRect(2400, 200, 60, grass); }),
+      {0, -4.45f, 0}, -10, &root->transform());
   ground->transform().SetLocalScale({1.3f, 1, 1});  // wider than any screen
 
   GameObject* fig = GameObject::Create("MenuFigure", &root->transform());
@@ -120,14 +120,15 @@ GameObject* BuildTitleScenery() {
   bodyStyle.fill = Hex(0xFF8A3D);
   bodyStyle.outline = Hex(0xD9621B);
   bodyStyle.outlineWidth = 7;
-  GameObject* body = WorldSpriteObject("Body", WorldSprite("figure_body", [bodyStyle] {
-    return engine::shapes::Circle(176, bodyStyle);
-  }), {0, 1.05f, 0}, 11, &fig->transform());
+  GameObject* body = WorldSpriteObject(
+      "Body", WorldSprite("figure_body", [bodyStyle] { return engine::shapes::Circle(176, bodyStyle); }), {0, 1.05f, 0},
+      11, &fig->transform());
   auto dot = WorldSprite("figure_dot", [] { return engine::shapes::Circle(56); });
   for (int side = 0; side < 2; ++side) {
     GameObject* eye = WorldSpriteObject("Eye", dot, {side == 0 ? -0.26f : 0.08f, 0.1f, 0}, 12, &body->transform());
     WorldSpriteObject("Pupil", dot, {-0.06f, -0.04f, 0}, 13, &eye->transform(), kInk)
-        ->transform().SetLocalScale({0.6f, 0.6f, 1});
+        ->transform()
+        .SetLocalScale({0.6f, 0.6f, 1});
   }
   WorldSpriteObject("Cheek", dot, {-0.36f, -0.12f, 0}, 12, &body->transform(), Hex(0xFF5E7E, 0.35f));
   GameObject* pelvis = GameObject::Create("Pelvis", &fig->transform());
@@ -138,7 +139,8 @@ GameObject* BuildTitleScenery() {
   for (int side = 0; side < 2; ++side) {
     shoes[side] = WorldSpriteObject(side == 0 ? "ShoeR" : "ShoeL", shoeSprite, {side == 0 ? 0.22f : -0.22f, 0.08f, 0},
                                     10, &fig->transform(), kInk);
-    auto* line = GameObject::Create(side == 0 ? "LegR" : "LegL", &fig->transform())->AddComponent<engine::LineRenderer>();
+    auto* line =
+        GameObject::Create(side == 0 ? "LegR" : "LegL", &fig->transform())->AddComponent<engine::LineRenderer>();
     line->widthMultiplier = 0.085f;
     line->SetColor(kInk);
     line->sortingOrder = 9;
@@ -169,11 +171,12 @@ void BuildInitScene() {
   Backdrop();
   GameObject* ui = CreateCanvas("InitCanvas", 10);
   AddStickerTitle(&ui->transform(), "Quolt", {0.5f, 0.5f}, {0, 60}, 190);
-  RectTransform* dots = UiRect("Dots", &ui->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {240, 60});
+  RectTransform* dots =
+      UiRect("Dots", &ui->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {240, 60});
   const Color colours[] = {kCoral, kSun, kSkyBlue};
   for (int i = 0; i < 3; ++i) {
-    RectTransform* d = UiRect("Dot", &dots->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                              {-70.0f + 70.0f * i, 0}, {40, 40});
+    RectTransform* d =
+        UiRect("Dot", &dots->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-70.0f + 70.0f * i, 0}, {40, 40});
     AddImage(d->gameObject(), CircleSprite(), colours[i]);
   }
   GameObject::Create("InitScene")->AddComponent<InitScene>();
@@ -186,18 +189,24 @@ void BuildLanguageScene() {
 
   auto* hud = GameObject::Create("Hud_Language")->AddComponent<Hud_Language>();
   // Fixed names: with no language chosen yet every lookup would answer "@NULL-> key".
-  struct Choice { const char* code; const char* name; Color color; };
+  struct Choice {
+    const char* code;
+    const char* name;
+    Color color;
+  };
   const Choice choices[] = {{"es", "Español", kCoral}, {"en", "English", kSkyBlue}, {"ru", "Русский", kTeal}};
   RectTransform* globe = UiRect("Globe", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {180, 180});
   AddImage(globe->gameObject(), CircleSprite(), Color::White());
-  RectTransform* globeIn = UiRect("Inner", &globe->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {150, 150});
+  RectTransform* globeIn =
+      UiRect("Inner", &globe->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {150, 150});
   AddImage(globeIn->gameObject(), CircleSprite(), kSkyBlue);
   AddText(FullRect("Mark", &globeIn->transform())->gameObject(), "Aa", 78, Color::White());
   hud->_languagesUIObjects.emplace_back(&globe->gameObject());
   Handle<Hud_Language> h(hud);
   for (int i = 0; i < 3; ++i) {
-    engine::UIButton* b = AddPillButton(std::string("Button_") + choices[i].code, root, {0.5f, 0.5f},
-                                        {-520.0f + 520.0f * i, -110}, {440, 150}, choices[i].color, choices[i].name, 64);
+    engine::UIButton* b =
+        AddPillButton(std::string("Button_") + choices[i].code, root, {0.5f, 0.5f}, {-520.0f + 520.0f * i, -110},
+                      {440, 150}, choices[i].color, choices[i].name, 64);
     GameObject* buttonRoot = &b->gameObject();
     hud->_languagesUIObjects.emplace_back(buttonRoot);
     hud->focusButtons.emplace_back(buttonRoot);
@@ -243,8 +252,8 @@ engine::Prefab PreviewTemplate(MainLevels_Manager* manager) {
     // The lock on a white badge, so it reads on any picture, also on a faded card.
     RectTransform* lock = UiRect("Lock", &pic->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {150, 150});
     AddImage(lock->gameObject(), CircleSprite(), Color{1, 1, 1, 0.95f});
-    RectTransform* lockIcon = UiRect("Icon", &lock->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4},
-                                     {88, 110});
+    RectTransform* lockIcon =
+        UiRect("Icon", &lock->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {88, 110});
     AddImage(lockIcon->gameObject(), LockSprite(), kInk);
     RectTransform* stars = UiRect("Stars", &root.transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 84}, {260, 80});
     auto* preview = root.AddComponent<LevelPreview>();
@@ -257,12 +266,11 @@ engine::Prefab PreviewTemplate(MainLevels_Manager* manager) {
       AddImage(lit->gameObject(), StarSprite(), kSun);
       GameObject* sg = &s->gameObject();
       auto* anim = sg->AddComponent<engine::Animator>();
-      anim->Bind(engine::AnimatorBinding::Trigger(
-          "Show", [&] {
-            engine::TweenClip c;
-            c.Add(engine::Tween::LocalScaleFromTo(sg, {0.6f, 0.6f, 1}, {1, 1, 1}, 0.3f, engine::Ease::OutBack));
-            return c;
-          }()));
+      anim->Bind(engine::AnimatorBinding::Trigger("Show", [&] {
+        engine::TweenClip c;
+        c.Add(engine::Tween::LocalScaleFromTo(sg, {0.6f, 0.6f, 1}, {1, 1, 1}, 0.3f, engine::Ease::OutBack));
+        return c;
+      }()));
       auto* star = sg->AddComponent<LevelStar>();
       star->highlight = &lit->gameObject();
       *slots[i] = star;
@@ -361,13 +369,14 @@ void BuildMainScene() {
   manager->_adRewardRef = reward;
   manager->_levelTemplate = PreviewTemplate(manager);
   RectTransform* heading = UiRect("LevelTitle", sroot, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {1400, 130});
-  RectTransform* headingBack = UiRect("Back", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                                      {900, 120});
+  RectTransform* headingBack =
+      UiRect("Back", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 120});
   AddImage(headingBack->gameObject(), PillSprite(), Color{1, 1, 1, 0.85f}, true);
   // The level's name stays inside the pill, clear of its round ends.
-  manager->_titleText = AddText(UiRect("Text", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                                       {900 - 110, 120 - 16})->gameObject(),
-                                "", 66, kInk);
+  manager->_titleText =
+      AddText(UiRect("Text", &heading->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900 - 110, 120 - 16})
+                  ->gameObject(),
+              "", 66, kInk);
   RectTransform* viewport = UiRect("Viewport", sroot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1500, 420});
   viewport->gameObject().AddComponent<engine::RectMask2D>();
   RectTransform* content = UiRect("Content", &viewport->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {}, {0, 0});
@@ -386,26 +395,26 @@ void BuildMainScene() {
     });
     (side == 0 ? manager->_leftArrow : manager->_rightArrow) = &arrow->gameObject();
   }
-  engine::UIButton* play = AddPillButton("PlayButton", sroot, {0.5f, 0}, {0, 150}, {420, 140}, kCoral,
-                                         Localised("menu_play"), 64);
+  engine::UIButton* play =
+      AddPillButton("PlayButton", sroot, {0.5f, 0}, {0, 150}, {420, 140}, kCoral, Localised("menu_play"), 64);
   play->onClick.AddListener([hm] {
     if (hm) hm->AcceptSelected();
   });
   manager->_playButton = &play->gameObject();
-  engine::UIButton* ads = AddPillButton("AdsButton", sroot, {0.5f, 0}, {0, 150}, {560, 140}, kTeal,
-                                        Localised("menu_watch_ad"), 56);
+  engine::UIButton* ads =
+      AddPillButton("AdsButton", sroot, {0.5f, 0}, {0, 150}, {560, 140}, kTeal, Localised("menu_watch_ad"), 56);
   ads->onClick.AddListener([hm] {
     if (hm) hm->SendRewardByCurrentLevel();
   });
   manager->_adsButton = ads;
   ads->gameObject().SetActive(false);
-  engine::UIButton* lang = AddPillButton("LanguageButton", sroot, {1, 1}, {-190, -75}, {300, 100}, kSkyBlue,
-                                         Localised("menu_language"), 44);
+  engine::UIButton* lang =
+      AddPillButton("LanguageButton", sroot, {1, 1}, {-190, -75}, {300, 100}, kSkyBlue, Localised("menu_language"), 44);
   lang->onClick.AddListener([hm] {
     if (hm) hm->LoadLanguageScene();
   });
-  engine::UIButton* selSettings = AddPillButton("SettingsButton", sroot, {0, 1}, {190, -75}, {300, 100}, kSun,
-                                                Localised("menu_settings"), 44);
+  engine::UIButton* selSettings =
+      AddPillButton("SettingsButton", sroot, {0, 1}, {190, -75}, {300, 100}, kSun, Localised("menu_settings"), 44);
   selSettings->onClick.AddListener([hs] {
     if (hs) hs->Open();
   });
@@ -419,7 +428,8 @@ void BuildMainScene() {
   Handle<MenuFocus> hf(selFocus);
   const auto toStrip = [](MenuFocus& f) {
     for (int i : {0, 1})
-      if (f.entries[static_cast<std::size_t>(i)].button && f.entries[static_cast<std::size_t>(i)].button->gameObject().activeInHierarchy()) {
+      if (f.entries[static_cast<std::size_t>(i)].button &&
+          f.entries[static_cast<std::size_t>(i)].button->gameObject().activeInHierarchy()) {
         f.Focus(i);
         return;
       }

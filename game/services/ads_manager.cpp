@@ -39,9 +39,7 @@ void AdReward::OnAdvertFinished(const std::string&, engine::ShowResult result) {
     case engine::ShowResult::Failed:
       engine::Log::Warning("The ad did not finish due to an error, but reward have been calculated if is in editor");
       break;
-    case engine::ShowResult::Skipped:
-      engine::Log::Warning("Se skipeo el video");
-      break;
+    case engine::ShowResult::Skipped: engine::Log::Warning("Se skipeo el video"); break;
     case engine::ShowResult::Finished:
       engine::Log::Warning("Video Termino");
       UnlockTargetLevel();
@@ -53,23 +51,24 @@ void AdReward::UnlockTargetLevel() {
   if (_targetLevelToUnlock == -1) return;
   engine::Log::Info("se procede a desbloquear el nivel: " + std::to_string(_targetLevelToUnlock));
   {
-  // The unlock and its time stamp are one transaction (a second running copy waits its turn).
-  engine::Prefs::Transaction transaction;
-  Quolt::QuoltGamePersistence data = GameManager::GetPersistenceData();
-  if (!data.StagesArray) data.StagesArray.emplace();
-  auto& stages = *data.StagesArray;
-  if (_targetLevelToUnlock < 0) {
-    engine::Log::Error("AdReward: no level at index " + std::to_string(_targetLevelToUnlock));
-    return;
-  }
-  // A level list shorter than the target (a damaged record) is filled with locked entries.
-  if (static_cast<int>(stages.size()) <= _targetLevelToUnlock) stages.resize(static_cast<std::size_t>(_targetLevelToUnlock) + 1);
-  Quolt::QuoltLevelData opened;
-  opened.isAvaliable = true;
-  stages[static_cast<std::size_t>(_targetLevelToUnlock)] = opened;
-  GameManager::SavePersistenceData(data);
-  // The limit keeps its date, so a stamp written shortly before midnight is not read as this morning.
-  engine::Prefs::SetString(kAdsTimeCheck, engine::Clock::Now().AddMinutes(2).ToString());
+    // The unlock and its time stamp are one transaction (a second running copy waits its turn).
+    engine::Prefs::Transaction transaction;
+    Quolt::QuoltGamePersistence data = GameManager::GetPersistenceData();
+    if (!data.StagesArray) data.StagesArray.emplace();
+    auto& stages = *data.StagesArray;
+    if (_targetLevelToUnlock < 0) {
+      engine::Log::Error("AdReward: no level at index " + std::to_string(_targetLevelToUnlock));
+      return;
+    }
+    // A level list shorter than the target (a damaged record) is filled with locked entries.
+    if (static_cast<int>(stages.size()) <= _targetLevelToUnlock)
+      stages.resize(static_cast<std::size_t>(_targetLevelToUnlock) + 1);
+    Quolt::QuoltLevelData opened;
+    opened.isAvaliable = true;
+    stages[static_cast<std::size_t>(_targetLevelToUnlock)] = opened;
+    GameManager::SavePersistenceData(data);
+    // The limit keeps its date, so a stamp written shortly before midnight is not read as this morning.
+    engine::Prefs::SetString(kAdsTimeCheck, engine::Clock::Now().AddMinutes(2).ToString());
   }
   DrelmAnalytics::UseAdToSaveLevel(_targetLevelToUnlock);
   if (engine::Runtime* rt = engine::Runtime::TryCurrent()) rt->LoadScene(std::string(Quolt::mainSceneName));

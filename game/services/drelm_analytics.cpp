@@ -23,7 +23,8 @@ std::string DrelmAnalytics::TwoDecimals(float value) {
   }
   // d.dddddde±x: seven digits and the power of ten of the first.
   char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 6);
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 6);
   const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
   const size_t e = text.find('e');
   std::string digits = std::string(text.substr(0, 1)) + std::string(text.substr(2, e - 2));
@@ -41,8 +42,10 @@ std::string DrelmAnalytics::TwoDecimals(float value) {
     if (next >= '5') {
       int i = static_cast<int>(hundredths.size()) - 1;
       while (i >= 0 && hundredths[static_cast<size_t>(i)] == '9') hundredths[static_cast<size_t>(i--)] = '0';
-      if (i < 0) hundredths.insert(hundredths.begin(), '1');
-      else ++hundredths[static_cast<size_t>(i)];
+      if (i < 0)
+        hundredths.insert(hundredths.begin(), '1');
+      else
+        ++hundredths[static_cast<size_t>(i)];
     }
   }
   const size_t firstDigit = std::min(hundredths.find_first_not_of('0'), hundredths.size());
@@ -54,8 +57,8 @@ std::string DrelmAnalytics::TwoDecimals(float value) {
 }
 
 std::string DrelmAnalytics::LevelAnaliticsData::GroupedValues() const {
-  return std::to_string(level) + "|" + TwoDecimals(time) + "|" + std::to_string(changes) + "|" +
-         std::to_string(coins) + "|" + std::to_string(deads);
+  return std::to_string(level) + "|" + TwoDecimals(time) + "|" + std::to_string(changes) + "|" + std::to_string(coins) +
+         "|" + std::to_string(deads);
 }
 
 std::string DrelmAnalytics::LevelAnaliticsData::ToString() const {
@@ -65,8 +68,8 @@ std::string DrelmAnalytics::LevelAnaliticsData::ToString() const {
 
 void DrelmAnalytics::SaveLevelAnalitics(const LevelAnaliticsData& levelSaveData) {
   const engine::AnalyticsValues values = {
-      {"Level", levelSaveData.level},     {"Time", levelSaveData.time},   {"Changes", levelSaveData.changes},
-      {"Coins", levelSaveData.coins},     {"Deads", levelSaveData.deads}, {"AllValues", levelSaveData.GroupedValues()},
+      {"Level", levelSaveData.level}, {"Time", levelSaveData.time},   {"Changes", levelSaveData.changes},
+      {"Coins", levelSaveData.coins}, {"Deads", levelSaveData.deads}, {"AllValues", levelSaveData.GroupedValues()},
   };
   const int result = engine::Analytics::CustomEvent("Level_Completed", values);
   engine::Log::Info("Analitic level answer = " + engine::AnalyticsResultName(result));

@@ -15,9 +15,9 @@ class DrelmAnalytics : public DrelmSingleton<DrelmAnalytics> {
 
   // Statistics of one completed level.
   struct LevelAnaliticsData {
-    int level = 0;      // 1-based
-    float time = 0;     // seconds spent in the level
-    int changes = 0;    // figure changes
+    int level = 0;    // 1-based
+    float time = 0;   // seconds spent in the level
+    int changes = 0;  // figure changes
     int coins = 0;
     int deads = 0;
 

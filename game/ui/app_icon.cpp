@@ -25,17 +25,17 @@ struct Layer {
 
 // Kept in step with packaging/quolt.svg (same shapes, same colours).
 std::vector<Layer> IconLayers() {
-  const Color skyTop{0.18f, 0.44f, 0.56f, 1};      // #2E708F
-  const Color skyBottom{0.11f, 0.23f, 0.32f, 1};   // #1C3B52
-  const Color body{0.95f, 0.76f, 0.31f, 1};        // #F2C24F
-  const Color bodyShade{0.88f, 0.56f, 0.22f, 1};   // #E08F38
+  const Color skyTop{0.18f, 0.44f, 0.56f, 1};     // #2E708F
+  const Color skyBottom{0.11f, 0.23f, 0.32f, 1};  // #1C3B52
+  const Color body{0.95f, 0.76f, 0.31f, 1};       // #F2C24F
+  const Color bodyShade{0.88f, 0.56f, 0.22f, 1};  // #E08F38
   const Color white{1, 1, 1, 1};
-  const Color pupil{0.12f, 0.1f, 0.14f, 1};        // #1F1A24
-  auto circle = [](Vec2 c, float r) {
-    return [c, r](Vec2 p) { return engine::shapes::CircleDistance(p, c, r); };
-  };
+  const Color pupil{0.12f, 0.1f, 0.14f, 1};  // #1F1A24
+  auto circle = [](Vec2 c, float r) { return [c, r](Vec2 p) { return engine::shapes::CircleDistance(p, c, r); }; };
   return {
-      {[](Vec2 p) { return engine::shapes::RoundedBoxDistance(p, {0.5f, 0.5f}, {0.46f, 0.46f}, 0.2f); },
+      {[](Vec2 p) {
+         return engine::shapes::RoundedBoxDistance(p, {0.5f, 0.5f}, {0.46f, 0.46f}, 0.2f);
+       },
        skyTop, skyBottom},
       {circle({0.5f, 0.58f}, 0.3f), body, bodyShade},
       {circle({0.41f, 0.52f}, 0.085f), white, white},

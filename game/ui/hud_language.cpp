@@ -70,7 +70,8 @@ engine::Routine Hud_Language::LoadMainScene() {
 
 void Hud_Language::OnAccept(const engine::InputAction::CallbackContext& context) {
   if (!context.performed() || !choosing_) return;
-  if (focus_ >= 0 && focus_ < static_cast<int>(focusCodes.size())) SetLanguage(focusCodes[static_cast<std::size_t>(focus_)]);
+  if (focus_ >= 0 && focus_ < static_cast<int>(focusCodes.size()))
+    SetLanguage(focusCodes[static_cast<std::size_t>(focus_)]);
 }
 
 void Hud_Language::OnHorizontal(const engine::InputAction::CallbackContext& context) {

@@ -75,7 +75,8 @@ std::vector<engine::Rect> Hud_Manager::ControlAreasOnScreen() const {
       if (auto* rt = j->gameObject().GetComponent<engine::RectTransform>()) add(stickBox, stick, rt->GetScreenRect());
   for (UIButtonController* b : {JumpButton(), GrowButton(), ShrinkButton(), ChangeButton()})
     if (b && b->gameObject().activeInHierarchy())
-      if (auto* rt = b->gameObject().GetComponent<engine::RectTransform>()) add(buttonBox, buttons, rt->GetScreenRect());
+      if (auto* rt = b->gameObject().GetComponent<engine::RectTransform>())
+        add(buttonBox, buttons, rt->GetScreenRect());
   if (stick) areas.push_back(stickBox);
   if (buttons) areas.push_back(buttonBox);
   return areas;
@@ -127,9 +128,7 @@ void Hud_Pause::PauseMenuRestoreHome() {
   if (Hud_Manager* hud = mainHudController.get()) hud->RestoreHome();
 }
 
-void Hud_Pause::PauseMenuRestartGame() {
-  engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
-}
+void Hud_Pause::PauseMenuRestartGame() { engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName()); }
 
 void HudPauseKey::OnEnable() { seenPress_ = engine::InputSystem::Instance().pressSerial(); }
 

@@ -31,7 +31,7 @@ class Hud_Manager : public QuoltLevelHud {
   engine::Handle<engine::UIText> coinsTextComponent;
   engine::Handle<UIButtonController> _jumpButton, _growButton, _shrinkButton, _changeButton;
   engine::Handle<Hud_Pause> pauseCanvas;
-  engine::Handle<engine::Animator> completedHudAnimator;  // its object is inactive until completion
+  engine::Handle<engine::Animator> completedHudAnimator;       // its object is inactive until completion
   engine::Handle<engine::RectTransform> onScreenControlsArea;  // the stick and the four buttons, one group
   std::string showTrigger = "Show";
   // The on-screen set (joystick and figure buttons), shown and hidden as one.

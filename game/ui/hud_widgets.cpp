@@ -4,8 +4,8 @@
 
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/time/time.h"
+#include "engine/ui/rect_transform.h"
 #include "game/localisation/language.h"
 
 namespace game {

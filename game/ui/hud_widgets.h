@@ -19,7 +19,7 @@ class Cronometer : public engine::Behaviour {
   engine::Handle<engine::UIText> timerText;
   float secondsCount = 0;  // seconds within the current minute
   int minuteCount = 0;
-  int hourCount = 0;       // counted, never shown
+  int hourCount = 0;  // counted, never shown
   bool activeTimer = true;
 
   void CancelTimer() { activeTimer = false; }

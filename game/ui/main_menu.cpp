@@ -138,8 +138,8 @@ void MainLevels_Manager::SelectNewIndex(int tentativeNewIndex) {
   LevelPreview* selected = Preview(_selectedIndex);
   if (!selected) return;
   if (_titleText)
-    _titleText->text = Language::GetREALLanString(selected->IsCommingSoon() ? std::string("coming_soon")
-                                                                             : "name_lvl_0" + std::to_string(_selectedIndex + 1));
+    _titleText->text = Language::GetREALLanString(
+        selected->IsCommingSoon() ? std::string("coming_soon") : "name_lvl_0" + std::to_string(_selectedIndex + 1));
   auto setAds = [&](bool shown) {
     if (_adsButton) _adsButton->gameObject().SetActive(shown);
   };
@@ -184,7 +184,8 @@ void MainLevels_Manager::Update() {
       _contentTransform->anchoredPosition = {pos.x + (target - pos.x) * t, pos.y + (0 - pos.y) * t};
     }
   }
-  if (!_onSlideRoutine && std::abs(_horizontalInput) >= _minInputTrigger && (!inputGate || inputGate(false))) StepBy(_horizontalInput > 0 ? 1 : -1);
+  if (!_onSlideRoutine && std::abs(_horizontalInput) >= _minInputTrigger && (!inputGate || inputGate(false)))
+    StepBy(_horizontalInput > 0 ? 1 : -1);
 }
 
 void MainLevels_Manager::StepBy(int delta) {
@@ -285,8 +286,8 @@ std::vector<QuoltLevelRef> MainScene_Controller::LoadLevelReferences() {
 
 void MainScene_Controller::Start() {
   GameManager::FixPersistenceData(static_cast<int>(_levelsReferences.size()));
-  selectedAction = GameManager::CurrentLevel() <= 0 ? Quolt::MainSceneAction::mainScene
-                                                    : Quolt::MainSceneAction::LevelSelection;
+  selectedAction =
+      GameManager::CurrentLevel() <= 0 ? Quolt::MainSceneAction::mainScene : Quolt::MainSceneAction::LevelSelection;
   TriggerMainSceneAction();
 }
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/input/input_system.h"
-#include "engine/render/shapes.h"
 #include "engine/render/image.h"
+#include "engine/render/shapes.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/advert.h"
 #include "engine/time/time.h"
@@ -35,14 +35,14 @@ bool AdvertShowing() {
 
 engine::SpriteRef RingSprite() {
   auto img = engine::Images::GetOrCreate("menu/focus_ring", [] {
-    return engine::shapes::RoundedRect(160, 160, 60, engine::ShapeStyle::Outlined(engine::Color::Clear(), menu::kInk, 12));
+    return engine::shapes::RoundedRect(160, 160, 60,
+                                       engine::ShapeStyle::Outlined(engine::Color::Clear(), menu::kInk, 12));
   });
   auto s = engine::Sprite::Create(img, engine::RectInt{0, 0, img->width(), img->height()}, 144, {0.5f, 0.5f},
                                   engine::SpriteBorder{62, 62, 62, 62});
   s->name = "focus_ring";
   return s;
 }
-
 
 }  // namespace
 
@@ -146,7 +146,9 @@ void MenuFocus::Update() {
         break;
       }
   }
-  const auto Pressed = [&](std::string_view path) { return std::find(pressed.begin(), pressed.end(), path) != pressed.end(); };
+  const auto Pressed = [&](std::string_view path) {
+    return std::find(pressed.begin(), pressed.end(), path) != pressed.end();
+  };
   // The left stick moves once per push past half way.
   const engine::Vec2 stick = input.ReadControl("<Gamepad>/leftStick");
   int direction = 0;
@@ -160,7 +162,8 @@ void MenuFocus::Update() {
   const bool left = Pressed("<keyboard>/leftarrow") || Pressed("<gamepad>/dpad/left") || (stickPush && direction == 3);
   const bool right =
       Pressed("<keyboard>/rightarrow") || Pressed("<gamepad>/dpad/right") || (stickPush && direction == 4);
-  const bool accept = Pressed("<keyboard>/enter") || Pressed("<keyboard>/numpadenter") || Pressed("<gamepad>/buttonsouth");
+  const bool accept =
+      Pressed("<keyboard>/enter") || Pressed("<keyboard>/numpadenter") || Pressed("<gamepad>/buttonsouth");
   const bool back = Pressed("<keyboard>/escape") || Pressed("<gamepad>/buttoneast");
 
   if (back) {

@@ -60,7 +60,7 @@ class MenuFocus : public engine::Behaviour {
   std::vector<engine::Handle<engine::GameObject>> rings_;
   int focused_ = 0;
   std::uint64_t seenPress_ = 0;  // InputSystem::pressSerial() when the panel last looked
-  int stickDirection_ = 0;  // 0 none, 1 up, 2 down, 3 left, 4 right
+  int stickDirection_ = 0;       // 0 none, 1 up, 2 down, 3 left, 4 right
 };
 
 }  // namespace game

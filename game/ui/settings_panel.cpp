@@ -41,7 +41,8 @@ engine::RectTransform* PanelCard(const std::string& name, engine::Transform* par
 }  // namespace
 
 bool IsDesktopBuild() {
-#if defined(__EMSCRIPTEN__) || defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__) || \
+    defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
   return false;
 #else
   return true;
@@ -157,7 +158,8 @@ void RemapPanel::Close() {
 
 void RemapPanel::StartCapture(int cell) {
   if (cell < 0 || cell >= static_cast<int>(cells.size())) return;
-  const RebindSlot& slot = BindingOverrides::Slots()[static_cast<std::size_t>(cells[static_cast<std::size_t>(cell)].slot)];
+  const RebindSlot& slot =
+      BindingOverrides::Slots()[static_cast<std::size_t>(cells[static_cast<std::size_t>(cell)].slot)];
   if (cells[static_cast<std::size_t>(cell)].device == BindingDevice::gamepad && slot.gamepadId.empty()) return;
   capture_ = cell;
   captureSerial_ = engine::InputSystem::Instance().pressSerial();
@@ -204,9 +206,12 @@ void RemapPanel::Refresh() {
     engine::UIText* t = cells[i].label.get();
     if (!t) continue;
     const RebindSlot& slot = BindingOverrides::Slots()[static_cast<std::size_t>(cells[i].slot)];
-    if (static_cast<int>(i) == capture_) t->text = "...";
-    else if (cells[i].device == BindingDevice::gamepad && slot.gamepadId.empty()) t->text = Text("controls_stick");
-    else t->text = ControlDisplayName(BindingOverrides::CurrentPath(slot, cells[i].device));
+    if (static_cast<int>(i) == capture_)
+      t->text = "...";
+    else if (cells[i].device == BindingDevice::gamepad && slot.gamepadId.empty())
+      t->text = Text("controls_stick");
+    else
+      t->text = ControlDisplayName(BindingOverrides::CurrentPath(slot, cells[i].device));
   }
   if (engine::UIText* h = hint.get()) h->text = capture_ >= 0 ? Text("controls_press") : "";
 }
@@ -217,7 +222,8 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
   // Settings.
   std::vector<SettingsPanel::Row> rows{SettingsPanel::music, SettingsPanel::effects};
   if (IsDesktopBuild()) rows.push_back(SettingsPanel::fullscreen);
-  for (auto r : {SettingsPanel::onScreenControls, SettingsPanel::language, SettingsPanel::controls, SettingsPanel::back})
+  for (auto r :
+       {SettingsPanel::onScreenControls, SettingsPanel::language, SettingsPanel::controls, SettingsPanel::back})
     rows.push_back(r);
   const float rowStep = 104;
   const float cardH = 190 + rowStep * static_cast<float>(rows.size());
@@ -227,16 +233,17 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
   auto* focus = panelGo.AddComponent<MenuFocus>();
   panel->focus = focus;
   panel->rows = rows;
-  engine::RectTransform* title = UiRect("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -30}, {900, 100});
+  engine::RectTransform* title =
+      UiRect("Title", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -30}, {900, 100});
   AddText(title->gameObject(), Text("settings_title"), 64, kInk);
   engine::Handle<SettingsPanel> hp(panel);
   const Color colours[] = {kCoral, kSkyBlue, kTeal, Hex(0xB388EB), kSun, kGrass, Hex(0x8A8FA8)};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const float y = cardH / 2 - 185 - rowStep * static_cast<float>(i);
     engine::UIText* label = nullptr;
-    engine::UIButton* b = AddPillButton("Row_" + std::to_string(static_cast<int>(rows[i])), &card->transform(),
-                                        {0.5f, 0.5f}, {0, y}, {820, 88}, colours[static_cast<int>(rows[i]) % 7], "",
-                                        44, &label);
+    engine::UIButton* b =
+        AddPillButton("Row_" + std::to_string(static_cast<int>(rows[i])), &card->transform(), {0.5f, 0.5f}, {0, y},
+                      {820, 88}, colours[static_cast<int>(rows[i]) % 7], "", 44, &label);
     panel->labels.emplace_back(label);
     const SettingsPanel::Row row = rows[i];
     b->onClick.AddListener([hp, row] {
@@ -274,16 +281,16 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
   engine::Handle<RemapPanel> hr(remap);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const float y = top - 70 - cellStep * static_cast<float>(i);
-    engine::RectTransform* name = UiRect("Action", &rcard->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                         {-330, y}, {460, 72});
+    engine::RectTransform* name =
+        UiRect("Action", &rcard->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, y}, {460, 72});
     AddText(name->gameObject(), Text(slots[i].labelKey.c_str()), 40, kInk, engine::TextAnchor::MiddleLeft);
     for (int column = 0; column < 2; ++column) {
       engine::UIText* label = nullptr;
-      engine::UIButton* b =
-          AddPillButton("Cell", &rcard->transform(), {0.5f, 0.5f}, {column == 0 ? 110.0f : 410.0f, y}, {260, 70},
-                        column == 0 ? kSkyBlue : kCoral, "", 38, &label);
+      engine::UIButton* b = AddPillButton("Cell", &rcard->transform(), {0.5f, 0.5f}, {column == 0 ? 110.0f : 410.0f, y},
+                                          {260, 70}, column == 0 ? kSkyBlue : kCoral, "", 38, &label);
       const int cell = static_cast<int>(remap->cells.size());
-      remap->cells.push_back({static_cast<int>(i), column == 0 ? BindingDevice::keyboard : BindingDevice::gamepad, label});
+      remap->cells.push_back(
+          {static_cast<int>(i), column == 0 ? BindingDevice::keyboard : BindingDevice::gamepad, label});
       b->onClick.AddListener([hr, cell] {
         if (hr) hr->StartCapture(cell);
       });
@@ -291,8 +298,8 @@ SettingsPanel* BuildSettingsPanel(engine::Transform* canvas) {
     }
   }
   const float bottom = -remapH / 2 + 70;
-  engine::RectTransform* hint = UiRect("Hint", &rcard->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                       {0, bottom + 80}, {1100, 60});
+  engine::RectTransform* hint =
+      UiRect("Hint", &rcard->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, bottom + 80}, {1100, 60});
   remap->hint = AddText(hint->gameObject(), "", 36, kCoral);
   engine::UIButton* reset = AddPillButton("Reset", &rcard->transform(), {0.5f, 0.5f}, {-230, bottom}, {420, 84}, kTeal,
                                           Text("controls_reset"), 40);

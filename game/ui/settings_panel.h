@@ -27,7 +27,7 @@ class SettingsPanel : public engine::Behaviour {
 
   engine::Handle<MenuFocus> focus;
   std::vector<engine::Handle<engine::UIText>> labels;  // one per row
-  std::vector<Row> rows;                                // the rows shown, in order
+  std::vector<Row> rows;                               // the rows shown, in order
   engine::Handle<RemapPanel> remap;
   std::function<void()> onClosed;
 

@@ -69,8 +69,8 @@ inline bool Near(Rgba8 a, Rgba8 b, int tol = 2) {
 }
 
 inline std::string ToString(Rgba8 c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-         std::to_string(c.a) + ")";
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) +
+         ")";
 }
 
 inline std::string OutputPath(const std::string& file) { return std::string(QUOLT_TEST_OUTPUT_DIR) + "/" + file; }

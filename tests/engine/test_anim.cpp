@@ -68,7 +68,8 @@ TEST(Animator, BindingsPlayClipsForTriggersAndBoolChanges) {
   auto* anim = board->AddComponent<Animator>();
   anim->Bind(AnimatorBinding::Trigger("Open", clips::MoveAndFade(board, {0, 2, 0}, group, 1, 0.5f)));
   Vec3 base{1, 1, 1};
-  anim->Bind(AnimatorBinding::Bool("isOn", clips::ScalePulse(board, base, 0.2f, 0.4f), clips::ScaleTo(board, base, 0.1f)));
+  anim->Bind(
+      AnimatorBinding::Bool("isOn", clips::ScalePulse(board, base, 0.2f, 0.4f), clips::ScaleTo(board, base, 0.1f)));
   float blend = 0;
   anim->Bind(AnimatorBinding::Float("BlendValue", [&](float v) { blend = v; }));
   rt.Frame();

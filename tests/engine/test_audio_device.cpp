@@ -16,9 +16,7 @@ using engine::HeadlessAudioDevice;
 
 namespace {
 
-AudioClip Tone(const char* name, float seconds) {
-  return AudioClip::Silent(name, static_cast<int>(seconds * 44100));
-}
+AudioClip Tone(const char* name, float seconds) { return AudioClip::Silent(name, static_cast<int>(seconds * 44100)); }
 
 TEST(HeadlessAudio, RecordsEveryOneShotOfTheSameFrame) {
   HeadlessAudioDevice device;

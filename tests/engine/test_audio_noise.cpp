@@ -10,8 +10,8 @@ using namespace engine;
 
 TEST(SynthNoise, StaysWithinItsLevelAndIsCentred) {
   // At half level a correct noise voice never reaches the clamp at 1.
-  AudioClip clip = SynthesizeClipFromText(
-      R"({"wave":"noise","duration":0.5,"volume":0.5,"attack":0,"release":0})", "noise");
+  AudioClip clip =
+      SynthesizeClipFromText(R"({"wave":"noise","duration":0.5,"volume":0.5,"attack":0,"release":0})", "noise");
   ASSERT_FALSE(clip.empty());
   const auto& s = clip.data();
   float lo = 1, hi = -1;

@@ -60,7 +60,8 @@ TEST(Synth, ClipLastsUntilTheLastVoiceEnds) {
   const std::vector<Case> cases = {
       {R"({"wave":"sine","pitch":440,"duration":0.1})", 4410},
       {R"({"voices":[{"wave":"sine","pitch":440,"duration":0.1,"delay":0.05},
-                     {"wave":"saw","pitch":220,"duration":0.02}]})", 6615},
+                     {"wave":"saw","pitch":220,"duration":0.02}]})",
+       6615},
       {R"({"wave":"triangle","pitch":440,"duration":1})", 44100},
   };
   for (const auto& c : cases) {
@@ -73,7 +74,8 @@ TEST(Synth, ClipLastsUntilTheLastVoiceEnds) {
     EXPECT_LE(Peak(clip.data(), 0, clip.data().size()), 1.0f);
   }
   // The delayed voice is silent before its delay.
-  const AudioClip delayed = SynthesizeClipFromText(R"({"voices":[{"wave":"square","pitch":440,"duration":0.1,"delay":0.05}]})", "d");
+  const AudioClip delayed =
+      SynthesizeClipFromText(R"({"voices":[{"wave":"square","pitch":440,"duration":0.1,"delay":0.05}]})", "d");
   EXPECT_EQ(Peak(delayed.data(), 0, 2205), 0.0f);
   EXPECT_GT(Peak(delayed.data(), 2205, 6615), 0.9f);
 }
@@ -110,26 +112,29 @@ TEST(Synth, EnvelopeRisesDecaysHoldsAndFadesToZero) {
       "s");
   const auto& s = clip.data();
   EXPECT_EQ(s.front(), 0.0f);
-  EXPECT_NEAR(Peak(s, 4400, 4420), 0.8f, 0.01f);   // end of attack
+  EXPECT_NEAR(Peak(s, 4400, 4420), 0.8f, 0.01f);    // end of attack
   EXPECT_NEAR(Peak(s, 17640, 26460), 0.4f, 1e-4f);  // sustain: 0.5 x 0.8
   EXPECT_LT(Peak(s, s.size() - 10, s.size()), 0.01f);
 }
 
 TEST(Synth, PitchAndSweepSetTheFrequency) {
   // 441 Hz for 1 s: 882 sign changes.
-  const AudioClip steady = SynthesizeClipFromText(R"({"wave":"sine","pitch":441,"duration":1,"attack":0,"release":0})", "a");
+  const AudioClip steady =
+      SynthesizeClipFromText(R"({"wave":"sine","pitch":441,"duration":1,"attack":0,"release":0})", "a");
   EXPECT_NEAR(ZeroCrossings(steady.data(), 0, steady.data().size()), 882, 2);
 
   // Sweeping 200 -> 800 Hz: the second half holds many more cycles than the first.
   for (const char* sweep : {"linear", "exponential"}) {
-    const std::string recipe = std::string(R"({"wave":"triangle","pitch":[200,800],"duration":1,"sweep":")") + sweep + "\"}";
+    const std::string recipe =
+        std::string(R"({"wave":"triangle","pitch":[200,800],"duration":1,"sweep":")") + sweep + "\"}";
     const AudioClip up = SynthesizeClipFromText(recipe, "up");
     const int first = ZeroCrossings(up.data(), 0, 22050);
     const int second = ZeroCrossings(up.data(), 22050, 44100);
     EXPECT_GT(second, first * 3 / 2) << sweep;
   }
   // Linear: on average (200 + 800) / 2 = 500 Hz, so about 1000 sign changes in the second.
-  const AudioClip linear = SynthesizeClipFromText(R"({"wave":"sine","pitch":[200,800],"duration":1,"attack":0,"release":0})", "l");
+  const AudioClip linear =
+      SynthesizeClipFromText(R"({"wave":"sine","pitch":[200,800],"duration":1,"attack":0,"release":0})", "l");
   EXPECT_NEAR(ZeroCrossings(linear.data(), 0, 44100), 1000, 4);
 }
 
@@ -165,7 +170,8 @@ TEST(Synth, BadRecipesAreLoggedAndLeaveTheBadVoiceOut) {
       {"bad pitch", with(R"({"wave":"saw","pitch":"high","duration":0.5})"), "\"pitch\" is neither", 4410},
       {"bad number", with(R"({"wave":"saw","pitch":440,"duration":0.5,"attack":"soon"})"), "\"attack\" is not a number",
        4410},
-      {"bad sweep", with(R"({"wave":"saw","pitch":440,"duration":0.5,"sweep":"wobbly"})"), "\"sweep\" is neither", 4410},
+      {"bad sweep", with(R"({"wave":"saw","pitch":440,"duration":0.5,"sweep":"wobbly"})"), "\"sweep\" is neither",
+       4410},
       {"voices not an array", R"({"voices":{}})", "\"voices\" is not an array", 0},
   };
   for (const auto& c : cases) {
@@ -182,7 +188,8 @@ TEST(Synth, BadRecipesAreLoggedAndLeaveTheBadVoiceOut) {
 
 TEST(Synth, OutOfRangeValuesAreClampedWithAWarning) {
   LogCapture log;
-  const AudioClip clip = SynthesizeClipFromText(R"({"wave":"square","pitch":100,"duration":0.1,"sustain":3,"attack":0,"decay":0.01,"release":0})", "c");
+  const AudioClip clip = SynthesizeClipFromText(
+      R"({"wave":"square","pitch":100,"duration":0.1,"sustain":3,"attack":0,"decay":0.01,"release":0})", "c");
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains("\"sustain\""));

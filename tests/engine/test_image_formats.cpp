@@ -65,7 +65,8 @@ TEST(ImageFormats, OnlyPngAndJpegAreDecodedWhateverTheName) {
     std::vector<std::uint8_t> bytes;
   } refused[] = {
       {"bmp", Bmp()},
-      {"svg", std::vector<std::uint8_t>{'<', 's', 'v', 'g', ' ', 'w', 'i', 'd', 't', 'h', '=', '"', '1', '"', '/', '>'}},
+      {"svg",
+       std::vector<std::uint8_t>{'<', 's', 'v', 'g', ' ', 'w', 'i', 'd', 't', 'h', '=', '"', '1', '"', '/', '>'}},
       {"xcf", std::vector<std::uint8_t>{'g', 'i', 'm', 'p', ' ', 'x', 'c', 'f', ' ', 'f', 'i', 'l', 'e', 0, 0, 0}},
       // A JPEG whose frame header declares 65535 x 65535 pixels.
       {"huge jpeg", std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x03,
@@ -77,8 +78,8 @@ TEST(ImageFormats, OnlyPngAndJpegAreDecodedWhateverTheName) {
     EXPECT_FALSE(Image::Decode(c.bytes.data(), c.bytes.size()));
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
     const fs::path file = dir / (std::string(c.name) + ".png");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                static_cast<std::streamsize>(c.bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
     EXPECT_FALSE(Image::Load(file.string())) << "a .png name changes nothing";
   }
 }

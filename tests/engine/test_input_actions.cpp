@@ -150,8 +150,12 @@ TEST_F(InputActionsTest, OneDAxisCompositeGivesSignedAmount) {
   };
   // Stick x -0.5 reads (0.5 - 0.125) / (0.925 - 0.125) through the default dead zone.
   const std::vector<Case> cases = {
-      {"neither", {}, 0, 0},        {"negative", {"q"}, 0, -1},   {"positive", {"e"}, 0, 1},
-      {"both", {"q", "e"}, 0, 0},   {"stick left", {}, -0.5f, -0.46875f}, {"stick right full", {}, 1, 1},
+      {"neither", {}, 0, 0},
+      {"negative", {"q"}, 0, -1},
+      {"positive", {"e"}, 0, 1},
+      {"both", {"q", "e"}, 0, 0},
+      {"stick left", {}, -0.5f, -0.46875f},
+      {"stick right full", {}, 1, 1},
       {"stick in dead zone", {}, 0.1f, 0},
   };
   for (const auto& c : cases) {
@@ -368,8 +372,8 @@ TEST(InputDocumentErrors, BadPartsAreLoggedAndLeftOut) {
                           kJumpOnSpace),
        "unknown composite \"3DVector\"", 1},
       {"part without composite",
-       MapWith(kJump, R"({"name":"up","path":"<Keyboard>/w","action":"Jump","isPartOfComposite":true},)" +
-                          kJumpOnSpace),
+       MapWith(kJump,
+               R"({"name":"up","path":"<Keyboard>/w","action":"Jump","isPartOfComposite":true},)" + kJumpOnSpace),
        "has no composite before it", 1},
       {"unknown part name",
        MapWith(kJump, R"({"name":"c","path":"1DAxis","action":"Jump","isComposite":true},
@@ -409,11 +413,11 @@ TEST(InputDocumentErrors, BadPartsAreLoggedAndLeftOut) {
 
 TEST(InputDocumentErrors, ExactMessageForAnUnknownComposite) {
   LogCapture log;
-  InputActionAsset::FromJson(
-      MapWith(kJump, R"({"name":"c","path":"3DVector","action":"Jump","isComposite":true})"));
-  EXPECT_EQ(log.Count(LogLevel::Error,
-                      "Input document \"Bad\", map \"M\", binding 1: unknown composite \"3DVector\"; skipped with its parts"),
-            1);
+  InputActionAsset::FromJson(MapWith(kJump, R"({"name":"c","path":"3DVector","action":"Jump","isComposite":true})"));
+  EXPECT_EQ(
+      log.Count(LogLevel::Error,
+                "Input document \"Bad\", map \"M\", binding 1: unknown composite \"3DVector\"; skipped with its parts"),
+      1);
 }
 
 }  // namespace

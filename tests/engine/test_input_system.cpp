@@ -101,8 +101,8 @@ TEST_F(InputSystemTest, StickReadsThroughRadialDeadZone) {
     Vec2 read;
   };
   const std::vector<Case> cases = {
-      {{0.1f, 0}, {0, 0}},          {{0.08f, 0.08f}, {0, 0}},     {{0.525f, 0}, {0.5f, 0}},
-      {{0, -0.925f}, {0, -1}},      {{1, 0}, {1, 0}},             {{0.3f, 0.4f}, {0.28125f, 0.375f}},
+      {{0.1f, 0}, {0, 0}},     {{0.08f, 0.08f}, {0, 0}}, {{0.525f, 0}, {0.5f, 0}},
+      {{0, -0.925f}, {0, -1}}, {{1, 0}, {1, 0}},         {{0.3f, 0.4f}, {0.28125f, 0.375f}},
   };
   for (const auto& c : cases) {
     input().OnGamepadStick("leftStick", c.raw);

@@ -79,7 +79,7 @@ TEST(PhysicsContacts, TriggerReportsEnterAndExitOnceAcrossSegmentsAndRebuilds) {
   auto log = std::make_shared<ReportLog>();
   Record(probe, log);
   Record(ground, log);
-  rt.RunFrames(50);  // at y = 0: inside
+  rt.RunFrames(50);                           // at y = 0: inside
   EXPECT_GE(rt.physics().contactCount(), 4);  // two segments, two windings
   EXPECT_EQ(rt.physics().touchingPairCount(), 1);
   // The older collider's side hears first.
@@ -207,7 +207,7 @@ TEST(PhysicsContacts, DisabledColliderReportsExitAtOnceAndOnlyOnce) {
   rt.RunFrames(10);
   EXPECT_EQ(log->entries.size(), 4u);
   EXPECT_LT(ball->transform().position().y, 0.9f);  // woken, falling into it
-  box->SetEnabled(true);  // solid again around the ball: a new contact
+  box->SetEnabled(true);                            // solid again around the ball: a new contact
   rt.RunFrames(1);
   EXPECT_EQ(log->Count("ball enter cube"), 2);
 }

@@ -85,8 +85,8 @@ class Recorder : public Behaviour {
   void Write(const char* what, const Collision2D& c) {
     if (!log) return;
     std::string other = c.gameObject ? c.gameObject->name : "?";
-    log->entries.push_back({gameObject().name + " " + what + " " + other, c.relativeVelocity, c.normal,
-                            c.contactCount, c.tag()});
+    log->entries.push_back(
+        {gameObject().name + " " + what + " " + other, c.relativeVelocity, c.normal, c.contactCount, c.tag()});
   }
   void WriteTrigger(const char* what, Collider2D& other) {
     if (!log) return;

@@ -39,7 +39,7 @@ TEST(PoseInterpolation, ABodyAtConstantSpeedMovesOnScreenInEveryFrameByNearlyEqu
     DrawFixture f;
     f.rt.poses().enabled = blend;
     f.rt.poses().maxBlendTravel = 10;  // this fixture's units are pixels, not metres
-    Slider({60, 0});  // 1 pixel per 1/60 s frame, 1.2 per 0.02 s step
+    Slider({60, 0});                   // 1 pixel per 1/60 s frame, 1.2 per 0.02 s step
     f.rt.RunFrames(3);
     std::vector<float> moves;
     float last = -1;
@@ -74,7 +74,8 @@ TEST(PoseInterpolation, TheSimulationIsTheSameBitForBitWhetherOrNotFramesAreDraw
       if (draw) f.renderer->DrawFrame();
     }
     const Transform& t = go->transform();
-    return std::vector<float>{t.position().x, t.position().y, t.rotation(), go->GetComponent<Rigidbody2D>()->velocity().x};
+    return std::vector<float>{t.position().x, t.position().y, t.rotation(),
+                              go->GetComponent<Rigidbody2D>()->velocity().x};
   };
   const std::vector<float> plain = run(false, false);
   EXPECT_EQ(run(true, true), plain);
@@ -118,9 +119,19 @@ TEST(PoseInterpolation, TracksExactlyTheEnabledMovingBodiesOnActiveObjects) {
       {"static body", [](GameObject&, Rigidbody2D& b) { b.SetBodyType(RigidbodyType2D::Static); }, 0},
       {"kinematic body", [](GameObject&, Rigidbody2D& b) { b.SetBodyType(RigidbodyType2D::Kinematic); }, 1},
       {"body switched off", [](GameObject&, Rigidbody2D& b) { b.SetEnabled(false); }, 0},
-      {"body switched off and on", [](GameObject&, Rigidbody2D& b) { b.SetEnabled(false); b.SetEnabled(true); }, 1},
+      {"body switched off and on",
+       [](GameObject&, Rigidbody2D& b) {
+         b.SetEnabled(false);
+         b.SetEnabled(true);
+       },
+       1},
       {"object made inactive", [](GameObject& go, Rigidbody2D&) { go.SetActive(false); }, 0},
-      {"object made inactive and active", [](GameObject& go, Rigidbody2D&) { go.SetActive(false); go.SetActive(true); }, 1},
+      {"object made inactive and active",
+       [](GameObject& go, Rigidbody2D&) {
+         go.SetActive(false);
+         go.SetActive(true);
+       },
+       1},
   };
   for (const Case& c : cases) {
     DrawFixture f;

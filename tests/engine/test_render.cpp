@@ -62,7 +62,7 @@ TEST(LineRenderer, TranslucentStripBlendsOnceAtJoinsAndHasRoundCaps) {
   const Rgba8 once = DrawFixture::At(img, 40, 50);
   EXPECT_NEAR(once.r, 128, 3) << ToString(once);
   // Joins (and points just inside their corners) blend exactly once too.
-  const std::vector<Vec2> probes{{60, 50},  {60, 150}, {110, 150}, {110, 50}, {66, 44}, {54, 56},
+  const std::vector<Vec2> probes{{60, 50},  {60, 150}, {110, 150}, {110, 50}, {66, 44},  {54, 56},
                                  {66, 156}, {54, 144}, {104, 156}, {116, 44}, {85, 150}, {60, 100}};
   for (Vec2 p : probes) {
     Rgba8 c = DrawFixture::At(img, p.x, p.y);
@@ -191,7 +191,7 @@ TEST(DrawDevice, PictureWhollyBesideTheScreenDoesNotSpoilItsBatch) {
   auto img = std::make_shared<Image>(8, 8, Rgba8{255, 0, 0, 255});
   DrawList list;
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  const Vec2 seen[4] = {{-50, 10}, {60, 10}, {60, 90}, {-50, 90}};       // reaches past the left edge
+  const Vec2 seen[4] = {{-50, 10}, {60, 10}, {60, 90}, {-50, 90}};      // reaches past the left edge
   const Vec2 beside[4] = {{300, 10}, {400, 10}, {400, 90}, {300, 90}};  // wholly beside the screen
   list.AddQuad(img, img.get(), seen, uv, {255, 255, 255, 255});
   list.AddQuad(img, img.get(), beside, uv, {255, 255, 255, 255});
@@ -233,7 +233,8 @@ TEST(DrawDevice, ShadedRectanglesLookShadedWithoutSeams) {
     const float g = yc < 40.4f ? 120 * (yc + 20) / 60.4f : 120 + 120 * (yc - 40.4f) / 59.6f;
     EXPECT_NEAR(out.GetPixel(20, y).g, g, 3) << "row " << y;
   }
-  for (int x = 50; x < 100; ++x) EXPECT_NEAR(out.GetPixel(x, 50).r, 250 * (1 - (x + 0.5f - 50) / 50), 3) << "column " << x;
+  for (int x = 50; x < 100; ++x)
+    EXPECT_NEAR(out.GetPixel(x, 50).r, 250 * (1 - (x + 0.5f - 50) / 50), 3) << "column " << x;
 }
 
 // --- SpriteMask ---------------------------------------------------------------------
@@ -320,7 +321,8 @@ TEST(Images, BlockwiseDistanceImagesMatchThePixelByPixelOnes) {
   graded.fillBottom = Color{0.1f, 0.2f, 1, 1};
   ShapeStyle soft;
   soft.softness = 6;
-  const std::vector<Vec2> star{{30, 2}, {38, 24}, {60, 26}, {42, 40}, {50, 62}, {30, 48}, {10, 62}, {18, 40}, {1, 26}, {22, 24}};
+  const std::vector<Vec2> star{{30, 2},  {38, 24}, {60, 26}, {42, 40}, {50, 62},
+                               {30, 48}, {10, 62}, {18, 40}, {1, 26},  {22, 24}};
   struct Case {
     const char* name;
     int w, h;
@@ -328,14 +330,27 @@ TEST(Images, BlockwiseDistanceImagesMatchThePixelByPixelOnes) {
     ShapeStyle st;
   };
   const Case cases[] = {
-      {"circle", 77, 77, [](Vec2 p) { return shapes::CircleDistance(p, {38.5f, 38.5f}, 30); }, ShapeStyle{}},
-      {"outlined box", 101, 45, [](Vec2 p) { return shapes::RoundedBoxDistance(p, {50, 22}, {44, 18}, 9); }, outlined},
+      {"circle", 77, 77,
+       [](Vec2 p) {
+         return shapes::CircleDistance(p, {38.5f, 38.5f}, 30);
+       },
+       ShapeStyle{}},
+      {"outlined box", 101, 45,
+       [](Vec2 p) {
+         return shapes::RoundedBoxDistance(p, {50, 22}, {44, 18}, 9);
+       },
+       outlined},
       {"graded blobs", 130, 61,
        [](Vec2 p) {
-         return std::min(shapes::CircleDistance(p, {30, 35}, 25), shapes::RoundedBoxDistance(p, {80, 40}, {40, 12}, 10));
+         return std::min(shapes::CircleDistance(p, {30, 35}, 25),
+                         shapes::RoundedBoxDistance(p, {80, 40}, {40, 12}, 10));
        },
        graded},
-      {"soft ring", 64, 64, [](Vec2 p) { return std::fabs(shapes::CircleDistance(p, {32, 32}, 22)) - 5; }, soft},
+      {"soft ring", 64, 64,
+       [](Vec2 p) {
+         return std::fabs(shapes::CircleDistance(p, {32, 32}, 22)) - 5;
+       },
+       soft},
       {"star", 63, 63, [&star](Vec2 p) { return shapes::PolygonDistance(p, star); }, outlined},
   };
   for (const Case& c : cases) {

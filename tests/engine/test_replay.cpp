@@ -66,13 +66,15 @@ TEST(Replay, UnknownDevicesAndNumbersThatAreNotFiniteAreSkipped) {
     const char* error;
   };
   const Case cases[] = {
-      {"3 press <Joystick>/trigger", "t.replay:1: '<Joystick>/trigger' is not a control path of a known device; the line is skipped"},
+      {"3 press <Joystick>/trigger",
+       "t.replay:1: '<Joystick>/trigger' is not a control path of a known device; the line is skipped"},
       {"3 press <Keyboard>/", "t.replay:1: '<Keyboard>/' is not a control path of a known device; the line is skipped"},
       {"3 press <Keyboard>", "t.replay:1: '<Keyboard>' is not a control path of a known device; the line is skipped"},
       {"3 set <Gamepad>/leftStick nan 0", "t.replay:1: 'set' needs one or two numbers; the line is skipped"},
       {"3 set <Gamepad>/leftStick 1 inf", "t.replay:1: 'set' needs one or two numbers; the line is skipped"},
       {"3 set <Gamepad>/rightTrigger 1e99", "t.replay:1: 'set' needs one or two numbers; the line is skipped"},
-      {"99999999999999999999 press <Keyboard>/d", "t.replay:1: '99999999999999999999' is not a frame number; the line is skipped"},
+      {"99999999999999999999 press <Keyboard>/d",
+       "t.replay:1: '99999999999999999999' is not a frame number; the line is skipped"},
       {"-4 press <Keyboard>/d", "t.replay:1: '-4' is not a frame number; the line is skipped"},
   };
   for (const Case& c : cases) {
@@ -96,9 +98,8 @@ TEST(Replay, FramesOutOfOrderAreAWarningAndPlayInFrameOrder) {
   EXPECT_EQ(r->events[0].frame, 4);
   EXPECT_EQ(r->events[1].value.x, 1.0f);  // same frame: file order kept
   EXPECT_EQ(r->events[2].value.x, 0.0f);
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning,
-                      "t.replay:2: frame 4 comes after frame 10; events play in frame order"),
-            1);
+  EXPECT_EQ(
+      log.Count(engine::LogLevel::Warning, "t.replay:2: frame 4 comes after frame 10; events play in frame order"), 1);
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -144,11 +145,11 @@ TEST(Replay, RecorderWritesWhatThePlayerPlaysBack) {
     engine::Runtime runtime;
     engine::ReplayRecorder* recorder = runtime.AddSystem<engine::ReplayRecorder>(path);
     auto& input = engine::InputSystem::Instance();
-    runtime.Frame();                 // frame 0: nothing
-    input.OnKey("space", true);      // arrives before frame 1
+    runtime.Frame();             // frame 0: nothing
+    input.OnKey("space", true);  // arrives before frame 1
     runtime.Frame();
     runtime.Frame();
-    input.OnKey("space", false);     // before frame 3
+    input.OnKey("space", false);  // before frame 3
     input.OnGamepadStick("leftStick", {0.5f, -0.25f});
     runtime.Frame();
     ASSERT_EQ(recorder->replay().events.size(), 3u);
@@ -193,22 +194,21 @@ TEST(Replay, RecorderKeepsATapThatCameAndWentWithinOneFrame) {
   EXPECT_EQ(events[1].value.x, 0.0f);
 }
 
-#include "game/scenes/demo_scene.h"
 #include "engine/platform/runner.h"
+#include "game/scenes/demo_scene.h"
 
 TEST(Replay, RunnerPlaysReplayAndRefusesAMissingOne) {
   InputReset reset;
   const std::string dir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/runner-replay";
   std::filesystem::create_directories(dir);
-  {
-    std::ofstream(dir + "/hold.replay") << "0 press <Keyboard>/k\n";
-  }
+  { std::ofstream(dir + "/hold.replay") << "0 press <Keyboard>/k\n"; }
   engine::RunOptions options;
   options.headless = true;
   options.frames = 3;
   options.dataDir = dir + "/data";
   options.replay = dir + "/hold.replay";
-  engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
+  engine::RunReport report =
+      engine::Run(options, [](engine::RunContext& ctx) { game::RegisterDemoScene(ctx.runtime); });
   EXPECT_EQ(report.exitCode, 0) << report.error;
   EXPECT_TRUE(engine::InputSystem::Instance().IsKeyDown("k"));
 

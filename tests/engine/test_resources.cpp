@@ -121,11 +121,17 @@ TEST_F(ResourcesTest, DefaultRootIsFoundFromTheExecutableUnlessTheEnvironmentSay
     EXPECT_TRUE(capture.Contains("content folder was not found"));
     EXPECT_TRUE(capture.Contains("QUOLT_CONTENT"));
   }
-  if (saved) setenv("QUOLT_CONTENT", saved->c_str(), 1); else unsetenv("QUOLT_CONTENT");
+  if (saved)
+    setenv("QUOLT_CONTENT", saved->c_str(), 1);
+  else
+    unsetenv("QUOLT_CONTENT");
 }
 
 TEST_F(ResourcesTest, StreamingAssetsAreReadByFileNameAndBytes) {
-  const std::string blob("\x00\x01\x02\xff\x00\r\n\x1a\x89PNG\x00" "end", 16);
+  const std::string blob(
+      "\x00\x01\x02\xff\x00\r\n\x1a\x89PNG\x00"
+      "end",
+      16);
   EXPECT_EQ(Resources::ReadStreamingAsset("blob.bin"), blob);
   EXPECT_EQ(Resources::ReadStreamingAsset("intro/note.txt"), "plain\n");
   EXPECT_EQ(Resources::ReadStreamingAsset("Language.json"), "{\"streamed\": true}\n");
@@ -136,8 +142,7 @@ TEST_F(ResourcesTest, StreamingAssetsAreReadByFileNameAndBytes) {
   EXPECT_FALSE(Resources::ReadStreamingAsset("intro"));          // a folder is not a file
   EXPECT_EQ(capture.lines().size(), 0u);
 
-  for (const char* bad : {"../localisation/Language.json", "intro/../../sounds/UiSfx.json", "..",
-                          "/etc/passwd", ""}) {
+  for (const char* bad : {"../localisation/Language.json", "intro/../../sounds/UiSfx.json", "..", "/etc/passwd", ""}) {
     LogCapture refused;
     EXPECT_FALSE(Resources::ReadStreamingAsset(bad)) << bad;
     EXPECT_EQ(refused.Count(LogLevel::Error), 1) << bad;
@@ -149,7 +154,8 @@ TEST_F(ResourcesTest, ImageFilesComeFromTheContentRootInUse) {
   const fs::path root = fs::path(QUOLT_TEST_OUTPUT_DIR) / "image_root";
   fs::remove_all(root);
   fs::create_directories(root / "images");
-  ASSERT_TRUE(engine::Image(24, 12, engine::Rgba8{10, 200, 30, 255}).SavePNG((root / "images" / "RootProbe.png").string()));
+  ASSERT_TRUE(
+      engine::Image(24, 12, engine::Rgba8{10, 200, 30, 255}).SavePNG((root / "images" / "RootProbe.png").string()));
   Resources::SetContentRoot(root);
   LogCapture capture;
   auto image = engine::Images::Get("RootProbe");

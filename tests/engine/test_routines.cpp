@@ -103,9 +103,9 @@ TEST_F(RoutineTest, EachAwaitableResumesAtItsPointOfTheFrame) {
   rt.Frame();  // frame 3: fixed step resumes after-fixed
   seq->flag = true;
   rt.Frame();  // frame 4: until resumes after update
-  std::vector<std::string> expected{"fixed@2",      "update@2", "next-frame@2", "late@2", "end-of-frame@2",
-                                    "fixed@3",      "after-fixed@3", "update@3", "late@3", "fixed@4",
-                                    "update@4",     "until@4",  "late@4"};
+  std::vector<std::string> expected{"fixed@2",  "update@2",      "next-frame@2", "late@2", "end-of-frame@2",
+                                    "fixed@3",  "after-fixed@3", "update@3",     "late@3", "fixed@4",
+                                    "update@4", "until@4",       "late@4"};
   EXPECT_EQ(trace.lines, expected);
 }
 
@@ -133,9 +133,9 @@ TEST_F(RoutineTest, TimeScaleZeroStopsGameTimeStepsAndDelayedCallsWhileTheUnscal
 
   Time::SetTimeScale(0);
   trace.lines.clear();
-  rt.RunFrames(30);  // half a second of real time
-  EXPECT_TRUE(Only({"fixed"}).empty());        // no physics step
-  EXPECT_EQ(Only({"update"}).size(), 30u);     // frames still run, with no time in them
+  rt.RunFrames(30);                         // half a second of real time
+  EXPECT_TRUE(Only({"fixed"}).empty());     // no physics step
+  EXPECT_EQ(Only({"update"}).size(), 30u);  // frames still run, with no time in them
   EXPECT_EQ(Time::deltaTime(), 0.0f);
   EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 60, 1e-6);
   EXPECT_NEAR(Time::timeAsDouble(), gameStart, 1e-9);

@@ -101,7 +101,8 @@ TEST_F(SceneTest, InactiveObjectsAwakeOnActivationAndDoNotUpdate) {
   EXPECT_EQ(GameObject::Find("c"), nullptr) << "Find only sees active objects";
   parent->SetActive(true);
   rt.RunFrames(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:FixedUpdate", "r:Update",
+                                              "r:LateUpdate"}));
   EXPECT_EQ(GameObject::Find("c"), child);
   parent->SetActive(false);
   EXPECT_EQ(events.back(), "r:OnDisable");

@@ -10,13 +10,13 @@
 
 #include "engine/log.h"
 #include "engine/platform/command_line.h"
-#include "game/scenes/demo_scene.h"
 #include "engine/platform/runner.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/screen.h"
 #include "engine/render/text.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/rect_transform.h"
+#include "game/scenes/demo_scene.h"
 #include "render_test_util.h"
 
 using namespace engine;
@@ -42,7 +42,8 @@ class ProbeSystem : public RuntimeSystem {
     p_->seen = true;
     p_->sun = cam->WorldToScreenPoint(GameObject::Find(game::demo::kSun)->transform().position());
     // Lower left of the body, clear of the eyes and the smile.
-    p_->body = cam->WorldToScreenPoint(GameObject::Find(game::demo::kFigureBody)->transform().TransformPoint({-0.25f, -0.3f, 0}));
+    p_->body = cam->WorldToScreenPoint(
+        GameObject::Find(game::demo::kFigureBody)->transform().TransformPoint({-0.25f, -0.3f, 0}));
     const char* names[] = {game::demo::kSignEs, game::demo::kSignEn, game::demo::kSignRu};
     for (int i = 0; i < 3; ++i) {
       auto* tm = GameObject::Find(names[i])->GetComponentInChildren<TextMesh>();
@@ -103,12 +104,15 @@ TEST(Screenshot, DemoSceneDrawsSpritesTextAndUiWhereTheyBelong) {
   ASSERT_EQ(shot->height(), 720);
   const Image& img = *shot;
 
-  EXPECT_TRUE(Near(img.GetPixel(static_cast<int>(probe.sun.x), static_cast<int>(probe.sun.y)), {0xFF, 0xD4, 0x5C, 255}, 3))
+  EXPECT_TRUE(
+      Near(img.GetPixel(static_cast<int>(probe.sun.x), static_cast<int>(probe.sun.y)), {0xFF, 0xD4, 0x5C, 255}, 3))
       << ToString(img.GetPixel(static_cast<int>(probe.sun.x), static_cast<int>(probe.sun.y)));
-  EXPECT_TRUE(Near(img.GetPixel(static_cast<int>(probe.body.x), static_cast<int>(probe.body.y)), {0xFF, 0x8A, 0x3D, 255}, 3))
+  EXPECT_TRUE(
+      Near(img.GetPixel(static_cast<int>(probe.body.x), static_cast<int>(probe.body.y)), {0xFF, 0x8A, 0x3D, 255}, 3))
       << ToString(img.GetPixel(static_cast<int>(probe.body.x), static_cast<int>(probe.body.y)));
   // The play button's face left of its label, and its white label.
-  Rgba8 face = img.GetPixel(static_cast<int>(probe.play.x + 40), static_cast<int>(probe.play.y + probe.play.height / 2));
+  Rgba8 face =
+      img.GetPixel(static_cast<int>(probe.play.x + 40), static_cast<int>(probe.play.y + probe.play.height / 2));
   EXPECT_TRUE(Near(face, {0xFF, 0x6B, 0x6B, 255}, 3)) << ToString(face);
   EXPECT_GT(CountNear(img, probe.play, {255, 255, 255, 255}, 10), 400) << "the label";
 
@@ -165,7 +169,8 @@ TEST(Runner, AnUnusableDataFolderOrFontIsAnError) {
   };
   const std::vector<Case> cases{
       {OutputPath("not_a_folder"), "", "the data folder \"" + OutputPath("not_a_folder") + "\" cannot be used: "},
-      {OutputPath("not_a_folder") + "/save", "", "the data folder \"" + OutputPath("not_a_folder") + "/save\" cannot be used: "},
+      {OutputPath("not_a_folder") + "/save", "",
+       "the data folder \"" + OutputPath("not_a_folder") + "/save\" cannot be used: "},
       {"", OutputPath("no_such_font.ttf"), "the font \"" + OutputPath("no_such_font.ttf") + "\" cannot be used"},
   };
   for (const Case& c : cases) {

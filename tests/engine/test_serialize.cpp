@@ -105,9 +105,10 @@ TEST(RecordJson, SavedProgressIsWrittenExactlyAsStored) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(back.formatVersion), std::bit_cast<std::uint32_t>(0.1f));
 
   // A fresh record: empty list and string are written, not left out.
-  EXPECT_EQ(ToJson(Persistence{}),
-            R"({"formatVersion":0.1,"progress":0,"score":0,"StagesArray":[],"gameLanguage":"",)"
-            R"("jumpButtonSet":false,"zButtonSet":false,"xButtonSet":false,"cButtonSet":false,"logForFirstTime":false})");
+  EXPECT_EQ(
+      ToJson(Persistence{}),
+      R"({"formatVersion":0.1,"progress":0,"score":0,"StagesArray":[],"gameLanguage":"",)"
+      R"("jumpButtonSet":false,"zButtonSet":false,"xButtonSet":false,"cButtonSet":false,"logForFirstTime":false})");
 }
 
 TEST(RecordJson, FloatsAreShortestTextAndReadBackBitForBit) {
@@ -115,8 +116,14 @@ TEST(RecordJson, FloatsAreShortestTextAndReadBackBitForBit) {
     float value;
     const char* text;
   } cases[] = {
-      {0.1f, "0.1"},   {0.2f, "0.2"},   {1.0f, "1"},           {-2.5f, "-2.5"},
-      {-0.0f, "-0.0"},   {1e-45f, "1e-45"}, {16777216.0f, "16777216"}, {3.4028235e38f, "3.4028235e+38"},
+      {0.1f, "0.1"},
+      {0.2f, "0.2"},
+      {1.0f, "1"},
+      {-2.5f, "-2.5"},
+      {-0.0f, "-0.0"},
+      {1e-45f, "1e-45"},
+      {16777216.0f, "16777216"},
+      {3.4028235e38f, "3.4028235e+38"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToJson(c.value), c.text);
@@ -143,11 +150,10 @@ TEST(RecordJson, EveryFieldKindRoundTrips) {
   Everything e;
   e.words = {"quote \" backslash \\ slash /", "tab\tnew\nline\x01", "ñandú кот 🎮"};
   const std::string text = ToJson(e);
-  EXPECT_EQ(text,
-            R"({"shade":1,"small":200,"big":-9007199254740993,"precise":0.1,"ints":[1,-2],"flags":[true,false],)"
-            R"("words":["quote \" backslash \\ slash /","tab\tnew\nline\u0001","ñandú кот 🎮"],)"
-            R"("inners":[{"label":"x","weights":[0.5]}],"maybeInner":{"label":"in","weights":[]},)"
-            R"("at":{"x":1.5,"y":-2}})");
+  EXPECT_EQ(text, R"({"shade":1,"small":200,"big":-9007199254740993,"precise":0.1,"ints":[1,-2],"flags":[true,false],)"
+                  R"("words":["quote \" backslash \\ slash /","tab\tnew\nline\u0001","ñandú кот 🎮"],)"
+                  R"("inners":[{"label":"x","weights":[0.5]}],"maybeInner":{"label":"in","weights":[]},)"
+                  R"("at":{"x":1.5,"y":-2}})");
   Everything back;
   back.shade = Shade::Blue;
   back.ints = {9, 9, 9};
@@ -195,7 +201,8 @@ TEST(RecordJson, MalformedTextOrWrongTypesFailWithOneErrorAndLeaveTheRecordAlone
        "FromJson(Quolt::QuoltGamePersistence): formatVersion: the number 1e40 does not fit the field"},
       {R"({"jumpButtonSet":1})",
        "FromJson(Quolt::QuoltGamePersistence): jumpButtonSet: expected a boolean, found a number (1)"},
-      {R"({"StagesArray":{}})", "FromJson(Quolt::QuoltGamePersistence): StagesArray: expected an array, found an object"},
+      {R"({"StagesArray":{}})",
+       "FromJson(Quolt::QuoltGamePersistence): StagesArray: expected an array, found an object"},
       {R"({"StagesArray":[{},{"levelStars":true}]})",
        "FromJson(Quolt::QuoltGamePersistence): StagesArray[1].levelStars: expected an integer, found a boolean"},
       {R"({"StagesArray":[null]})",

@@ -19,7 +19,8 @@ namespace {
 // A fresh, empty folder for the running test.
 fs::path TestDir() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(QUOLT_TEST_OUTPUT_DIR) / "storage" / (std::string(info->test_suite_name()) + "." + info->name());
+  fs::path dir =
+      fs::path(QUOLT_TEST_OUTPUT_DIR) / "storage" / (std::string(info->test_suite_name()) + "." + info->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -51,11 +52,18 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
+
  private:
   const char* name_;
   std::optional<std::string> old_;
@@ -154,16 +162,8 @@ TEST(KeyValueStore, EveryBadFileKeepsItsOwnCopy) {
 TEST(KeyValueStore, KeysAndValuesAreTakenLiterally) {
   auto store = KeyValueStore::InMemory();
   const std::vector<std::string> texts = {
-      "it's",
-      "\"quoted\"",
-      "'; DROP TABLE prefs; --",
-      "key' OR '1'='1",
-      "%",
-      "_",
-      "",
-      "ключ ñ 🎮",
-      std::string("nul\0inside", 10),
-      "line\nbreak",
+      "it's", "\"quoted\"", "'; DROP TABLE prefs; --",      "key' OR '1'='1", "%", "_",
+      "",     "ключ ñ 🎮",   std::string("nul\0inside", 10), "line\nbreak",
   };
   for (const auto& t : texts) store->SetString(t, "value of " + t);
   for (const auto& t : texts) {

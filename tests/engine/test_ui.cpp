@@ -71,13 +71,25 @@ TEST(Canvas, AnchoredRectanglesStayPutAtEveryWindowSize) {
   };
   const Case cases[] = {
       {1920, 1080, CanvasScaleMode::ScaleWithScreenSize, 0.5f, {1680, 40, 200, 100}, {50, 980, 1820, 80}},
-      {1280, 720, CanvasScaleMode::ScaleWithScreenSize, 0.5f, {1120, 26.667f, 133.333f, 66.667f},
+      {1280,
+       720,
+       CanvasScaleMode::ScaleWithScreenSize,
+       0.5f,
+       {1120, 26.667f, 133.333f, 66.667f},
        {33.333f, 653.333f, 1213.333f, 53.333f}},
       {2400, 1080, CanvasScaleMode::ScaleWithScreenSize, 1.0f, {2160, 40, 200, 100}, {50, 980, 2300, 80}},
       {2400, 1080, CanvasScaleMode::ScaleWithScreenSize, 0.0f, {2100, 50, 250, 125}, {62.5f, 955, 2275, 100}},
-      {2400, 1080, CanvasScaleMode::ScaleWithScreenSize, 0.5f, {2131.672f, 44.721f, 223.607f, 111.803f},
+      {2400,
+       1080,
+       CanvasScaleMode::ScaleWithScreenSize,
+       0.5f,
+       {2131.672f, 44.721f, 223.607f, 111.803f},
        {55.902f, 968.197f, 2288.197f, 89.443f}},
-      {1024, 768, CanvasScaleMode::ScaleWithScreenSize, 1.0f, {853.333f, 28.444f, 142.222f, 71.111f},
+      {1024,
+       768,
+       CanvasScaleMode::ScaleWithScreenSize,
+       1.0f,
+       {853.333f, 28.444f, 142.222f, 71.111f},
        {35.556f, 696.889f, 952.889f, 56.889f}},
       {800, 600, CanvasScaleMode::ConstantPixelSize, 0.5f, {560, 40, 200, 100}, {50, 500, 700, 80}},
   };
@@ -97,7 +109,8 @@ TEST(RectTransform, ScaleAndSizeHelpersAndScreenPointMapping) {
   Runtime rt;
   rt.AddSystem<Renderer>(1920, 1080);
   Canvas* canvas = MakeCanvas();
-  RectTransform* r = MakeRect(&canvas->transform(), "Board", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100});
+  RectTransform* r =
+      MakeRect(&canvas->transform(), "Board", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100});
   r->transform().SetLocalScale({2, 2, 1});  // a pulse scales about the pivot
   ExpectRect(r->GetScreenRect(), 960 + 100 - 200, 540 - 100, 400, 200, "scaled");
   Vec2 local;
@@ -197,7 +210,8 @@ TEST(CanvasGroup, AlphaMultipliesDownAndMaskClips) {
   DrawFixture f(200, 200);
   Canvas* canvas = MakeCanvas();
   canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
-  RectTransform* panel = MakeRect(&canvas->transform(), "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 100});
+  RectTransform* panel =
+      MakeRect(&canvas->transform(), "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 100});
   auto* outer = panel->gameObject().AddComponent<CanvasGroup>();
   outer->alpha = 0.5f;
   RectTransform* inner = MakeRect(&panel->transform(), "Inner", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
@@ -254,7 +268,8 @@ TEST(UIText, PreferredWidthIsInCanvasUnitsWhateverTheScreen) {
   Runtime rt;
   Renderer* screen = rt.AddSystem<Renderer>(1920, 1080);
   Canvas* canvas = MakeCanvas();
-  RectTransform* rtText = MakeRect(&canvas->transform(), "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 100});
+  RectTransform* rtText =
+      MakeRect(&canvas->transform(), "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 100});
   auto* text = rtText->gameObject().AddComponent<UIText>();
   text->fontSize = 40;
   text->text = "Hello";

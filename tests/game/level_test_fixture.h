@@ -31,7 +31,7 @@ class Probe : public game::QuoltObject {
   };
   std::vector<ColorSeen> colors;
   std::vector<bool> freezes;
-  std::vector<bool> flagAtFreeze;  // GameIsFreezed() when the broadcast arrived
+  std::vector<bool> flagAtFreeze;             // GameIsFreezed() when the broadcast arrived
   std::vector<std::string>* order = nullptr;  // shared log of who heard a broadcast
   int interacts = 0;
 
@@ -86,7 +86,6 @@ class LevelTest : public GameServicesTest {
   bool StartLevel(game::QuoltLevel* level) {
     return runtime().RunUntil([level] { return level->GameIsRunning(); }, 10);
   }
-
 };
 
 }  // namespace leveltest

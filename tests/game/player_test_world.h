@@ -121,9 +121,10 @@ struct World {
 
   // A figure standing with its origin at `at`; the first one added is steered
   // once the level has started.
-  game::QuoltPlayerController* Figure(engine::Vec3 at, game::Figure figure = TestFigure(),
-                                      game::QuoltPlayerData::BodyScales scale = game::QuoltPlayerData::BodyScales::Normal,
-                                      const std::string& name = "Figure") {
+  game::QuoltPlayerController* Figure(
+      engine::Vec3 at, game::Figure figure = TestFigure(),
+      game::QuoltPlayerData::BodyScales scale = game::QuoltPlayerData::BodyScales::Normal,
+      const std::string& name = "Figure") {
     game::FigureAuthoredValues values;
     values.name = name;
     values.layer = kPlayerLayer;

@@ -52,9 +52,10 @@ TEST_F(MenuTest, SkippedOrFailedVideoChangesNothing) {
     const std::string before = engine::Prefs::GetString("QuoltData");
     engine::LogCapture log;
     Selector()->SendRewardByCurrentLevel();
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, result == ShowResult::Skipped
-                                                       ? "Se skipeo el video"
-                                                       : "The ad did not finish due to an error, but reward have been calculated if is in editor"),
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                        result == ShowResult::Skipped
+                            ? "Se skipeo el video"
+                            : "The ad did not finish due to an error, but reward have been calculated if is in editor"),
               1);
     EXPECT_EQ(engine::Prefs::GetString("QuoltData"), before);
     EXPECT_FALSE(engine::Prefs::HasKey("AdsTimeCheck"));

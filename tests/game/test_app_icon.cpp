@@ -9,7 +9,8 @@ TEST(AppIcon, RoundedSquareWithTheBodyAndTwoEyesAtEverySize) {
     ASSERT_EQ(icon.width(), size);
     ASSERT_EQ(icon.height(), size);
     const auto at = [&](float u, float v) {
-      return icon.GetPixel(static_cast<int>(u * static_cast<float>(size)), static_cast<int>(v * static_cast<float>(size)));
+      return icon.GetPixel(static_cast<int>(u * static_cast<float>(size)),
+                           static_cast<int>(v * static_cast<float>(size)));
     };
     EXPECT_EQ(at(0, 0).a, 0) << size << ": the corner lies outside the rounded square";
     const engine::Rgba8 sky = at(0.5f, 0.12f);

@@ -147,7 +147,9 @@ TEST_F(GameSoundTest, EffectsKeepPlayingAcrossSceneLoads) {
 }
 
 TEST_F(GameSoundTest, FieldNamingAMissingOrBrokenRecipeStaysAbsent) {
-  game::AssetOverrides::SetText("ObjSfx", R"({"obj_Coin":"sfx_nowhere","obj_Final":"sfx_broken","uiButton":"sfx_ui_button","obj_Bogus":"sfx_coin","uiError":5})");
+  game::AssetOverrides::SetText(
+      "ObjSfx",
+      R"({"obj_Coin":"sfx_nowhere","obj_Final":"sfx_broken","uiButton":"sfx_ui_button","obj_Bogus":"sfx_coin","uiError":5})");
   game::AssetOverrides::SetText("sfx_broken", "{not json");
   LogCapture log;
   auto obj = GameElements::ObjSfx();

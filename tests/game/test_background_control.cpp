@@ -105,8 +105,7 @@ TEST_F(BackgroundTest, SelfMovingLayersScrollWithTimeNotWithTheCamera) {
 
 TEST_F(BackgroundTest, MainMenuLayersStandAtTheUnitOffsetFromTheOrigin) {
   MakeCamera({20, 30, -10});
-  BackgroundControl* bg =
-      MakeBackground({{0.5f, 0.3f, 0, false, {9, 9}}, {0, 0, 0.5f, true, {4, 4}}}, /*menu=*/true);
+  BackgroundControl* bg = MakeBackground({{0.5f, 0.3f, 0, false, {9, 9}}, {0, 0, 0.5f, true, {4, 4}}}, /*menu=*/true);
   runtime().RunFrames(20);
   EXPECT_NEAR(Uv(*bg, 0).x, 0.05f, 1e-5f);
   EXPECT_NEAR(Pos(*bg, 0).x, 0, 1e-5f);
@@ -178,8 +177,8 @@ TEST_F(BackgroundTest, LayersThatAreNotAnArrayOrNotObjectsAreErrorLines) {
     const char* layers;
     std::size_t built;
   };
-  for (const Case& k : {Case{R"({"image": "gradient"})", 0}, Case{R"([3, {"image": "gradient"}])", 1},
-                        Case{"not json", 0}}) {
+  for (const Case& k :
+       {Case{R"({"image": "gradient"})", 0}, Case{R"([3, {"image": "gradient"}])", 1}, Case{"not json", 0}}) {
     SCOPED_TRACE(k.layers);
     engine::LogCapture log;
     engine::GameObject* go = BuildFromLevel(k.layers);

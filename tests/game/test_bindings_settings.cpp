@@ -146,8 +146,8 @@ TEST_F(BindingsTest, AKeyAlreadyUsedIsSwappedNeverLostAndResetRestoresTheDocumen
 TEST_F(BindingsTest, AStoredOverrideNamingAnUnknownControlIsDroppedWithOneWarning) {
   const std::string jump = Slot("Jump").keyboardId;
   const std::string grow = Slot("Increase").keyboardId;
-  engine::Prefs::SetString("QuoltBindings", "{\"overrides\":{\"" + jump + "\":\"<Keyboard>/noSuchKey\",\"" + grow +
-                                                "\":\"<Keyboard>/q\"}}");
+  engine::Prefs::SetString(
+      "QuoltBindings", "{\"overrides\":{\"" + jump + "\":\"<Keyboard>/noSuchKey\",\"" + grow + "\":\"<Keyboard>/q\"}}");
   engine::LogCapture capture;
   QuoltInputs first;
   QuoltInputs second;  // a second wrapper does not warn again
@@ -191,9 +191,12 @@ TEST_F(BindingsTest, ControlNamesInTextsFollowTheBindingsAndTheDevice) {
   // Every sign that names a control carries its placeholder in all three languages.
   for (const char* language : {"es", "en", "ru"}) {
     game::Language::SetGameLanguage(language);
-    for (const auto& [key, placeholder] : std::vector<std::pair<const char*, const char*>>{
-             {"sign_grow", "{Increase}"}, {"sign_shrink", "{Decrease}"}, {"sign_change", "{Change}"},
-             {"sign_jump", "{Jump}"}, {"explanation_continue", "{Accept}"}})
+    for (const auto& [key, placeholder] :
+         std::vector<std::pair<const char*, const char*>>{{"sign_grow", "{Increase}"},
+                                                          {"sign_shrink", "{Decrease}"},
+                                                          {"sign_change", "{Change}"},
+                                                          {"sign_jump", "{Jump}"},
+                                                          {"explanation_continue", "{Accept}"}})
       EXPECT_NE(game::Language::GetREALLanString(key).find(placeholder), std::string::npos) << language << " " << key;
   }
 }

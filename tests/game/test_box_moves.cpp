@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
-#include "engine/render/particle_system.h"
 #include "engine/log.h"
+#include "engine/render/particle_system.h"
 #include "game/objects/move_box.h"
 #include "game/prefabs/box_prefabs.h"
 #include "moving_objects_world.h"

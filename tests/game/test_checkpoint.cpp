@@ -345,7 +345,7 @@ TEST_F(TumoTest, LeavingDrainsPerFrameAndComingBackResumes) {
   a->transform().SetPosition({0, 1, 0});
   runtime().Frame();
   EXPECT_TRUE(tumo->IsPlayerInCheckpoint());
-  EXPECT_NEAR(Fill(tumo), mid, 0.002f);  // resumes from where it stood
+  EXPECT_NEAR(Fill(tumo), mid, 0.002f);              // resumes from where it stood
   EXPECT_LT(tumo->PlayerTimeInCheckpoint(), 0.05f);  // the counter starts again
 }
 

@@ -10,6 +10,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/headless_audio.h"
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -18,9 +19,8 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/input/input_system.h"
-#include "game/input/binding_overrides.h"
 #include "game/core/asset_loading.h"
+#include "game/input/binding_overrides.h"
 #include "game/level_test_fixture.h"
 #include "game/localisation/language.h"
 #include "game/objects/coin.h"
@@ -140,7 +140,9 @@ TEST_F(ObjectsTest, CoinIgnoresBodiesNotTaggedPlayer) {
 // ---- signs ----
 
 TEST_F(ObjectsTest, SignTextIsTheLocalisedKeyAndTheBoardFitsIt) {
-  game::AssetOverrides::SetText("Language", R"({"es": {"sign_key": "Hola"}, "en": {"sign_key": "Press the switch to change the colour", "short": "Go"}, "ru": {}})");
+  game::AssetOverrides::SetText(
+      "Language",
+      R"({"es": {"sign_key": "Hola"}, "en": {"sign_key": "Press the switch to change the colour", "short": "Go"}, "ru": {}})");
   game::Language::SetGameLanguage("en");
   QuoltLevel* level = MakeLevel(1);
   WoodenSign* longSign = MakeSign({0, 0, 0}, "sign_key");
@@ -281,7 +283,8 @@ TEST_F(ObjectsTest, SignUnlocksItsButtonOnlyWhileLocked) {
   WoodenSign* unlocked = MakeSign({10, 0, 0});
   bool lockedState = false;
   int lockedUnlocks = 0, unlockedUnlocks = 0;
-  locked->_buttonToActivate = {[&] { return lockedState; }, [&] {
+  locked->_buttonToActivate = {[&] { return lockedState; },
+                               [&] {
                                  ++lockedUnlocks;
                                  lockedState = true;
                                }};

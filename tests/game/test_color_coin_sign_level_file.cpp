@@ -7,15 +7,15 @@
 
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
-#include "levels/built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/objects/coin.h"
 #include "game/objects/color_cube.h"
 #include "game/objects/wooden_arrow.h"
 #include "game/objects/wooden_sign.h"
 #include "game/prefabs/level_loader.h"
-#include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/level_map.h"
+#include "game/prefabs/prefab_registry.h"
+#include "levels/built_level_fixture.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -63,10 +63,11 @@ TEST_F(LevelFileObjectsTest, AuthoredValuesReachTheObjects) {
   game::LevelLoadResult r = game::BuildLevel(*map);
   ASSERT_TRUE(r.level);
   ASSERT_TRUE(StartLevel(r.level));
-  EXPECT_EQ(log.Count(LogLevel::Error,
-                      "objects.tmj: object 3 'Green' (ColorCube): cubeColor 'Green' is none of Blue, Red, Yellow, Null; "
-                      "Blue is used"),
-            1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Error,
+                "objects.tmj: object 3 'Green' (ColorCube): cubeColor 'Green' is none of Blue, Red, Yellow, Null; "
+                "Blue is used"),
+      1);
 
   auto* big = Built<game::ColorCube>("BigRed");
   ASSERT_TRUE(big);

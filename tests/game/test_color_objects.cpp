@@ -51,9 +51,7 @@ class ColorObjectsTest : public leveltest::LevelTest {
     go->AddComponent<engine::CircleCollider2D>()->SetRadius(0.3f);
     return go;
   }
-  void Steps(int frames) {
-    runtime().RunFrames(frames);
-  }
+  void Steps(int frames) { runtime().RunFrames(frames); }
 
   // Solid: box on, solid look drawn, faded look hidden; passable the reverse.
   static void ExpectCube(ColorCube* c, bool solid, const std::string& what) {
@@ -99,8 +97,10 @@ TEST_F(ColorObjectsTest, StartColorDecidesEveryCubeAndSwitch) {
                                Switch(Color::Yellow, {4, 5, 0})};
     ASSERT_TRUE(StartLevel(level));
     const bool solid[] = {c.blueSolid, c.redSolid, c.yellowSolid, c.nullSolid};
-    for (int i = 0; i < 4; ++i) ExpectCube(cubes[i], solid[i], "start " + std::to_string(int(c.start)) + " cube " + std::to_string(i));
-    for (int i = 0; i < 3; ++i) ExpectSwitch(switches[i], !solid[i], "start " + std::to_string(int(c.start)) + " switch " + std::to_string(i));
+    for (int i = 0; i < 4; ++i)
+      ExpectCube(cubes[i], solid[i], "start " + std::to_string(int(c.start)) + " cube " + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+      ExpectSwitch(switches[i], !solid[i], "start " + std::to_string(int(c.start)) + " switch " + std::to_string(i));
     EXPECT_EQ(Played("obj_Switch"), 0);  // the start color is silent
   }
 }
@@ -262,7 +262,7 @@ TEST_F(ColorObjectsTest, LevelFileColorNamesAndNumbers) {
     const char* text;
     std::optional<Color> color;
   };
-  const Case cases[] = {{"Blue", Color::Blue}, {"1", Color::Red}, {"Yellow", Color::Yellow},
+  const Case cases[] = {{"Blue", Color::Blue}, {"1", Color::Red},       {"Yellow", Color::Yellow},
                         {"3", Color::Null},    {"Green", std::nullopt}, {"blue", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(game::ColorCubeColorFromText(c.text), c.color) << c.text;
 }

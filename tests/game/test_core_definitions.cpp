@@ -80,13 +80,30 @@ TEST_F(DataAssetTest, ShippedFiguresHaveSensiblePairsEverywhere) {
   for (const char* name : {"Figure_Quolt", "Figure_Stilts", "Figure_Pudding"}) {
     auto f = game::LoadFigure(name);
     ASSERT_TRUE(f.has_value()) << name;
-    const QuoltPlayerData::PlayerValue sized[] = {
-        f->landDelayDuration, f->jumpForce,      f->changeForce,   f->groundRadious,     f->groundExtend,
-        f->collisionRadius,   f->figureAbsoluteHeight, f->figureWallRayDistance, f->wallBoxCollliderValue,
-        f->figureSpeed,       f->figureSize,     f->figureHeight,  f->forwardFeetJump,
-        f->legSeparation,     f->legsSize,       f->kneeLength,    f->feetMaxDistance,   f->feetSeparation,
-        f->stepHeight,        f->stepSpeed,      f->stepForwardDistance, f->shoesGroundSeparation, f->shoesSize,
-        f->shoeSeparation};
+    const QuoltPlayerData::PlayerValue sized[] = {f->landDelayDuration,
+                                                  f->jumpForce,
+                                                  f->changeForce,
+                                                  f->groundRadious,
+                                                  f->groundExtend,
+                                                  f->collisionRadius,
+                                                  f->figureAbsoluteHeight,
+                                                  f->figureWallRayDistance,
+                                                  f->wallBoxCollliderValue,
+                                                  f->figureSpeed,
+                                                  f->figureSize,
+                                                  f->figureHeight,
+                                                  f->forwardFeetJump,
+                                                  f->legSeparation,
+                                                  f->legsSize,
+                                                  f->kneeLength,
+                                                  f->feetMaxDistance,
+                                                  f->feetSeparation,
+                                                  f->stepHeight,
+                                                  f->stepSpeed,
+                                                  f->stepForwardDistance,
+                                                  f->shoesGroundSeparation,
+                                                  f->shoesSize,
+                                                  f->shoeSeparation};
     for (const auto& v : sized) {
       EXPECT_GT(v.min, 0) << name;
       EXPECT_GT(v.max, 0) << name;
@@ -109,7 +126,7 @@ TEST_F(DataAssetTest, ShippedFiguresHaveSensiblePairsEverywhere) {
 TEST_F(DataAssetTest, LayerMasksAndLevelReferences) {
   auto masks = game::LoadLayerMasks("LevelLayerMasks");
   ASSERT_TRUE(masks.has_value());
-  EXPECT_EQ(masks->levelPlayerLayerMask, 1u << 10);  // figures on layer 10, as rising boxes expect
+  EXPECT_EQ(masks->levelPlayerLayerMask, 1u << 10);        // figures on layer 10, as rising boxes expect
   EXPECT_NE(masks->levelGroundLayerMask & (1u << 9), 0u);  // ground on layer 9, as falling boxes expect
   EXPECT_EQ(masks->levelGroundLayerMask & masks->levelPlayerLayerMask, 0u);  // figures are not ground
   for (int n = 1; n <= 15; ++n) {
@@ -146,7 +163,8 @@ TEST(QuoltDefinitions, NewFigureHoldsZerosAndEmptyCurves) {
   EXPECT_TRUE(f.landCurve.empty());
   EXPECT_EQ(f.correctMultiplier, 0);
   game::QuoltLayerMasks m;
-  EXPECT_EQ(m.levelGroundLayerMask | m.levelPlayerLayerMask | m.levelPlatformLayerMask | m.levelOnlyGroundLayerMask, 0u);
+  EXPECT_EQ(m.levelGroundLayerMask | m.levelPlayerLayerMask | m.levelPlatformLayerMask | m.levelOnlyGroundLayerMask,
+            0u);
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST_F(GameManagerTest, CompletingTheLastLevelUnlocksNothingAndMaxesProgress) {
 
 TEST_F(GameManagerTest, ScoreRoundsUpThePercentageOfThirtySixStars) {
   StoreLevels(12, 0);
-  struct Case { int level, stars, score; };
+  struct Case {
+    int level, stars, score;
+  };
   // 3 → 9 (8.33), 4 → 12 (11.1), 7 → 20 (19.4)
   for (Case c : {Case{1, 3, 9}, Case{2, 1, 12}, Case{3, 3, 20}}) {
     GameManager::UpdateSavedLevelStatus(Level(c.stars, 0), c.level);
@@ -210,8 +212,9 @@ TEST_F(GameManagerTest, StoredTextOfTheExampleRecordIsExact) {
 
 TEST_F(GameManagerTest, FreshRecordLeavesOutTheAbsentListAndLanguage) {
   GameManager::SavePersistenceData(Record());
-  EXPECT_EQ(Stored(),
-            R"({"formatVersion":0.1,"progress":0,"score":0,"jumpButtonSet":false,"zButtonSet":false,"xButtonSet":false,"cButtonSet":false,"logForFirstTime":false})");
+  EXPECT_EQ(
+      Stored(),
+      R"({"formatVersion":0.1,"progress":0,"score":0,"jumpButtonSet":false,"zButtonSet":false,"xButtonSet":false,"cButtonSet":false,"logForFirstTime":false})");
 }
 
 TEST_F(GameManagerTest, ButtonFlagsByName) {

@@ -84,7 +84,8 @@ TEST_F(SavedRecordFaultsTest, TwoCopiesOnOneDataFolderKeepEachOthersCompletions)
       if (read(go[0], &c, 1) != 0) _exit(3);  // both start when the pipe closes
       auto mine = engine::KeyValueStore::Open(file);
       engine::Prefs::SetStore(mine.get());
-      for (int level = 1 + copy; level <= kLevels; level += 2) GameManager::UpdateSavedLevelStatus(Level(3, level), level);
+      for (int level = 1 + copy; level <= kLevels; level += 2)
+        GameManager::UpdateSavedLevelStatus(Level(3, level), level);
       engine::Prefs::SetStore(nullptr);
       mine.reset();
       _exit(0);
@@ -109,11 +110,10 @@ TEST_F(SavedRecordFaultsTest, TwoCopiesOnOneDataFolderKeepEachOthersCompletions)
 }
 
 TEST_F(SavedRecordFaultsTest, NumbersOutOfRangeAreBroughtIntoRangeWithOneWarningAndTheTextKept) {
-  const std::string text =
-      R"({"formatVersion":0.1,"progress":2147483647,"score":-5,"StagesArray":[)"
-      R"({"isAvaliable":true,"levelStars":2147483647,"levelGems":2147483647},)"
-      R"({"isAvaliable":true,"levelStars":-2147483648,"levelGems":-1},)"
-      R"({"isAvaliable":true,"levelStars":2,"levelGems":7}],"gameLanguage":"en"})";
+  const std::string text = R"({"formatVersion":0.1,"progress":2147483647,"score":-5,"StagesArray":[)"
+                           R"({"isAvaliable":true,"levelStars":2147483647,"levelGems":2147483647},)"
+                           R"({"isAvaliable":true,"levelStars":-2147483648,"levelGems":-1},)"
+                           R"({"isAvaliable":true,"levelStars":2,"levelGems":7}],"gameLanguage":"en"})";
   store().SetString("QuoltData", text);
 
   LogCapture capture;

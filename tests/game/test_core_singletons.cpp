@@ -107,9 +107,9 @@ TEST_F(SingletonTest, ResetStartsANewRun) {
 
 TEST_F(SingletonTest, ARegisteredTemplateIsSpawnedInPlaceOfAnEmptyObject) {
   game::SingletonTemplates::Register("GameManager", engine::Prefab{"GameManagerTemplate", [](GameObject& root) {
-                                                                      root.tag = "Service";
-                                                                      root.AddComponent<GameManager>();
-                                                                    }});
+                                                                     root.tag = "Service";
+                                                                     root.AddComponent<GameManager>();
+                                                                   }});
   GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
   EXPECT_EQ(gm->gameObject().tag, "Service");

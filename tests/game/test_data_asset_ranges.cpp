@@ -38,8 +38,7 @@ TEST_F(DataAssetRangesTest, FigureNumbersOutOfRangeTakeTheDefaultWithALineEach) 
       << capture.lines()[0].text;
   EXPECT_NE(capture.lines()[1].text.find("Figure_Odd: figureHeight.max = 10000000"), std::string::npos)
       << capture.lines()[1].text;
-  EXPECT_NE(capture.lines()[2].text.find("stepHeightCurve.keys[1].time"), std::string::npos)
-      << capture.lines()[2].text;
+  EXPECT_NE(capture.lines()[2].text.find("stepHeightCurve.keys[1].time"), std::string::npos) << capture.lines()[2].text;
 
   // The shipped figures are in range.
   LogCapture shipped;

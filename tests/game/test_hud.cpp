@@ -11,16 +11,16 @@
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/render/particle_system.h"
-#include "engine/time/time.h"
 #include "engine/platform/app_focus.h"
+#include "engine/render/particle_system.h"
 #include "engine/services/analytics.h"
+#include "engine/time/time.h"
 #include "engine/ui/button.h"
-#include "game/prefabs/authored_object.h"
 #include "game/core/game_manager.h"
-#include "game/localisation/language.h"
 #include "game/level/level_sound.h"
 #include "game/level_test_fixture.h"
+#include "game/localisation/language.h"
+#include "game/prefabs/authored_object.h"
 #include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/hud_prefab.h"
 #include "game/ui/goal_final_object.h"
@@ -137,7 +137,8 @@ TEST_F(HudTest, FigureAtTheGoalRecordsTheLevelSendsOneEventAndGoesToTheMenuLater
     EXPECT_EQ(event.values[3], (std::pair<std::string, engine::AnalyticsValue>{"Coins", 4}));
     bool textLogged = false;
     for (const auto& line : log.lines())
-      textLogged = textLogged || (line.level == engine::LogLevel::Warning && line.text.rfind("Analitics Data for level 3\n time: ", 0) == 0);
+      textLogged = textLogged || (line.level == engine::LogLevel::Warning &&
+                                  line.text.rfind("Analitics Data for level 3\n time: ", 0) == 0);
     EXPECT_TRUE(textLogged);
 
     // Not frozen while waiting, and the menu comes 2.5 s after the touch.
@@ -192,11 +193,11 @@ TEST_F(HudTest, PauseStopsTheLevelsTimeBehindThePanelWhileTheHudRunsAndResumeLet
   hud->JumpButton()->gameObject().SetActive(false);
   hud->JumpButton()->SetActiveUIButton();
   runtime().RunFrames(30);
-  EXPECT_FLOAT_EQ(QuoltLevel::GetLevelTime(), time);        // the level clock stands
-  EXPECT_FLOAT_EQ(ball->transform().position().y, y);       // no physics
-  EXPECT_FLOAT_EQ(timer->secondsCount, timerSeconds);      // the shown time stands too
-  EXPECT_EQ(ticker->ticks, ticks);                         // timed sequences wait
-  EXPECT_FLOAT_EQ(sparks->time(), sparksTime);              // particles hold still
+  EXPECT_FLOAT_EQ(QuoltLevel::GetLevelTime(), time);                        // the level clock stands
+  EXPECT_FLOAT_EQ(ball->transform().position().y, y);                       // no physics
+  EXPECT_FLOAT_EQ(timer->secondsCount, timerSeconds);                       // the shown time stands too
+  EXPECT_EQ(ticker->ticks, ticks);                                          // timed sequences wait
+  EXPECT_FLOAT_EQ(sparks->time(), sparksTime);                              // particles hold still
   EXPECT_FALSE(hud->JumpButton()->_buttonAnimator->IsPlaying("Activate"));  // played to its end
 
   // The resume button of the panel.

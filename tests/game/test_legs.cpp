@@ -131,7 +131,7 @@ TEST(PlayerLegs, StepLengthFollowsSpeedAndInput) {
   };
   const float full = 0.5f * 0.1f + 0.3f;
   const Case cases[] = {
-      {1.0f, true, true, full},        {3.0f, true, true, full},  {-2.0f, true, false, full},
+      {1.0f, true, true, full},        {3.0f, true, true, full},         {-2.0f, true, false, full},
       {0.5f, true, true, full * 0.5f}, {1.0f, false, true, full * 0.5f}, {0.0f, true, true, 0.0f},
   };
   for (const Case& c : cases) {
@@ -170,8 +170,8 @@ TEST(PlayerLegs, CameraShakeGrowsWithTheBodyScale) {
     QuoltPlayerData::BodyScales scale;
     float k;
   };
-  for (const Case& c : {Case{QuoltPlayerData::BodyScales::Small, 0.0f},
-                        Case{QuoltPlayerData::BodyScales::Enormous, 0.4f}}) {
+  for (const Case& c :
+       {Case{QuoltPlayerData::BodyScales::Small, 0.0f}, Case{QuoltPlayerData::BodyScales::Enormous, 0.4f}}) {
     Rig rig(c.scale);
     rig.Setup();
     rig.Frames(1);
@@ -260,7 +260,8 @@ TEST(PlayerLegs, DestroyHidesAndEmptiesTheLegsAndRestoreBringsThemBack) {
   EXPECT_EQ(rig.lineR->positionCount(), 11);
   EXPECT_TRUE(rig.lineL->gameObject().activeSelf());
   EXPECT_TRUE(rig.shoeR->activeSelf());
-  ExpectNear(rig.lineR->GetPosition(10), rig.figure->transform().InverseTransformPoint(rig.legs->FeetRDinamicWorldPos()));
+  ExpectNear(rig.lineR->GetPosition(10),
+             rig.figure->transform().InverseTransformPoint(rig.legs->FeetRDinamicWorldPos()));
 }
 
 TEST(PlayerLegs, TurningAroundFlipsShoesAndKneesButKeepsFeetPlanted) {

@@ -46,9 +46,9 @@ TEST(LegCurve, KneeBendsTowardTheFacingSide) {
     float kneeX, kneeY;  // expected control point
   };
   const Case cases[] = {
-      {{0, 1, 0}, {0, 0, 0}, true, 0.2f, 0.5f},     // hanging, facing right: knee to +x
-      {{0, 1, 0}, {0, 0, 0}, false, -0.2f, 0.5f},   // hanging, facing left: knee to -x
-      {{0, 0, 0}, {1, 0, 0}, true, 0.5f, 0.2f},     // reaching right: D = +x, N = +y
+      {{0, 1, 0}, {0, 0, 0}, true, 0.2f, 0.5f},    // hanging, facing right: knee to +x
+      {{0, 1, 0}, {0, 0, 0}, false, -0.2f, 0.5f},  // hanging, facing left: knee to -x
+      {{0, 0, 0}, {1, 0, 0}, true, 0.5f, 0.2f},    // reaching right: D = +x, N = +y
       {{0, 0, 0}, {1, 0, 0}, false, 0.5f, -0.2f},
   };
   for (const Case& c : cases) {

@@ -34,12 +34,30 @@ TEST(ShippedFigures, EveryFigureReadsAndHoldsSensibleValues) {
     EXPECT_EQ(f._playerColor.a, 1);
 
     // Lengths and durations that grow with the body: positive, larger at Enormous.
-    for (const PV* v : {&f.landDelayDuration, &f.jumpForce, &f.changeForce, &f.groundRadious, &f.groundExtend,
-                        &f.collisionRadius, &f.figureAbsoluteHeight, &f.figureWallRayDistance,
-                        &f.wallBoxCollliderValue, &f.figureSpeed, &f.figureSize, &f.figureHeight,
-                        &f.forwardFeetJump, &f.legSeparation, &f.legsSize, &f.kneeLength, &f.feetMaxDistance,
-                        &f.feetSeparation, &f.stepHeight, &f.stepSpeed, &f.stepForwardDistance,
-                        &f.shoesGroundSeparation, &f.shoesSize, &f.shoeSeparation}) {
+    for (const PV* v : {&f.landDelayDuration,
+                        &f.jumpForce,
+                        &f.changeForce,
+                        &f.groundRadious,
+                        &f.groundExtend,
+                        &f.collisionRadius,
+                        &f.figureAbsoluteHeight,
+                        &f.figureWallRayDistance,
+                        &f.wallBoxCollliderValue,
+                        &f.figureSpeed,
+                        &f.figureSize,
+                        &f.figureHeight,
+                        &f.forwardFeetJump,
+                        &f.legSeparation,
+                        &f.legsSize,
+                        &f.kneeLength,
+                        &f.feetMaxDistance,
+                        &f.feetSeparation,
+                        &f.stepHeight,
+                        &f.stepSpeed,
+                        &f.stepForwardDistance,
+                        &f.shoesGroundSeparation,
+                        &f.shoesSize,
+                        &f.shoeSeparation}) {
       EXPECT_GT(v->min, 0);
       EXPECT_GT(v->max, v->min);
     }
@@ -70,8 +88,7 @@ TEST(ShippedFigures, EveryFigureReadsAndHoldsSensibleValues) {
     EXPECT_GT(Peak(f.landCurve), 0.5f);
     // The step-length correction stays small beside the step itself.
     for (int s = 0; s <= 4; ++s)
-      EXPECT_LT(f.correctMultiplier * f.correctCurve.Evaluate(static_cast<float>(s) / 4),
-                At(f.stepForwardDistance, s));
+      EXPECT_LT(f.correctMultiplier * f.correctCurve.Evaluate(static_cast<float>(s) / 4), At(f.stepForwardDistance, s));
 
     // Springs: they swing (tolerance below the full trigger) and the swing dies out.
     for (const auto* sv : {&f.minSpringValues, &f.maxSpringValues}) {

@@ -16,8 +16,8 @@
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "game/core/data_assets.h"
-#include "game/player/player_legs.h"
 #include "game/player/player_input.h"
+#include "game/player/player_legs.h"
 #include "game/player/player_size.h"
 #include "game/player/player_sounds.h"
 #include "game/player/player_spring.h"
@@ -161,14 +161,38 @@ struct Rig {
     legs->SetupLegsReferencesFromMain(lineR, lineL, &shoeR->transform(), &shoeL->transform());
   }
 
-  void SetGrounded(bool v) { pin->grounded = v; pin->Apply(); }
-  void SetAlive(bool v) { pin->alive = v; pin->Apply(); }
-  void SetPlatformGrounded(bool v) { pin->platform = v; pin->Apply(); }
-  void SetMoving(bool v) { pin->moving = v; pin->Apply(); }
-  void SetActive(bool v) { pin->active = v; pin->Apply(); }
-  void SetFacingRight(bool v) { pin->facingRight = v; pin->Apply(); }
-  void SetHorizontalSpeed(float vx) { pin->velocity = {vx, 0}; pin->Apply(); }
-  void SetCurrentSpeed(float x) { pin->currentSpeed = {x, 0, 0}; pin->Apply(); }
+  void SetGrounded(bool v) {
+    pin->grounded = v;
+    pin->Apply();
+  }
+  void SetAlive(bool v) {
+    pin->alive = v;
+    pin->Apply();
+  }
+  void SetPlatformGrounded(bool v) {
+    pin->platform = v;
+    pin->Apply();
+  }
+  void SetMoving(bool v) {
+    pin->moving = v;
+    pin->Apply();
+  }
+  void SetActive(bool v) {
+    pin->active = v;
+    pin->Apply();
+  }
+  void SetFacingRight(bool v) {
+    pin->facingRight = v;
+    pin->Apply();
+  }
+  void SetHorizontalSpeed(float vx) {
+    pin->velocity = {vx, 0};
+    pin->Apply();
+  }
+  void SetCurrentSpeed(float x) {
+    pin->currentSpeed = {x, 0, 0};
+    pin->Apply();
+  }
   // Height of the hips in the figure's local space: the pelvis rest point + legHeight (-0.1).
   float HipY() const { return legs->PelvisLocalPosition().y - 0.1f; }
   int ImpulseCount() const { return shake->impulseCount(); }

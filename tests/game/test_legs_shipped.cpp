@@ -25,10 +25,10 @@ float At(const QuoltPlayerData::PlayerValue& v, int scale) {
 }
 
 struct Landing {
-  float feetR, feetL;    // height of each planted foot above the floor
-  float shoeR, shoeL;    // bottom of each shoe image above the floor
-  float shoeHeight;      // height of a shoe image
-  float restHeight;      // height of the feet's rest points above the floor
+  float feetR, feetL;  // height of each planted foot above the floor
+  float shoeR, shoeL;  // bottom of each shoe image above the floor
+  float shoeHeight;    // height of a shoe image
+  float restHeight;    // height of the feet's rest points above the floor
   bool grounded, stepping;
 };
 
@@ -48,9 +48,13 @@ Landing Drop(const game::Figure& figure, int scale, float height) {
   const game::PlayerLegs* legs = controller->Component_Legs();
   const auto* shoeR = controller->feetR_Transform->GetComponent<engine::SpriteRenderer>();
   const auto* shoeL = controller->feetL_Transform->GetComponent<engine::SpriteRenderer>();
-  return {legs->FeetRDinamicWorldPos().y, legs->FeetLDinamicWorldPos().y, shoeR->bounds().min.y,
-          shoeL->bounds().min.y,          shoeR->bounds().max.y - shoeR->bounds().min.y,
-          controller->PlayerPos().y + At(figure.shoesGroundSeparation, scale), controller->Player_isGrounded(),
+  return {legs->FeetRDinamicWorldPos().y,
+          legs->FeetLDinamicWorldPos().y,
+          shoeR->bounds().min.y,
+          shoeL->bounds().min.y,
+          shoeR->bounds().max.y - shoeR->bounds().min.y,
+          controller->PlayerPos().y + At(figure.shoesGroundSeparation, scale),
+          controller->Player_isGrounded(),
           legs->LegIsMoving()};
 }
 

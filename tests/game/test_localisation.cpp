@@ -45,9 +45,9 @@ TEST_F(LanguageTest, LookupAnswers) {
       {"ru", "greeting", "@NULL-> greeting"},  // present in es and en only
       {"en", "blank", "@NULL"},
       {"en", "", "@NULL-> Key String Vacio"},
-      {"", "greeting", "@NULL-> greeting"},     // no language chosen yet
+      {"", "greeting", "@NULL-> greeting"},  // no language chosen yet
       {"fr", "greeting", "@NULL-> greeting"},
-      {"xx", "greeting", "@NULL-> greeting"},   // member is not an object
+      {"xx", "greeting", "@NULL-> greeting"},  // member is not an object
       {"en", "number", "7"},
   };
   LogCapture log;

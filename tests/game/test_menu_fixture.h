@@ -62,9 +62,7 @@ class MenuTest : public GameServicesTest {
     ASSERT_TRUE(runtime().LoadSceneNow("MainScene"));
     runtime().RunFrames(2);
   }
-  game::MainLevels_Manager* Selector() {
-    return engine::GameObject::FindObjectOfType<game::MainLevels_Manager>(true);
-  }
+  game::MainLevels_Manager* Selector() { return engine::GameObject::FindObjectOfType<game::MainLevels_Manager>(true); }
   engine::GameObject* Title() {
     auto* c = engine::GameObject::FindObjectOfType<game::MainScene_Controller>();
     return c ? c->MainTitleHud.get() : nullptr;

@@ -48,11 +48,13 @@ TEST(MenuScreens, EachMenuSceneDraws) {
       {"menu_startup.png", "InitScene", "InitScene", 1, [] {}},
       {"menu_language.png", "LanguageScene", "LanguageScene", 20, [] {}},
       {"menu_title.png", "MainScene", "MainScene", 30, [] { StoreProgress(); }},
-      {"menu_selection.png", "MainScene", "MainScene", 90, [] {
+      {"menu_selection.png", "MainScene", "MainScene", 90,
+       [] {
          StoreProgress();
          game::GameManager::SetCurrentLevel(5);
        }},
-      {"menu_selection_first.png", "MainScene", "MainScene", 90, [] {
+      {"menu_selection_first.png", "MainScene", "MainScene", 90,
+       [] {
          StoreProgress();
          game::GameManager::SetCurrentLevel(1);
        }},

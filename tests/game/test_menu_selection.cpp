@@ -81,9 +81,11 @@ TEST_F(MenuTest, StarsLightOnlyForCountsOneToThree) {
   StoreProgress(15, 1, 0);
   OpenMainScene(1);
   LevelPreview* p = PreviewAt(Selector(), 0);
-  const struct { int count; bool lit[3]; } cases[] = {
-      {0, {false, false, false}}, {1, {true, false, false}}, {2, {true, true, false}},
-      {3, {true, true, true}},    {4, {false, false, false}}, {-1, {false, false, false}}};
+  const struct {
+    int count;
+    bool lit[3];
+  } cases[] = {{0, {false, false, false}}, {1, {true, false, false}},  {2, {true, true, false}},
+               {3, {true, true, true}},    {4, {false, false, false}}, {-1, {false, false, false}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     p->SetStarsByCount(c.count);

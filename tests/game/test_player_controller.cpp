@@ -181,8 +181,10 @@ TEST(PlayerController, LeftCtrlPutsEveryLivingFigureOneAboveTheGoal) {
   engine::Prefs::DeleteAll();
   World w;
   w.Floor();
-  game::QuoltPlayerController* steered = w.Figure({0, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "A");
-  game::QuoltPlayerController* other = w.Figure({-3, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "B");
+  game::QuoltPlayerController* steered =
+      w.Figure({0, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "A");
+  game::QuoltPlayerController* other =
+      w.Figure({-3, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "B");
   game::QuoltPlayerController* dead = w.Figure({3, 0, 0}, TestFigure(), game::QuoltPlayerData::BodyScales::Normal, "C");
   engine::GameObject* goal = engine::GameObject::Create("FinalObject");
   goal->transform().SetPosition({10, 2, 0.5f});

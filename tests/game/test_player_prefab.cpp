@@ -62,16 +62,15 @@ TEST(FigurePrefab, WiresEveryPartOfTheFigure) {
   EXPECT_NE(c->feetR_Transform.get(), nullptr);
   EXPECT_NE(c->feetL_Transform.get(), nullptr);
   EXPECT_NE(c->arrowAnimator.get(), nullptr);
-  for (engine::ParticleSystem* p : {c->Particle_change(), c->Particle_dead(), c->Particle_smokeGround(),
-                                    c->Particle_dashSmoke()})
+  for (engine::ParticleSystem* p :
+       {c->Particle_change(), c->Particle_dead(), c->Particle_smokeGround(), c->Particle_dashSmoke()})
     EXPECT_NE(p, nullptr);
   EXPECT_EQ(c->Component_DamageDetector()->playerComponent.get(), c);
   // Every added component and the input know their controller.
-  for (game::QuoltPlayerComponent* part :
-       std::initializer_list<game::QuoltPlayerComponent*>{c->Component_Legs(), c->Component_Sound(), c->Component_Move(),
-                                                          c->Component_Particles(), c->Component_PlayerCollision(),
-                                                          c->Component_PlayerSize(), c->Component_PlayerSpring(),
-                                                          c->Component_Input()})
+  for (game::QuoltPlayerComponent* part : std::initializer_list<game::QuoltPlayerComponent*>{
+           c->Component_Legs(), c->Component_Sound(), c->Component_Move(), c->Component_Particles(),
+           c->Component_PlayerCollision(), c->Component_PlayerSize(), c->Component_PlayerSpring(),
+           c->Component_Input()})
     EXPECT_EQ(part->Player_MainController(), c);
   w.Settle();
   // The face shows its images; the legs have their points.

@@ -12,7 +12,8 @@ TEST(SizeInterpolation, JumpForcePairAtEveryScale) {
     float expected;
   };
   const Case cases[] = {{0, 10}, {1, 15}, {2, 20}, {3, 25}, {4, 30}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(QuoltPlayerComponent::LerpForScale(c.scale, 10, 30), c.expected) << c.scale;
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(QuoltPlayerComponent::LerpForScale(c.scale, 10, 30), c.expected) << c.scale;
 }
 
 TEST(SizeInterpolation, ReversedPairInterpolatesDownwards) {
@@ -31,12 +32,10 @@ TEST(RemapValue, MapsLinearlyWithoutClamping) {
     float value, from1, to1, from2, to2, expected;
   };
   const Case cases[] = {
-      {2, 0, 4, 0, 1, 0.5f},    // the scale to 0..1
-      {1, 0, 4, 1, 0, 0.75f},   // the scale to 1..0 (soft landing volume at Normal)
-      {3, 0, 4, 0, 1, 0.75f},
-      {6, 0, 4, 0, 1, 1.5f},    // outside the source range: outside the target range
-      {-2, 0, 4, 0, 1, -0.5f},
-      {15, 10, 20, 100, 200, 150},
+      {2, 0, 4, 0, 1, 0.5f},                           // the scale to 0..1
+      {1, 0, 4, 1, 0, 0.75f},                          // the scale to 1..0 (soft landing volume at Normal)
+      {3, 0, 4, 0, 1, 0.75f},  {6, 0, 4, 0, 1, 1.5f},  // outside the source range: outside the target range
+      {-2, 0, 4, 0, 1, -0.5f}, {15, 10, 20, 100, 200, 150},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(QuoltPlayerComponent::RemapValue(c.value, c.from1, c.to1, c.from2, c.to2), c.expected)

@@ -155,10 +155,10 @@ TEST_F(QuoltInputsTest, GamepadSouthFeedsAcceptAndJumpWhileKeysKeepThemApart) {
     std::vector<std::string> performed;
   };
   const std::vector<Case> cases = {
-      {"<Keyboard>/enter", {"Accept"}},           {"<Keyboard>/space", {"Jump"}},
-      {"<Keyboard>/z", {"Increase"}},             {"<Gamepad>/buttonWest", {"Increase"}},
-      {"<Keyboard>/x", {"Decrease"}},             {"<Gamepad>/buttonEast", {"Decrease"}},
-      {"<Keyboard>/c", {"Change"}},               {"<Gamepad>/buttonNorth", {"Change"}},
+      {"<Keyboard>/enter", {"Accept"}}, {"<Keyboard>/space", {"Jump"}},
+      {"<Keyboard>/z", {"Increase"}},   {"<Gamepad>/buttonWest", {"Increase"}},
+      {"<Keyboard>/x", {"Decrease"}},   {"<Gamepad>/buttonEast", {"Decrease"}},
+      {"<Keyboard>/c", {"Change"}},     {"<Gamepad>/buttonNorth", {"Change"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
@@ -197,9 +197,13 @@ TEST_F(QuoltInputsTest, CharacterHorizontalFromKeysAndStick) {
     float x;
   };
   const std::vector<Case> cases = {
-      {"A", {"a"}, -1},          {"D", {"d"}, 1},          {"A and D", {"a", "d"}, 0},
-      {"left arrow", {"leftArrow"}, -1}, {"right arrow", {"rightArrow"}, 1},
-      {"both arrows", {"leftArrow", "rightArrow"}, 0}, {"neither", {}, 0},
+      {"A", {"a"}, -1},
+      {"D", {"d"}, 1},
+      {"A and D", {"a", "d"}, 0},
+      {"left arrow", {"leftArrow"}, -1},
+      {"right arrow", {"rightArrow"}, 1},
+      {"both arrows", {"leftArrow", "rightArrow"}, 0},
+      {"neither", {}, 0},
       {"W and S are not bound", {"w", "s"}, 0},
   };
   for (const auto& c : cases) {
@@ -238,10 +242,13 @@ TEST_F(QuoltInputsTest, InterfaceHorizontalIsAFloatFromKeysAndStick) {
     float value;
   };
   const std::vector<Case> cases = {
-      {"right arrow", {"rightArrow"}, {}, 1},    {"left arrow", {"leftArrow"}, {}, -1},
+      {"right arrow", {"rightArrow"}, {}, 1},
+      {"left arrow", {"leftArrow"}, {}, -1},
       {"both arrows", {"leftArrow", "rightArrow"}, {}, 0},
-      {"A", {"a"}, {}, -1},                      {"D", {"d"}, {}, 1},
-      {"stick right", {}, {1, 0}, 1},            {"stick half left", {}, {-0.525f, 0}, -0.5f},
+      {"A", {"a"}, {}, -1},
+      {"D", {"d"}, {}, 1},
+      {"stick right", {}, {1, 0}, 1},
+      {"stick half left", {}, {-0.525f, 0}, -0.5f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

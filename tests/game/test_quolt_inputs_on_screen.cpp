@@ -60,7 +60,8 @@ struct HudScene {
     knob = MakeImage(&ring->transform(), "Knob", {0, 0}, {40, 40});
     stick = knob->gameObject().AddComponent<OnScreenStick>();
     stick->movementRange = 50;
-    jump = MakeImage(&canvas->transform(), "JumpButton", {100, 0}, {60, 60})->gameObject().AddComponent<OnScreenButton>();
+    jump =
+        MakeImage(&canvas->transform(), "JumpButton", {100, 0}, {60, 60})->gameObject().AddComponent<OnScreenButton>();
     jump->controlPath = "<Keyboard>/space";
     inputs.Character().SetCallbacks(&receiver);
     inputs.Character().Enable();

@@ -37,7 +37,10 @@ TEST_F(AnalyticsTest, GroupedValuesAndTextForm) {
   EXPECT_EQ(DrelmAnalytics::TwoDecimals(9.999f), "10.00");
   // "0.00" rounds a half away from zero, on the time as written with seven digits: 0.125 is
   // stored exactly and 2.675 just below its half, yet both read as the half they show.
-  struct Case { float time; const char* text; };
+  struct Case {
+    float time;
+    const char* text;
+  };
   for (Case c : {Case{0.125f, "0.13"}, Case{2.675f, "2.68"}, Case{12.345f, "12.35"}, Case{0.005f, "0.01"},
                  Case{0.004f, "0.00"}, Case{59.995f, "60.00"}, Case{3600.125f, "3600.13"}, Case{75.124f, "75.12"}})
     EXPECT_EQ(DrelmAnalytics::TwoDecimals(c.time), c.text) << c.time;

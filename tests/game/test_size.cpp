@@ -117,7 +117,7 @@ TEST(PlayerSize, OnlyAChangeThatIsMadePushesTheFigureUpWithTheNewScalesForce) {
   };
   const Case cases[] = {{BodyScales::Normal, "z", 300 * 0.02f},  // to Big: 300
                         {BodyScales::Big, "x", 200 * 0.02f},     // to Normal: 200
-                        {BodyScales::Enormous, "z", 0},         // refused
+                        {BodyScales::Enormous, "z", 0},          // refused
                         {BodyScales::Small, "x", 0}};
   auto speedAfter = [](const Case& c, game::Figure::PlayerValue force) {
     World w;
@@ -131,7 +131,8 @@ TEST(PlayerSize, OnlyAChangeThatIsMadePushesTheFigureUpWithTheNewScalesForce) {
     return figure->Component_Rigidbody()->velocity().y;
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(speedAfter(c, {100, 500}) - speedAfter(c, {0, 0}), c.push, 0.05f) << c.key << " from " << static_cast<int>(c.start);
+    EXPECT_NEAR(speedAfter(c, {100, 500}) - speedAfter(c, {0, 0}), c.push, 0.05f)
+        << c.key << " from " << static_cast<int>(c.start);
 }
 
 TEST(PlayerSize, GrowUnderALowGroundCeilingIsUndone) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 class TextFitTest : public MenuTest {
  protected:
   // Draws a frame and checks every drawn text against its box; answers how many it checked.
@@ -91,7 +90,8 @@ class TextFitTest : public MenuTest {
   void SaveShot(const std::string& name, int w, int h) {
     engine::Image img;
     if (renderer_->ReadLastFrame(img))
-      img.SavePNG(std::string(QUOLT_TEST_OUTPUT_DIR) + "/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+      img.SavePNG(std::string(QUOLT_TEST_OUTPUT_DIR) + "/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) +
+                  ".png");
   }
 
   engine::Renderer* renderer_ = nullptr;

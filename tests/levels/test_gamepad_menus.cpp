@@ -84,8 +84,8 @@ TEST_F(LevelMenusTest, GamepadAlonePausesChangesTheMusicInSettingsGoesBackAndRes
       "60 press <Gamepad>/buttonEast\n62 release <Gamepad>/buttonEast\n"  // back to the pause panel
       "70 press <Gamepad>/buttonEast\n72 release <Gamepad>/buttonEast\n"  // back: resumes
       "80 press <Gamepad>/start\n82 release <Gamepad>/start\n"            // Start pauses again
-      "90 press <Gamepad>/start\n92 release <Gamepad>/start\n"           // and resumes
-      "100 press <Gamepad>/start\n102 release <Gamepad>/start\n"         // pause, down to Menu
+      "90 press <Gamepad>/start\n92 release <Gamepad>/start\n"            // and resumes
+      "100 press <Gamepad>/start\n102 release <Gamepad>/start\n"          // pause, down to Menu
       "110 press <Gamepad>/dpad/down\n112 release <Gamepad>/dpad/down\n"
       "120 press <Gamepad>/dpad/down\n122 release <Gamepad>/dpad/down\n"
       "130 press <Gamepad>/dpad/down\n132 release <Gamepad>/dpad/down\n"
@@ -101,7 +101,7 @@ TEST_F(LevelMenusTest, GamepadAlonePausesChangesTheMusicInSettingsGoesBackAndRes
   EXPECT_EQ(pause->FocusedButton()->gameObject().name, "SettingsButton");
   GameObject* ring = nullptr;
   for (engine::Transform* c : pause->FocusedButton()->transform().children())
-      if (c->gameObject().name == "FocusRing") ring = &c->gameObject();
+    if (c->gameObject().name == "FocusRing") ring = &c->gameObject();
   ASSERT_NE(ring, nullptr);
   EXPECT_TRUE(ring->activeInHierarchy()) << "the focused button wears its ring";
 
@@ -202,7 +202,8 @@ TEST_F(LevelMenusTest, OnScreenControlsFollowTheSettingAndTheDevice) {
 TEST_F(LevelMenusTest, APadPluggedInMidLevelSteersAtOnce) {
   StartLevel();
   runtime().RunFrames(60);  // the level has started and a figure is steered
-  game::QuoltPlayerController* figure = game::QuoltLevel::instance() ? game::QuoltLevel::instance()->CurrentFigure() : nullptr;
+  game::QuoltPlayerController* figure =
+      game::QuoltLevel::instance() ? game::QuoltLevel::instance()->CurrentFigure() : nullptr;
   ASSERT_NE(figure, nullptr);
   InputSystem& input = InputSystem::Instance();
   ASSERT_EQ(input.gamepad(), nullptr) << "no pad yet";

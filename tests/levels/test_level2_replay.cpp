@@ -31,13 +31,13 @@
 namespace {
 
 struct Level2Outcome {
-  bool completed = false;  // the goal was reached
-  int recordedStars = 0;   // the saved record of the level
+  bool completed = false;                // the goal was reached
+  int recordedStars = 0;                 // the saved record of the level
   std::vector<std::string> checkpoints;  // the checkpoint Quolt comes back to, each change in turn
   int deaths = -1;
   int coins = -1;
   bool steered = false;
-  float x = 0, y = 0;      // where Quolt stands at the end
+  float x = 0, y = 0;  // where Quolt stands at the end
   std::set<std::string> signsOpened;
   std::set<std::string> wrongSignTexts;
 };
@@ -48,7 +48,8 @@ class Level2Watch : public engine::RuntimeSystem {
   void OnDraw() override {
     if (game::QuoltLevel::instance()) {
       if (!goal_)
-        if (engine::GameObject* g = engine::GameObject::Find("FinalObject")) goal_ = g->GetComponent<game::FinalObject>();
+        if (engine::GameObject* g = engine::GameObject::Find("FinalObject"))
+          goal_ = g->GetComponent<game::FinalObject>();
       out_.completed |= goal_ && goal_->iscompleted;
       out_.recordedStars = game::GameManager::GetLevelJsonData(1).levelStars;
     }

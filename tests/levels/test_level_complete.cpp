@@ -12,19 +12,19 @@
 #include "game/core/drelm_singleton.h"
 #include "game/core/game_manager.h"
 #include "game/level/quolt_level.h"
-#include "game/prefabs/prefab_registry.h"
-#include "game/scenes/game_scenes.h"
 #include "game/level_test_fixture.h"
 #include "game/player/quolt_player_controller.h"
 #include "game/prefabs/level_loader.h"
+#include "game/prefabs/prefab_registry.h"
+#include "game/scenes/game_scenes.h"
 #include "game/ui/goal_final_object.h"
 #include "game/ui/hud_manager.h"
 
 namespace {
 
 struct Finish {
-  float completedAt = -1;   // level time when the goal was reached
-  float menuAt = -1;        // level time when the main menu was built
+  float completedAt = -1;  // level time when the goal was reached
+  float menuAt = -1;       // level time when the main menu was built
   int deaths = -1;
   game::Quolt::QuoltLevelData first, second;
 };
@@ -38,7 +38,8 @@ class GoalWatch : public engine::RuntimeSystem {
     lastTime_ = game::QuoltLevel::GetLevelTime();
     out_.deaths = game::QuoltLevel::TotalDeads();
     if (!goal_)
-      if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<game::FinalObject>();
+      if (engine::GameObject* go = engine::GameObject::Find("FinalObject"))
+        goal_ = go->GetComponent<game::FinalObject>();
     if (goal_ && goal_->iscompleted && out_.completedAt < 0) out_.completedAt = lastTime_;
   }
   float lastTime() const { return lastTime_; }
@@ -113,8 +114,7 @@ class LevelPauseTest : public leveltest::LevelTest {
 }  // namespace
 
 TEST_F(LevelPauseTest, PauseStopsTheSteeredFigureAndTheClockAndResumeGivesThemBack) {
-  game::LevelLoadResult r =
-      game::LoadLevelFile(std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/walk.tmj");
+  game::LevelLoadResult r = game::LoadLevelFile(std::string(QUOLT_CONTENT_DIR) + "/../tests/levels/fixtures/walk.tmj");
   ASSERT_TRUE(r.ok);
   ASSERT_TRUE(StartLevel(r.level));
   auto* hud = dynamic_cast<game::Hud_Manager*>(game::QuoltLevel::HudCanvas());

@@ -3,8 +3,8 @@
 // at its last claimed checkpoint, at Normal, focused if it was steered.
 #include <gtest/gtest.h>
 
-#include "game/level/checkpoint.h"
 #include "built_level_fixture.h"
+#include "game/level/checkpoint.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/prefab_registry.h"

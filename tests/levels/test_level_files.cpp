@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
+#include "built_level_fixture.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "game/level/checkpoint.h"
-#include "built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/physics_layers.h"

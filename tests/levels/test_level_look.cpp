@@ -12,18 +12,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input_system.h"
-#include "engine/platform/runner.h"
-#include "engine/render/image.h"
 #include "engine/log.h"
 #include "engine/physics/collider2d.h"
+#include "engine/platform/runner.h"
 #include "engine/render/camera.h"
+#include "engine/render/image.h"
 #include "engine/render/screen.h"
-#include "game/prefabs/authored_object.h"
 #include "game/core/drelm_singleton.h"
 #include "game/level/level_camera.h"
-#include "game/level_test_fixture.h"
-#include "game/prefabs/decoration_prefab.h"
 #include "game/level/quolt_level.h"
+#include "game/level_test_fixture.h"
+#include "game/prefabs/authored_object.h"
+#include "game/prefabs/decoration_prefab.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 
@@ -42,7 +42,8 @@ std::shared_ptr<engine::Image> ShotOfLevel1(int frames) {
   options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/level-look-data";
   options.replay = std::string(QUOLT_CONTENT_DIR) + "/levels/replays/Level_1_track.replay";
   options.screenshot = std::string(QUOLT_TEST_OUTPUT_DIR) + "/Level_1_look_" + std::to_string(frames) + ".png";
-  engine::RunReport report = engine::Run(options, [](engine::RunContext& ctx) { game::RegisterGameScenes(ctx.runtime); });
+  engine::RunReport report =
+      engine::Run(options, [](engine::RunContext& ctx) { game::RegisterGameScenes(ctx.runtime); });
   game::PrefabRegistry::Clear();
   game::QuoltLevel::ResetStatics();
   engine::InputSystem::Reset();
@@ -138,11 +139,11 @@ TEST_F(DecorationTest, ParallaxPlacesFarSceneryBetweenTheWorldAndTheScreen) {
     engine::Vec2 drawn;
   };
   const Case cases[] = {
-      {0.5f, {10, 4}, {10, 3}},   // camera on the object at the start height: where authored
-      {0.5f, {20, 4}, {15, 3}},   // camera 10 right: half of that
-      {0.5f, {10, 6}, {10, 4}},   // camera 2 up: half of that
-      {0.0f, {25, 9}, {10, 3}},   // stands in the world
-      {1.0f, {25, 9}, {25, 8}},   // rides with the screen
+      {0.5f, {10, 4}, {10, 3}},  // camera on the object at the start height: where authored
+      {0.5f, {20, 4}, {15, 3}},  // camera 10 right: half of that
+      {0.5f, {10, 6}, {10, 4}},  // camera 2 up: half of that
+      {0.0f, {25, 9}, {10, 3}},  // stands in the world
+      {1.0f, {25, 9}, {25, 8}},  // rides with the screen
   };
   for (const Case& c : cases) {
     engine::GameObject* go = game::BuildDecoration(Decoration("Hill", c.parallax));
@@ -211,8 +212,8 @@ TEST_F(LevelCameraTest, ViewStaysInsideTheGround) {
     engine::Vec2 target, camera;
   };
   const Case cases[] = {
-      {{1, 1}, {hw, 4}},          // bottom-left corner: pushed in on both axes
-      {{20, 6}, {20, 6}},         // the middle: on the target
+      {{1, 1}, {hw, 4}},               // bottom-left corner: pushed in on both axes
+      {{20, 6}, {20, 6}},              // the middle: on the target
       {{39.5f, 11.5f}, {40 - hw, 8}},  // top-right corner
   };
   for (const Case& c : cases) {
@@ -250,8 +251,8 @@ TEST_F(LevelCameraTest, NarrowMapIsCentredAndAWalkingTargetIsLookedAhead) {
 // file in the images folder (a misspelt name would show the grey stand-in behind the level).
 TEST(LevelLook, ShippedBackdropLayersNameImagesThatExist) {
   namespace fs = std::filesystem;
-  const std::set<std::string> builtIn = {"white", "circle", "soft_circle", "ring", "rounded_rect",
-                                         "capsule", "triangle", "star", "gradient", "outline_circle"};
+  const std::set<std::string> builtIn = {"white",   "circle",   "soft_circle", "ring",     "rounded_rect",
+                                         "capsule", "triangle", "star",        "gradient", "outline_circle"};
   int backdrops = 0;
   for (int n = 1; n <= 12; ++n) {
     const std::string name = "Level_" + std::to_string(n) + ".tmj";

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "engine/log.h"
 #include "built_level_fixture.h"
+#include "engine/log.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/level_loader.h"
-#include "game/prefabs/prefab_registry.h"
 #include "game/prefabs/level_map.h"
+#include "game/prefabs/prefab_registry.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -73,7 +73,8 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
        "bad.tmj: object 1 (QuoltPlayerController): property 'currentBodyScale' should be a whole number; the "
        "default is used"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "data": [1],
-               "properties": [{"name": "solid", "type": "string", "value": "yes"}]})", "", 1, 1),
+               "properties": [{"name": "solid", "type": "string", "value": "yes"}]})",
+           "", 1, 1),
        W, "bad.tmj: tile layer 'G': property 'solid' should be true or false; the default is used"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 6, "height": 5, "data": [1]})"), E,
        "bad.tmj: tile layer 'G': 6 x 5 tiles, the map 6 x 4"},
@@ -82,8 +83,8 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
        "bad.tmj: map and tile sizes must be whole numbers from 1 to 100000"},
       {R"({"width": -6, "height": 4, "tilewidth": 32, "tileheight": 32, "layers": []})", E,
        "bad.tmj: map and tile sizes must be whole numbers from 1 to 100000"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 100000, "height": 100000, "data": [1]})", "", 100000, 100000), E,
-       "bad.tmj: tile layer 'G': \"data\" holds 1 tiles, expected 10000000000"},
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 100000, "height": 100000, "data": [1]})", "", 100000, 100000),
+       E, "bad.tmj: tile layer 'G': \"data\" holds 1 tiles, expected 10000000000"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 1e30, "height": 4, "data": [1]})"), E,
        "bad.tmj: tile layer 'G': \"width\" and \"height\" must be whole numbers from 1 to 100000"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": -6, "height": -4, "data": [1]})"), E,
@@ -122,13 +123,17 @@ TEST_F(MalformedMapTest, EachIsAClearLineNamingTheFileAndObject) {
       {Map(R"({"type": "tilelayer", "name": "G", "width": 3, "height": 1, "data": [1e30, 1, 3.5]})", "", 3, 1), E,
        "bad.tmj: tile layer 'G': \"data\" holds something that is not a tile id"},
       // Base64: one tile id is 4 bytes, "AQAAAA==".
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAA"})", "", 1, 1),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAA"})", "",
+           1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAA=AA="})", "", 1, 1),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAA=AA="})",
+           "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAA===="})", "", 1, 1),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAA===="})",
+           "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
-      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAB=="})", "", 1, 1),
+      {Map(R"({"type": "tilelayer", "name": "G", "width": 1, "height": 1, "encoding": "base64", "data": "AQAAAB=="})",
+           "", 1, 1),
        E, "bad.tmj: tile layer 'G': \"data\" is not valid base64"},
       {Map(R"({"type": "tilelayer", "name": "G", "width": 6, "height": 4, "encoding": "base64",
                "compression": "zlib", "data": "eJw="})"),
@@ -165,7 +170,8 @@ TEST_F(MalformedMapTest, WellFormedBase64StillReads) {
   // JSON "\n" escape).
   for (const char* data : {"AQAAAAAAAAA=", "AQAAAAAAAAA", "AQAAAAAA\\nAAA="}) {
     std::string text = Map(std::string(R"({"type": "tilelayer", "name": "G", "width": 2, "height": 1,
-                                         "encoding": "base64", "data": ")") + data + "\"}",
+                                         "encoding": "base64", "data": ")") +
+                               data + "\"}",
                            "", 2, 1);
     LogCapture log;
     auto map = game::ParseTiledMap(text, "ok.tmj");
@@ -181,7 +187,8 @@ TEST_F(MalformedMapTest, CheckToolFindsAnUnknownStartColorAsTheBuildDoes) {
   const std::string dir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/malformed-maps";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/purple.tmj";
-  std::ofstream(path) << Map(Objects(""), R"(, "properties": [{"name": "startColor", "type": "string", "value": "Purple"}])");
+  std::ofstream(path) << Map(Objects(""),
+                             R"(, "properties": [{"name": "startColor", "type": "string", "value": "Purple"}])");
   const std::string line = "purple.tmj: map: startColor 'Purple' is none of Blue, Red, Yellow, Null; Blue is used";
   LogCapture log;
   EXPECT_EQ(game::CheckLevelFile(path), 1);
@@ -206,7 +213,8 @@ TEST_F(MalformedMapTest, CheckToolFindsTheWrongKindOfReferenceAsTheBuildDoes) {
   const std::string path = dir + "/kinds.tmj";
   std::ofstream(path) << text;
 
-  const std::string figureLine = "kinds.tmj: map: property '_levelFigures[0].pj' refers to object 2, which is not a figure";
+  const std::string figureLine =
+      "kinds.tmj: map: property '_levelFigures[0].pj' refers to object 2, which is not a figure";
   const std::string checkpointLine =
       "kinds.tmj: map: property '_levelFigures[0].startCheckpoint' refers to object 1, which is not a checkpoint";
   LogCapture log;

@@ -33,7 +33,8 @@ class GoalWatch : public engine::RuntimeSystem {
   void OnDraw() override {
     if (!game::QuoltLevel::instance()) return;
     if (!goal_)
-      if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<game::FinalObject>();
+      if (engine::GameObject* go = engine::GameObject::Find("FinalObject"))
+        goal_ = go->GetComponent<game::FinalObject>();
     if (goal_ && goal_->iscompleted) completed_ = true;
   }
 
@@ -51,7 +52,8 @@ struct Cut {
 // The level's shipped track without the events on the given controls ("<Keyboard>/z") from
 // frame `from` on (and before frame `to`).
 Cut TrackWithout(int level, const std::set<std::string>& controls, int from, int to = std::numeric_limits<int>::max()) {
-  std::ifstream in(fs::path(QUOLT_CONTENT_DIR) / "levels" / "replays" / ("Level_" + std::to_string(level) + "_track.replay"));
+  std::ifstream in(fs::path(QUOLT_CONTENT_DIR) / "levels" / "replays" /
+                   ("Level_" + std::to_string(level) + "_track.replay"));
   Cut cut;
   std::ostringstream out;
   std::string line;
@@ -129,7 +131,11 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {9, {"<Keyboard>/c", "<Keyboard>/d"}, 1970, "the crate left down shuts the tunnel to the star", 2137},
       {10, {"<Keyboard>/c"}, 0, "only Pudding, thrown up by the ledge's spring, reaches the switch of the star's gate"},
       // Pudding's whole part taken out, Quolt's walk and jumps kept: the red gate stays shut.
-      {10, {"<Keyboard>/c", "<Keyboard>/d", "<Keyboard>/space"}, 1910, "the red gate stays shut while nobody holds its switch", 2157},
+      {10,
+       {"<Keyboard>/c", "<Keyboard>/d", "<Keyboard>/space"},
+       1910,
+       "the red gate stays shut while nobody holds its switch",
+       2157},
       {11, {"<Keyboard>/z"}, 0, "a Normal jump does not clear the big hedgehog"},
       {11, {"<Keyboard>/x"}, 0, "only a small figure passes under the hedgehog in the crawl hole's slot"},
       {12, {"<Keyboard>/c"}, 0, "only Pudding, in the booth, can open the red gate"},
@@ -144,7 +150,8 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
     SCOPED_TRACE(name);
     const Cut cut = TrackWithout(need.level, need.controls, need.from, need.to);
     ASSERT_GT(cut.removed, 0) << "the track never presses that control";
-    const std::string file = std::string(QUOLT_TEST_OUTPUT_DIR) + "/needs_Level_" + std::to_string(need.level) + ".replay";
+    const std::string file =
+        std::string(QUOLT_TEST_OUTPUT_DIR) + "/needs_Level_" + std::to_string(need.level) + ".replay";
     std::ofstream(file) << cut.track;
     EXPECT_FALSE(Completes(need.level, file, cut.lastFrame + 60)) << need.why;
   }

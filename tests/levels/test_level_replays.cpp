@@ -21,9 +21,9 @@ namespace {
 struct Outcome {
   int deaths = -1;
   bool steered = false;
-  float highest = -1;        // the figure's highest stand (feet), over the whole track
-  int jumpShownFrame = -1;   // first drawn frame with the jump button remembered as met
-  float jumpShownX = -1;     // where the figure stood then
+  float highest = -1;       // the figure's highest stand (feet), over the whole track
+  int jumpShownFrame = -1;  // first drawn frame with the jump button remembered as met
+  float jumpShownX = -1;    // where the figure stood then
 };
 
 // Notes, at every drawn frame, where the named figure stands in the level.
@@ -75,9 +75,9 @@ TEST(LevelReplays, Level1TrackMeetsTheJumpSignBeforeTheFirstStepAndClimbsToTheSu
   });
   EXPECT_EQ(report.exitCode, 0) << report.error;
   EXPECT_GT(outcome.jumpShownFrame, 1) << "the jump button must not be met before the sign";
-  EXPECT_GT(outcome.jumpShownX, 7.0f);   // at the sign (x 8.5), not at the start (x 3)
-  EXPECT_LT(outcome.jumpShownX, 9.6f);   // before the first step (x 10)
-  EXPECT_GT(outcome.highest, 11.9f);     // up on the summit (its top at 12)
+  EXPECT_GT(outcome.jumpShownX, 7.0f);  // at the sign (x 8.5), not at the start (x 3)
+  EXPECT_LT(outcome.jumpShownX, 9.6f);  // before the first step (x 10)
+  EXPECT_GT(outcome.highest, 11.9f);    // up on the summit (its top at 12)
   EXPECT_EQ(outcome.deaths, 0);
   EXPECT_TRUE(outcome.steered);
   game::PrefabRegistry::Clear();

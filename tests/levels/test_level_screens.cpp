@@ -25,9 +25,8 @@ TEST(LevelScenes, ShippedLevelsRunHeadlessAndDraw) {
     options.seed = 1;
     options.dataDir = std::string(QUOLT_TEST_OUTPUT_DIR) + "/level-scenes-data";
     options.screenshot = std::string(QUOLT_TEST_OUTPUT_DIR) + "/" + name + ".png";
-    engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
-      game::RegisterGameScenes(ctx.runtime);
-    });
+    engine::RunReport report =
+        engine::Run(options, [&](engine::RunContext& ctx) { game::RegisterGameScenes(ctx.runtime); });
     EXPECT_EQ(report.exitCode, 0) << report.error;
     EXPECT_EQ(report.scene, name);
     EXPECT_TRUE(report.screenshotWritten);

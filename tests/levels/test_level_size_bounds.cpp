@@ -8,8 +8,8 @@
 #include "engine/log.h"
 #include "game/level_test_fixture.h"
 #include "game/prefabs/decoration_prefab.h"
-#include "game/prefabs/level_visuals.h"
 #include "game/prefabs/level_map.h"
+#include "game/prefabs/level_visuals.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

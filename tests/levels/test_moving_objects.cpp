@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "built_level_fixture.h"
 #include "engine/log.h"
 #include "engine/scene/game_object.h"
-#include "built_level_fixture.h"
 #include "game/level_test_fixture.h"
 #include "game/objects/enemy_spike.h"
 #include "game/objects/move_box.h"
@@ -85,12 +85,12 @@ TEST_F(MovingObjects, UnusableValuesAreErrorLinesWithSafeDefaults) {
   GameObject* p = game::BuildMovePlatform(Authored("MovePlatform", {{"moveClass", str("diagonal")}}));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetComponent<game::MovePlatform>()->moveClass, game::MovePlatform::MovePlatformClass::isHorizontal);
-  GameObject* v = game::BuildMovePlatform(
-      Authored("MovePlatform", {{"moveClass", nlohmann::json{{"type", "int"}, {"value", 0}}}}));
+  GameObject* v =
+      game::BuildMovePlatform(Authored("MovePlatform", {{"moveClass", nlohmann::json{{"type", "int"}, {"value", 0}}}}));
   EXPECT_EQ(v->GetComponent<game::MovePlatform>()->moveClass, game::MovePlatform::MovePlatformClass::isVertical);
 
-  GameObject* up = game::BuildMoveBoxUp(
-      Authored("MoveBox_Up", {{"upDistance", nlohmann::json{{"type", "int"}, {"value", -2}}}, {"sizeMultiplier", num(9)}}));
+  GameObject* up = game::BuildMoveBoxUp(Authored(
+      "MoveBox_Up", {{"upDistance", nlohmann::json{{"type", "int"}, {"value", -2}}}, {"sizeMultiplier", num(9)}}));
   EXPECT_EQ(up->GetComponent<game::MoveBox_Up>()->upDistance, 0u);
   // Only the falling box's size is limited to 1..5; the rising box takes any size above 0, and
   // a size of 0 or less is an error line naming the object and the default 1.

@@ -47,7 +47,8 @@ class MovingObjectsWatch : public engine::RuntimeSystem {
   void OnDraw() override {
     if (game::QuoltLevel::instance()) {
       if (!goal_)
-        if (engine::GameObject* g = engine::GameObject::Find("FinalObject")) goal_ = g->GetComponent<game::FinalObject>();
+        if (engine::GameObject* g = engine::GameObject::Find("FinalObject"))
+          goal_ = g->GetComponent<game::FinalObject>();
       out_.completed |= goal_ && goal_->iscompleted;
       out_.recordedStars = game::GameManager::GetLevelJsonData(2).levelStars;
     }

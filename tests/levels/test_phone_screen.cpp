@@ -17,12 +17,12 @@
 #include "engine/platform/runner.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
-#include "engine/scene/scene.h"
-#include "engine/storage/key_value_store.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/render/pose_interpolation.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/drelm_singleton.h"
 #include "game/core/game_manager.h"
 #include "game/core/quolt_settings.h"
@@ -68,10 +68,10 @@ int LastTrackFrame(const fs::path& track) {
 struct Findings {
   int framesLooked = 0;
   int framesWithControls = 0;
-  std::vector<std::string> covered;   // frames where a control covers the figure
-  std::vector<std::string> outside;   // frames where the shake shows beyond the map
-  std::vector<std::string> inFront;   // scenery drawn in front of a figure
-  std::vector<std::string> boardsOff; // frames where an open sign board runs off the screen
+  std::vector<std::string> covered;    // frames where a control covers the figure
+  std::vector<std::string> outside;    // frames where the shake shows beyond the map
+  std::vector<std::string> inFront;    // scenery drawn in front of a figure
+  std::vector<std::string> boardsOff;  // frames where an open sign board runs off the screen
   std::vector<std::string> shakenAtStart;
   int boardsSeen = 0;
   int figureParts = 0;
@@ -92,7 +92,8 @@ class ScreenWatch : public engine::RuntimeSystem {
     ++out_.framesLooked;
     if (out_.framesLooked == 1) CheckDrawOrder();
     // A level starts on a still view.
-    if (frame_ <= 6 && cam->shakeOffset() != engine::Vec2{}) out_.shakenAtStart.push_back("frame " + std::to_string(frame_));
+    if (frame_ <= 6 && cam->shakeOffset() != engine::Vec2{})
+      out_.shakenAtStart.push_back("frame " + std::to_string(frame_));
     const int w = engine::Screen::width(), h = engine::Screen::height();
     const std::string at = "frame " + std::to_string(frame_);
 
@@ -154,7 +155,8 @@ class ScreenWatch : public engine::RuntimeSystem {
       std::string name;
     };
     std::vector<Other> others;
-    for (engine::Scene* scene : {&engine::Runtime::Current().activeScene(), &engine::Runtime::Current().persistentScene()})
+    for (engine::Scene* scene :
+         {&engine::Runtime::Current().activeScene(), &engine::Runtime::Current().persistentScene()})
       for (const auto& goPtr : scene->objects())
         for (const auto& c : goPtr->components()) {
           std::pair<int, int> key;
@@ -253,7 +255,8 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
       EXPECT_TRUE(found.covered.empty()) << "a control covers the figure at " << FirstFew(found.covered);
       EXPECT_TRUE(found.outside.empty()) << "the shaken view shows beyond the map at " << FirstFew(found.outside);
       EXPECT_GT(found.figureParts, 5);
-      EXPECT_TRUE(found.shakenAtStart.empty()) << "the view shakes as the level starts at " << FirstFew(found.shakenAtStart);
+      EXPECT_TRUE(found.shakenAtStart.empty())
+          << "the view shakes as the level starts at " << FirstFew(found.shakenAtStart);
       EXPECT_TRUE(found.boardsOff.empty()) << "a sign board runs off the screen at " << FirstFew(found.boardsOff);
       boardsSeen += found.boardsSeen;
       EXPECT_TRUE(found.inFront.empty()) << "drawn in front of the figures: " << FirstFew(found.inFront);

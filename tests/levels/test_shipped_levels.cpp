@@ -70,7 +70,8 @@ class GoalWatch : public engine::RuntimeSystem {
     if (!game::QuoltLevel::instance()) return;
     out_.deaths = game::QuoltLevel::TotalDeads();
     if (!goal_)
-      if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<game::FinalObject>();
+      if (engine::GameObject* go = engine::GameObject::Find("FinalObject"))
+        goal_ = go->GetComponent<game::FinalObject>();
     if (goal_ && goal_->iscompleted) out_.completed = true;
     out_.recorded = game::GameManager::GetLevelJsonData(out_.level - 1);
     if (out_.hasNext) out_.next = game::GameManager::GetLevelJsonData(out_.level);

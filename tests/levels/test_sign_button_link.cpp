@@ -9,8 +9,8 @@
 #include "game/level/quolt_level.h"
 #include "game/objects/wooden_sign.h"
 #include "game/prefabs/level_loader.h"
-#include "game/prefabs/sign_prefabs.h"
 #include "game/prefabs/level_map.h"
+#include "game/prefabs/sign_prefabs.h"
 #include "game/ui/hud_manager.h"
 #include "levels/built_level_fixture.h"
 
@@ -57,9 +57,8 @@ TEST_F(SignButtonLinkTest, ButtonWordsNameTheFourHudButtons) {
     const char* word;
     std::optional<B> button;
   };
-  const Case cases[] = {{"Jump", B::jumpButton}, {"Grow", B::zButton},      {"Shrink", B::xButton},
-                        {"Change", B::cButton},  {"zButton", B::zButton},   {"grow", std::nullopt},
-                        {"", std::nullopt},      {"Fly", std::nullopt}};
+  const Case cases[] = {{"Jump", B::jumpButton}, {"Grow", B::zButton},   {"Shrink", B::xButton}, {"Change", B::cButton},
+                        {"zButton", B::zButton}, {"grow", std::nullopt}, {"", std::nullopt},     {"Fly", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(game::SignButtonNamed(c.word), c.button) << c.word;
 }
 

@@ -49,8 +49,8 @@ struct Options {
   std::string sounds = "PlayerSounds_Quolt";
   std::string out = "figure_strip.png";
   std::string framesDir;  // also each sampled frame as its own PNG
-  int from = 30;           // first sampled frame
-  int to = 1 << 30;        // last sampled frame
+  int from = 30;          // first sampled frame
+  int to = 1 << 30;       // last sampled frame
   int every = 6;
   int columns = 8;
   int width = 320;
@@ -85,16 +85,26 @@ bool Parse(int argc, char** argv, Options& o) {
     if (a == "--help" || a == "-h") {
       PrintHelp();
       std::exit(0);
-    } else if (a == "--trace") o.trace = true;
-    else if (a == "--figure" && (v = next())) o.figure = v;
-    else if (a == "--sounds" && (v = next())) o.sounds = v;
-    else if (a == "--out" && (v = next())) o.out = v;
-    else if (a == "--frames" && (v = next())) o.framesDir = v;
-    else if (a == "--from" && (v = next())) o.from = std::atoi(v);
-    else if (a == "--to" && (v = next())) o.to = std::atoi(v);
-    else if (a == "--every" && (v = next())) o.every = std::max(1, std::atoi(v));
-    else if (a == "--columns" && (v = next())) o.columns = std::max(1, std::atoi(v));
-    else if (a == "--view" && (v = next())) o.view = std::strtof(v, nullptr);
+    } else if (a == "--trace")
+      o.trace = true;
+    else if (a == "--figure" && (v = next()))
+      o.figure = v;
+    else if (a == "--sounds" && (v = next()))
+      o.sounds = v;
+    else if (a == "--out" && (v = next()))
+      o.out = v;
+    else if (a == "--frames" && (v = next()))
+      o.framesDir = v;
+    else if (a == "--from" && (v = next()))
+      o.from = std::atoi(v);
+    else if (a == "--to" && (v = next()))
+      o.to = std::atoi(v);
+    else if (a == "--every" && (v = next()))
+      o.every = std::max(1, std::atoi(v));
+    else if (a == "--columns" && (v = next()))
+      o.columns = std::max(1, std::atoi(v));
+    else if (a == "--view" && (v = next()))
+      o.view = std::strtof(v, nullptr);
     else if (a == "--size" && (v = next())) {
       if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
     } else {
@@ -134,8 +144,7 @@ void Trace(int frame, const game::QuoltPlayerController& figure) {
   if (const game::PlayerLegs* legs = figure.Component_Legs()) {
     const engine::Vec3 r = legs->FeetRDinamicWorldPos();
     const engine::Vec3 l = legs->FeetLDinamicWorldPos();
-    std::printf(" feetR=(%.3f,%.3f) feetL=(%.3f,%.3f) stepping=%d", r.x, r.y, l.x, l.y,
-                legs->LegIsMoving() ? 1 : 0);
+    std::printf(" feetR=(%.3f,%.3f) feetL=(%.3f,%.3f) stepping=%d", r.x, r.y, l.x, l.y, legs->LegIsMoving() ? 1 : 0);
   }
   if (const engine::GameObject* shoe = figure.feetR_Transform.get()) {
     const engine::Vec3 s = shoe->transform().position();
@@ -198,13 +207,13 @@ int main(int argc, char** argv) {
 
   // At 60 frames a second.
   const std::vector<Cue> script = {
-      {40, 130, "d"},    {130, 131, nullptr},  // walk right, stop and let the spring swing
-      {170, 172, "space"},                     // jump in place
-      {240, 300, "d"},   {250, 252, "space"},  // run and jump
-      {330, 332, "z"},   {370, 372, "z"},  {410, 412, "z"},  // grow to Enormous
-      {440, 530, "a"},                                      // walk left, big
-      {560, 562, "x"},   {600, 602, "x"},  {640, 642, "x"}, {680, 682, "x"},  // shrink to Small
-      {700, 790, "d"},                                      // walk right, small
+      {40, 130, "d"},      {130, 131, nullptr},                   // walk right, stop and let the spring swing
+      {170, 172, "space"},                                        // jump in place
+      {240, 300, "d"},     {250, 252, "space"},                   // run and jump
+      {330, 332, "z"},     {370, 372, "z"},     {410, 412, "z"},  // grow to Enormous
+      {440, 530, "a"},                                            // walk left, big
+      {560, 562, "x"},     {600, 602, "x"},     {640, 642, "x"}, {680, 682, "x"},  // shrink to Small
+      {700, 790, "d"},                                                             // walk right, small
   };
   const int total = 840;
 
@@ -226,8 +235,7 @@ int main(int argc, char** argv) {
       renderer->DrawFrame();
       engine::Image frame;
       if (renderer->ReadLastFrame(frame)) {
-        if (!o.framesDir.empty())
-          frame.SavePNG(o.framesDir + "/frame_" + std::to_string(f) + ".png");
+        if (!o.framesDir.empty()) frame.SavePNG(o.framesDir + "/frame_" + std::to_string(f) + ".png");
         frames.push_back(std::move(frame));
       }
     }
