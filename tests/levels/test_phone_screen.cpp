@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,37 +30,13 @@
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/on_screen_controls_policy.h"
+#include "tests/levels/shipped_tracks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kLevels = fs::path(QUOLT_CONTENT_DIR) / "levels";
-
-std::vector<int> ShippedLevels() {
-  std::vector<int> levels;
-  const std::regex name(R"(Level_([0-9]+)\.tmj)");
-  for (const auto& entry : fs::directory_iterator(kLevels)) {
-    std::smatch m;
-    const std::string file = entry.path().filename().string();
-    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1].str()));
-  }
-  std::sort(levels.begin(), levels.end());
-  return levels;
-}
-
-int LastTrackFrame(const fs::path& track) {
-  std::ifstream in(track);
-  std::string line;
-  int last = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    int frame = 0;
-    if (words >> frame) last = std::max(last, frame);
-  }
-  return last;
-}
+using shipped::LastTrackFrame;
 
 struct Findings {
   int framesLooked = 0;
@@ -208,7 +181,7 @@ std::string FirstFew(const std::vector<std::string>& frames) {
 }  // namespace
 
 TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysInTheMap) {
-  const std::vector<int> levels = ShippedLevels();
+  const std::vector<int> levels = shipped::Levels();
   ASSERT_FALSE(levels.empty());
   struct Size {
     int w, h;
@@ -217,7 +190,7 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
   for (Size size : {Size{844, 390}, Size{1280, 720}}) {
     for (int n : levels) {
       SCOPED_TRACE("Level_" + std::to_string(n) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
-      const fs::path track = kLevels / "replays" / ("Level_" + std::to_string(n) + "_track.replay");
+      const fs::path track = shipped::Track(n);
       ASSERT_TRUE(fs::exists(track));
       engine::InputSystem::Reset();
       game::DrelmSingletons::ResetAll();

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,39 +18,13 @@
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/goal_final_object.h"
+#include "tests/levels/shipped_tracks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kLevels = fs::path(QUOLT_CONTENT_DIR) / "levels";
-
-// The numbers N of the content/levels/Level_N.tmj files, ascending.
-std::vector<int> ShippedLevels() {
-  std::vector<int> levels;
-  const std::regex name(R"(Level_([0-9]+)\.tmj)");
-  for (const auto& entry : fs::directory_iterator(kLevels)) {
-    std::smatch m;
-    const std::string file = entry.path().filename().string();
-    if (std::regex_match(file, m, name)) levels.push_back(std::stoi(m[1].str()));
-  }
-  std::sort(levels.begin(), levels.end());
-  return levels;
-}
-
-// The frame of a track's last event (0 when it has none).
-int LastTrackFrame(const fs::path& track) {
-  std::ifstream in(track);
-  std::string line;
-  int last = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    int frame = 0;
-    if (words >> frame) last = std::max(last, frame);
-  }
-  return last;
-}
+using shipped::LastTrackFrame;
 
 struct Outcome {
   int level = 0;
@@ -85,7 +56,7 @@ class GoalWatch : public engine::RuntimeSystem {
 }  // namespace
 
 TEST(ShippedLevels, EveryLevelIsCleanAndItsTrackCompletesItWithoutADeath) {
-  const std::vector<int> levels = ShippedLevels();
+  const std::vector<int> levels = shipped::Levels();
   ASSERT_FALSE(levels.empty());
   // The levels are played one after the other on one record, as a player would, starting
   // from no record at all (never from what an earlier run of this test left).
@@ -93,7 +64,7 @@ TEST(ShippedLevels, EveryLevelIsCleanAndItsTrackCompletesItWithoutADeath) {
   fs::remove_all(dataDir);
   for (int n : levels) {
     SCOPED_TRACE("Level_" + std::to_string(n));
-    const fs::path track = kLevels / "replays" / ("Level_" + std::to_string(n) + "_track.replay");
+    const fs::path track = shipped::Track(n);
     ASSERT_TRUE(fs::exists(track)) << track.filename() << " is missing";
 
     engine::InputSystem::Reset();
