@@ -14,6 +14,8 @@
 #include "engine/ui/rect_transform.h"
 #endif
 
+// The JavaScript inside EM_ASM blocks is not C++: the formatter must leave this file alone.
+// clang-format off
 namespace engine::web {
 
 #ifdef __EMSCRIPTEN__
@@ -27,14 +29,12 @@ void CallFrame(void* arg) {
   const double t0 = emscripten_get_now();
   (*static_cast<std::function<void()>*>(arg))();
   const double work = emscripten_get_now() - t0;
-  EM_ASM(
-      {
-        var s = Module.quoltStats || (Module.quoltStats = {frames : 0, workMs : 0});
-        s.frames++;
-        s.workMs += $0;
-        if (s.frames == = 1 && Module.quoltFirstFrame) Module.quoltFirstFrame();
-      },
-      work);
+  EM_ASM({
+    var s = Module.quoltStats || (Module.quoltStats = {frames: 0, workMs: 0});
+    s.frames++;
+    s.workMs += $0;
+    if (s.frames === 1 && Module.quoltFirstFrame) Module.quoltFirstFrame();
+  }, work);
 }
 }  // namespace
 
@@ -59,9 +59,8 @@ bool PageSize(int& width, int& height) {
 
 bool PageHasTouch() {
   return EM_ASM_INT({
-           return (typeof window != = 'undefined' && ('ontouchstart' in window || navigator.maxTouchPoints > 0)) ? 1
-                                                                                                                 : 0;
-         }) != 0;
+    return (typeof window !== 'undefined' && ('ontouchstart' in window || navigator.maxTouchPoints > 0)) ? 1 : 0;
+  }) != 0;
 }
 
 #else
@@ -112,3 +111,4 @@ EMSCRIPTEN_KEEPALIVE double quolt_ui_rect(const char* objectName, int part) {
 }
 }
 #endif
+// clang-format on
