@@ -75,10 +75,13 @@ class Behaviour : public Component {
   bool IsInvoking(std::string_view name) const;
 
  protected:
+  // The per-step and per-frame hooks. The base versions do nothing and tell
+  // the scene so: it stops calling that hook of this behaviour (its type has
+  // no override, and a type never changes). An override never calls them.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { noHooks_ |= kNoUpdate; }
+  virtual void FixedUpdate() { noHooks_ |= kNoFixedUpdate; }
+  virtual void LateUpdate() { noHooks_ |= kNoLateUpdate; }
   virtual void OnCollisionEnter2D(const Collision2D&) {}
   virtual void OnCollisionStay2D(const Collision2D&) {}
   virtual void OnCollisionExit2D(const Collision2D&) {}
@@ -90,9 +93,12 @@ class Behaviour : public Component {
   friend class Runtime;
   friend class GameObject;
   friend class PhysicsWorld;
+  static constexpr unsigned char kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
   bool started_ = false;
   bool startQueued_ = false;
+  unsigned char noHooks_ = 0;  // kNo… bits: hooks found to be the empty base ones
   int sceneIndex_ = -1;
+  int hookIndex_[3] = {-1, -1, -1};  // places in the scene's fixed, update and late lists
   Scene* registeredIn_ = nullptr;
 };
 

@@ -49,30 +49,50 @@ void Scene::Adopt(GameObject* root, Scene& from) {
   }
 }
 
+namespace {
+// Empties b's slot in a list (when it still holds b).
+void ClearSlot(std::vector<Behaviour*>& list, int& index, const Behaviour* b) {
+  if (index >= 0 && index < static_cast<int>(list.size()) && list[static_cast<size_t>(index)] == b)
+    list[static_cast<size_t>(index)] = nullptr;
+  index = -1;
+}
+}  // namespace
+
 void Scene::RegisterBehaviour(Behaviour* b) {
   b->sceneIndex_ = static_cast<int>(behaviours_.size());
   b->registeredIn_ = this;
   behaviours_.push_back(b);
+  for (int pass = 0; pass < 3; ++pass) {
+    if (b->noHooks_ & NoHookBit(pass)) continue;
+    b->hookIndex_[pass] = static_cast<int>(hookLists_[pass].size());
+    hookLists_[pass].push_back(b);
+  }
 }
 
 void Scene::UnregisterBehaviour(Behaviour* b) {
   if (b->registeredIn_ != this) return;
-  if (b->sceneIndex_ >= 0 && b->sceneIndex_ < static_cast<int>(behaviours_.size()) &&
-      behaviours_[static_cast<size_t>(b->sceneIndex_)] == b)
-    behaviours_[static_cast<size_t>(b->sceneIndex_)] = nullptr;
-  b->sceneIndex_ = -1;
+  ClearSlot(behaviours_, b->sceneIndex_, b);
+  for (int pass = 0; pass < 3; ++pass) ClearSlot(hookLists_[pass], b->hookIndex_[pass], b);
   b->registeredIn_ = nullptr;
+  compactDue_ = true;
 }
 
 void Scene::CompactBehaviours() {
-  size_t w = 0;
-  for (size_t r = 0; r < behaviours_.size(); ++r) {
-    if (!behaviours_[r]) continue;
-    behaviours_[w] = behaviours_[r];
-    behaviours_[w]->sceneIndex_ = static_cast<int>(w);
-    ++w;
-  }
-  behaviours_.resize(w);
+  if (!compactDue_) return;
+  compactDue_ = false;
+  auto compact = [](std::vector<Behaviour*>& list, auto index) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+      if (!list[r]) continue;
+      list[w] = list[r];
+      index(list[w]) = static_cast<int>(w);
+      ++w;
+    }
+    list.resize(w);
+  };
+  compact(behaviours_, [](Behaviour* b) -> int& { return b->sceneIndex_; });
+  for (int pass = 0; pass < 3; ++pass)
+    compact(hookLists_[pass], [pass](Behaviour* b) -> int& { return b->hookIndex_[pass]; });
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -93,33 +113,33 @@ void Scene::RunPendingStarts() {
   pendingStart_.clear();
 }
 
-namespace {
-template <class Fn>
-void ForEachRunning(std::vector<Behaviour*>& list, Fn fn) {
+// Calls the pass's hook of each running behaviour of the list as it stood when
+// the pass began; one whose hook turns out to be the base one leaves the list.
+template <Scene::HookPass pass>
+void Scene::RunPass() {
+  std::vector<Behaviour*>& list = hookLists_[pass];
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = list[i];
-    if (!b || !b->isActiveAndEnabled()) continue;
-    fn(b);
+    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+    if constexpr (pass == kFixedPass)
+      b->FixedUpdate();
+    else if constexpr (pass == kUpdatePass)
+      b->Update();
+    else
+      b->LateUpdate();
+    // (b itself is read only while it holds its slot: a destroyed one has left it.)
+    if (i < list.size() && list[i] == b && (b->noHooks_ & NoHookBit(pass))) {
+      list[i] = nullptr;
+      b->hookIndex_[pass] = -1;
+      compactDue_ = true;
+    }
   }
 }
-}  // namespace
 
-void Scene::RunFixedUpdate() {
-  ForEachRunning(behaviours_, [](Behaviour* b) {
-    if (b->started_) b->FixedUpdate();
-  });
-}
-void Scene::RunUpdate() {
-  ForEachRunning(behaviours_, [](Behaviour* b) {
-    if (b->started_) b->Update();
-  });
-}
-void Scene::RunLateUpdate() {
-  ForEachRunning(behaviours_, [](Behaviour* b) {
-    if (b->started_) b->LateUpdate();
-  });
-}
+void Scene::RunFixedUpdate() { RunPass<kFixedPass>(); }
+void Scene::RunUpdate() { RunPass<kUpdatePass>(); }
+void Scene::RunLateUpdate() { RunPass<kLatePass>(); }
 
 void Scene::RequestDestroy(Object* target, double dueTime) {
   if (!target || target->destroyRequested_) return;
@@ -232,6 +252,8 @@ void Scene::DestroyAllNow() {
   destroyQueue_.clear();
   pendingStart_.clear();
   behaviours_.clear();
+  for (auto& list : hookLists_) list.clear();
+  compactDue_ = false;
   tearingDown_ = false;
 }
 

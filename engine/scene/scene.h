@@ -51,6 +51,18 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;
+  // The behaviours each pass calls (fixed, update, late): those registered, in
+  // registration order, less the ones whose hook is the empty base one. A slot
+  // emptied during a pass is closed up at the end of the frame.
+  enum HookPass { kFixedPass, kUpdatePass, kLatePass };
+  template <HookPass pass>
+  void RunPass();
+  static unsigned char NoHookBit(int pass) {
+    return pass == kFixedPass ? Behaviour::kNoFixedUpdate
+                              : (pass == kUpdatePass ? Behaviour::kNoUpdate : Behaviour::kNoLateUpdate);
+  }
+  std::vector<Behaviour*> hookLists_[3];
+  bool compactDue_ = false;
   std::vector<Handle<Behaviour>> pendingStart_;
   std::vector<PendingDestroy> destroyQueue_;
   bool tearingDown_ = false;
