@@ -235,6 +235,11 @@ std::vector<Rigidbody2D*> PhysicsWorld::rigidbodies() const {
     if (b->rb) out.push_back(b->rb);
   return out;
 }
+void PhysicsWorld::CollectRigidbodies(std::vector<Rigidbody2D*>& out) const {
+  out.clear();
+  for (const auto& b : impl_->bodies)
+    if (b->rb) out.push_back(b->rb);
+}
 b2World& PhysicsWorld::nativeWorld() { return impl_->world; }
 int PhysicsWorld::touchingPairCount() const {
   int n = 0;

@@ -103,6 +103,8 @@ class PhysicsWorld {
   int touchingPairCount() const;  // collider pairs currently touching
   // Every Rigidbody2D the world simulates (enabled, on an active object), in no set order.
   std::vector<Rigidbody2D*> rigidbodies() const;
+  // The same, into `out` (cleared first), so a caller every step allocates nothing.
+  void CollectRigidbodies(std::vector<Rigidbody2D*>& out) const;
 
   // For benchmarks that compare with bare Box2D: the Box2D world underneath,
   // and the collision layer of one of its fixtures (-1: not a collider's).

@@ -1,7 +1,6 @@
 #include "engine/render/pose_interpolation.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/physics/rigidbody2d.h"
 #include "engine/runtime.h"
@@ -45,43 +44,58 @@ void PoseInterpolation::BeginStep() {
   }
 }
 
+// The last step's entries are mostly met again in the same order (the world's
+// body order), so each is looked for at the cursor first.
+PoseInterpolation::Entry* PoseInterpolation::Previous(const GameObject* go, std::size_t& cursor) {
+  if (cursor < spare_.size() && spare_[cursor].key == go) return &spare_[cursor++];
+  if (!indexed_) {
+    index_.clear();
+    for (std::size_t i = 0; i < spare_.size(); ++i) index_[spare_[i].key] = i;
+    indexed_ = true;
+  }
+  auto it = index_.find(go);
+  if (it == index_.end()) return nullptr;
+  cursor = it->second + 1;
+  return &spare_[it->second];
+}
+
 void PoseInterpolation::EndStep() {
-  std::vector<Entry> next;
-  std::unordered_map<const GameObject*, std::size_t> nextIndex;
+  spare_.swap(entries_);
+  entries_.clear();
+  indexed_ = false;
   Runtime* rt = Runtime::TryCurrent();
   if (rt && enabled) {
-    // Only objects whose body the world simulates can pass the test below (an enabled body
-    // on an active object is in the world): the walk skips the rest without a component search.
-    std::unordered_set<const GameObject*> simulated;
-    for (const Rigidbody2D* rb : rt->physics().rigidbodies()) simulated.insert(&rb->gameObject());
-    for (Scene* scene : {&rt->activeScene(), &rt->persistentScene()}) {
-      for (const auto& goPtr : scene->objects()) {
-        GameObject* go = goPtr.get();
-        if (go->destroyRequested() || !simulated.count(go) || !go->activeInHierarchy()) continue;
-        const Rigidbody2D* body = go->GetComponent<Rigidbody2D>();
-        if (!body || !body->enabled() || body->bodyType() == RigidbodyType2D::Static) continue;
-        const Transform& t = go->transform();
-        Entry e;
-        e.object = go;
-        e.parent = t.parent();
-        e.curr = t.localPosition();
-        e.currRot = t.localRotation();
-        auto it = index_.find(go);
-        if (it != index_.end()) {
-          const Entry& old = entries_[it->second];
-          if (old.object.get() == go && old.parent == e.parent && (e.curr - old.curr).magnitude() <= maxBlendTravel) {
-            e.prev = old.curr;
-            e.prevRot = old.currRot;
-            e.hasPrev = true;
-          }
+    // Only objects whose body the world simulates can be blended (an enabled body on an
+    // active object is in the world): the world's bodies are walked, not the scenes' objects.
+    rt->physics().CollectRigidbodies(bodies_);
+    std::size_t cursor = 0;
+    for (Rigidbody2D* rb : bodies_) {
+      GameObject* go = &rb->gameObject();
+      if (go->destroyRequested() || !go->activeInHierarchy()) continue;
+      // An object with two bodies is taken once, by its first.
+      const Rigidbody2D* body = go->GetComponent<Rigidbody2D>();
+      if (body != rb || !body->enabled() || body->bodyType() == RigidbodyType2D::Static) continue;
+      const Transform& t = go->transform();
+      Entry e;
+      e.key = go;
+      e.parent = t.parent();
+      e.curr = t.localPosition();
+      e.currRot = t.localRotation();
+      Entry* old = Previous(go, cursor);
+      if (old && old->object.get() == go) {
+        e.object = std::move(old->object);  // the same handle, kept without another count
+        if (old->parent == e.parent && (e.curr - old->curr).magnitude() <= maxBlendTravel) {
+          e.prev = old->curr;
+          e.prevRot = old->currRot;
+          e.hasPrev = true;
         }
-        nextIndex[go] = next.size();
-        next.push_back(e);
+      } else {
+        e.object = go;
       }
+      entries_.push_back(std::move(e));
     }
   }
-  entries_ = std::move(next);
-  index_ = std::move(nextIndex);
+  spare_.clear();
 }
 
 void PoseInterpolation::Apply() {

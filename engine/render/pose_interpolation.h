@@ -65,6 +65,7 @@ class PoseInterpolation {
  private:
   struct Entry {
     Handle<GameObject> object;
+    const GameObject* key = nullptr;  // the object when the entry was made (compared, never used)
     Transform* parent = nullptr;
     Vec3 prev{}, curr{};
     float prevRot = 0, currRot = 0;
@@ -74,8 +75,14 @@ class PoseInterpolation {
     float savedRot = 0;
     bool applied = false;
   };
+  // The entry of `go` among the last step's (moved out of there), or nullptr.
+  Entry* Previous(const GameObject* go, std::size_t& cursor);
+
   std::vector<Entry> entries_;
-  std::unordered_map<const GameObject*, std::size_t> index_;
+  std::vector<Entry> spare_;  // the last step's entries while the next ones are made
+  std::unordered_map<const GameObject*, std::size_t> index_;  // of spare_, made on a miss
+  bool indexed_ = false;
+  std::vector<class Rigidbody2D*> bodies_;
   float fraction_ = 0;
   int applyDepth_ = 0;
 };
