@@ -244,6 +244,7 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
 void PhysicsWorld::Impl::Attach(ColliderState& cs, BodyState& b) {
   cs.body = &b;
   b.colliders.push_back(&cs);
+  b.dirty = true;
   Build(cs, RelativeToBody(cs));
 }
 
@@ -254,6 +255,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& cs) {
   DestroyFixtures(cs);
   auto& list = b->colliders;
   list.erase(std::remove(list.begin(), list.end(), &cs), list.end());
+  b->dirty = true;
   cs.body = nullptr;
   cs.built = false;
   if (!b->rb)
@@ -311,6 +313,7 @@ void PhysicsWorld::Impl::ReattachIfMoved(Collider2D& c) {
 void PhysicsWorld::Impl::Rebuild(Collider2D& c) {
   ColliderState* cs = c.state_;
   if (!cs || !cs->body) return;
+  cs->body->dirty = true;
   Build(*cs, RelativeToBody(*cs));
 }
 

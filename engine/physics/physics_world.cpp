@@ -63,10 +63,39 @@ void PhysicsWorld::Impl::EnsureSynced() {
   SyncAll();
 }
 
+bool PhysicsWorld::Impl::NeedsSync(const BodyState& b) const {
+  if (b.dirty) return true;
+  const Transform& t = *b.transform;
+  if (t.version() > syncClock && t.version() != b.ownWrite) return true;
+  for (const Transform* p = t.parent(); p; p = p->parent())
+    if (p->version() > syncClock) return true;
+  for (const ColliderState* cs : b.colliders)
+    for (const Transform* x = &cs->owner->transform(); x && x != &t; x = x->parent())
+      if (x->version() > syncClock) return true;
+  return false;
+}
+
+// An object's layer is a plain field: it is read at every sync.
+void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
+  for (ColliderState* cs : b.colliders) {
+    int layer = LayerOf(*cs);
+    if (layer != cs->layer) {
+      cs->layer = layer;
+      for (int f = 0; f < cs->fixtureCount; ++f) cs->fixtures[f]->Refilter();
+    }
+  }
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   MarkSynced();
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState& b = *bodies[i];
+    if (!NeedsSync(b)) {
+      // Nothing it reads changed: its pose and shapes would come out as they are.
+      if (!b.poseSkipped) SyncLayers(b);
+      continue;
+    }
+    b.dirty = false;
     Transform& t = *b.transform;
     Vec2 pos;
     float rot;
@@ -86,8 +115,10 @@ void PhysicsWorld::Impl::SyncAll() {
         Log::Warning("\"" + t.gameObject().name +
                      "\" has a position or rotation that is not finite; its body stays where it was");
       }
+      b.poseSkipped = true;
       continue;
     }
+    b.poseSkipped = false;
     if (pos != b.lastPos || rot != b.lastRot) {
       Vec2 moved = pos - b.lastPos;
       float turned = rot - b.lastRot;
@@ -110,6 +141,7 @@ void PhysicsWorld::Impl::SyncAll() {
       if (!cs.built || !Near(rel, cs.builtRel)) Build(cs, rel);
     }
   }
+  syncClock = Transform::clock();
 }
 
 void PhysicsWorld::Impl::RebuildOrder() {
@@ -182,11 +214,15 @@ void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
   if (p.x == b.lastPos.x && p.y == b.lastPos.y && a == b.lastRot) return;
   Transform& t = *b.transform;
   if (!t.parent()) {
+    // A root body is at its transform's pose once it is written (and its shapes do not
+    // depend on that pose), unless code moved the transform since the last sync.
+    const bool wasSynced = b.world->TransformSynced(b);
     Vec3 lp = t.localPosition();
     t.SetLocalPosition({p.x, p.y, lp.z});
     t.SetLocalRotation(a);
     b.lastPos = {p.x, p.y};
     b.lastRot = a;
+    if (wasSynced) b.ownWrite = t.version();
   } else {
     t.SetPosition({p.x, p.y, t.position().z});
     t.SetRotation(a);
@@ -240,6 +276,7 @@ void PhysicsWorld::CollectRigidbodies(std::vector<Rigidbody2D*>& out) const {
   for (const auto& b : impl_->bodies)
     if (b->rb) out.push_back(b->rb);
 }
+std::uint64_t PhysicsWorld::lastSyncClock() const { return impl_->syncClock; }
 b2World& PhysicsWorld::nativeWorld() { return impl_->world; }
 int PhysicsWorld::touchingPairCount() const {
   int n = 0;

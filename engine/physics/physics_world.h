@@ -105,6 +105,8 @@ class PhysicsWorld {
   std::vector<Rigidbody2D*> rigidbodies() const;
   // The same, into `out` (cleared first), so a caller every step allocates nothing.
   void CollectRigidbodies(std::vector<Rigidbody2D*>& out) const;
+  // Transform::clock() when transforms were last synced to bodies.
+  std::uint64_t lastSyncClock() const;
 
   // For benchmarks that compare with bare Box2D: the Box2D world underneath,
   // and the collision layer of one of its fixtures (-1: not a collider's).

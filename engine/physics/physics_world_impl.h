@@ -62,6 +62,13 @@ struct BodyState {
   float rotateTarget = 0;
   bool restoreVelocity = false;
   bool warnedPose = false;
+  // The sync looks again at a body only when something it reads may have changed: a
+  // transform on its chain or on its colliders' chains stamped after the last sync (see
+  // Transform::version), or its colliders (`dirty`). `ownWrite`: the stamp the step's
+  // write-back left on a root transform, which the body is already at.
+  bool dirty = true;
+  bool poseSkipped = false;  // the last look found a pose that is not finite
+  std::uint64_t ownWrite = 0;
   b2Vec2 savedVelocity{0, 0};
   float savedAngular = 0;
 };
@@ -313,6 +320,18 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   void RemoveBody(Rigidbody2D& rb);
 
   // --- sync ---------------------------------------------------------------
+  std::uint64_t syncClock = 0;  // Transform::clock() at the end of the last sync
+
+  bool NeedsSync(const BodyState& b) const;
+
+  // Whether the body's own transform holds no change the sync has not seen.
+  bool TransformSynced(const BodyState& b) const {
+    const std::uint64_t v = b.transform->version();
+    return !b.poseSkipped && (v <= syncClock || v == b.ownWrite);
+  }
+
+  void SyncLayers(BodyState& b);
+
   void MarkSynced();
 
   void EnsureSynced();

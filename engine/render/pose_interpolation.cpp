@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
@@ -101,6 +102,7 @@ void PoseInterpolation::EndStep() {
 void PoseInterpolation::Apply() {
   if (applyDepth_++ > 0 || !enabled) return;
   const float a = fraction_ < 0 ? 0 : (fraction_ > 1 ? 1 : fraction_);
+  applyClock_ = Transform::clock();
   for (Entry& e : entries_) {
     e.applied = false;
     GameObject* go = e.object.get();
@@ -110,6 +112,7 @@ void PoseInterpolation::Apply() {
     if (t.parent() != e.parent || !Same(t.localPosition(), e.curr) || t.localRotation() != e.currRot) continue;
     e.savedPos = t.localPosition();
     e.savedRot = t.localRotation();
+    e.savedVersion = t.version();
     e.applied = true;
     t.SetLocalPosition(e.prev + (e.curr - e.prev) * a);
     t.SetLocalRotation(e.currRot - TurnBetween(e.currRot, e.prevRot) * (1 - a));
@@ -119,12 +122,18 @@ void PoseInterpolation::Apply() {
 void PoseInterpolation::Restore() {
   if (applyDepth_ <= 0) return;
   if (--applyDepth_ > 0) return;
+  // The exact poses go back, and with them their change stamps, so the physics sync does
+  // not take the drawn moment for a move by code; unless transforms were synced to bodies
+  // while the blend was on (the sync saw the blended poses: they did change for it).
+  Runtime* rt = Runtime::TryCurrent();
+  const bool unseen = rt && rt->physics().lastSyncClock() <= applyClock_;
   for (Entry& e : entries_) {
     if (!e.applied) continue;
     e.applied = false;
     if (GameObject* go = e.object.get()) {
       go->transform().SetLocalPosition(e.savedPos);
       go->transform().SetLocalRotation(e.savedRot);
+      if (unseen) go->transform().RestoreVersion(e.savedVersion);
     }
   }
 }

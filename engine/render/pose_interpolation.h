@@ -73,6 +73,7 @@ class PoseInterpolation {
     // While applied: the exact values to put back.
     Vec3 savedPos{};
     float savedRot = 0;
+    std::uint64_t savedVersion = 0;
     bool applied = false;
   };
   // The entry of `go` among the last step's (moved out of there), or nullptr.
@@ -85,6 +86,7 @@ class PoseInterpolation {
   std::vector<class Rigidbody2D*> bodies_;
   float fraction_ = 0;
   int applyDepth_ = 0;
+  std::uint64_t applyClock_ = 0;  // Transform::clock() before the outermost Apply wrote
 };
 
 }  // namespace engine

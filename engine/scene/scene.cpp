@@ -224,6 +224,7 @@ void Scene::DestroyObjectNow(GameObject* go) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
     go->transform().parent_ = nullptr;
+    go->transform().Touch();
   }
   for (GameObject* g : subtree) g->MarkDead();
   // Free the objects; children's transforms are unlinked first.

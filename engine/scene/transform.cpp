@@ -64,7 +64,10 @@ Vec3 Transform::position() const {
   return parent_->LocalToWorld().Apply(localPosition_);
 }
 
-void Transform::SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->WorldToLocal().Apply(world) : world; }
+void Transform::SetPosition(Vec3 world) {
+  localPosition_ = parent_ ? parent_->WorldToLocal().Apply(world) : world;
+  Touch();
+}
 
 float Transform::rotation() const {
   float r = localRotation_;
@@ -83,6 +86,7 @@ void Transform::SetRotation(float worldDegrees) {
   for (const Transform* p = parent_; p; p = p->parent_) mirrored ^= (p->localScale_.x < 0) != (p->localScale_.y < 0);
   float local = worldDegrees - parentRot;
   localRotation_ = mirrored ? -local : local;
+  Touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -113,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = newParent;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   owner_->RefreshActiveInHierarchy();
   if (worldPositionStays) {
@@ -121,6 +126,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
     localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    Touch();
   }
   const bool nowActive = owner_->activeInHierarchy();
   if (wasActive != nowActive) owner_->PropagateActivation(nowActive);

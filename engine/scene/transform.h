@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation about z (degrees) and scale of a scene object, in a
 // parent/child hierarchy. World values are computed from the parent chain.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,11 +32,30 @@ class Transform {
 
   // Local values (relative to the parent).
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   float localRotation() const { return localRotation_; }  // degrees about z
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    Touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
+
+  // Changes: every set of a local value or of the parent stamps the transform
+  // with the next tick of one clock all transforms share, so a reader that
+  // noted the clock can tell whether a transform (or one of its parents)
+  // changed since (the physics sync looks at bodies that moved only).
+  std::uint64_t version() const { return version_; }
+  static std::uint64_t clock() { return clock_; }
+  // Takes the stamp back after a change was undone to the exact values it had
+  // at that stamp (the drawn pose blend puts the simulated poses back).
+  void RestoreVersion(std::uint64_t version) { version_ = version; }
 
   // World values.
   Vec3 position() const;
@@ -70,7 +90,11 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
+  void Touch() { version_ = ++clock_; }
+  inline static std::uint64_t clock_ = 0;
+
   GameObject* owner_;
+  std::uint64_t version_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{};
