@@ -24,6 +24,30 @@ int PhysicsWorld::Impl::LayerOf(ColliderState& cs) {
   return layer;
 }
 
+void PhysicsWorld::Impl::ListInLayer(ColliderState& cs) {
+  auto& list = layerColliders[cs.layer];
+  cs.layerSlot = static_cast<int>(list.size());
+  list.push_back(&cs);
+}
+
+void PhysicsWorld::Impl::UnlistFromLayer(ColliderState& cs) {
+  if (cs.layerSlot < 0) return;
+  auto& list = layerColliders[cs.layer];
+  const auto slot = static_cast<size_t>(cs.layerSlot);
+  list[slot] = list.back();
+  list[slot]->layerSlot = static_cast<int>(slot);
+  list.pop_back();
+  cs.layerSlot = -1;
+}
+
+void PhysicsWorld::Impl::SetLayer(ColliderState& cs, int layer, bool refilter) {
+  UnlistFromLayer(cs);
+  cs.layer = layer;
+  ListInLayer(cs);
+  if (refilter)
+    for (int f = 0; f < cs.fixtureCount; ++f) cs.fixtures[f]->Refilter();
+}
+
 bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
   ColliderState* a = StateOf(fa);
   ColliderState* b = StateOf(fb);

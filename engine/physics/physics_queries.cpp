@@ -65,11 +65,53 @@ bool CastPair(const b2DistanceProxy& target, float rTarget, const b2Transform& x
 // ---------------------------------------------------------------------------
 // PhysicsWorld::Impl
 // ---------------------------------------------------------------------------
-std::vector<PhysicsWorld::Impl::QueryHit> PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin,
-                                                                    Vec2 direction, float distance, LayerMask mask) {
+// Colliders a mask may select before its layers' lists are walked in place of the broad
+// phase. Only single-shape colliders are taken that way: a sweep keeps, of a chain's edges
+// that tie, the first the broad phase gives, so chains always go through it.
+constexpr size_t kDirectCandidates = 16;
+
+void PhysicsWorld::Impl::Candidates(const b2AABB& box, LayerMask mask) {
+  candidates.clear();
+  size_t selected = 0;
+  bool direct = true;
+  for (int l = 0; l < kLayerCount && direct; ++l) {
+    if (((mask >> l) & 1u) == 0) continue;
+    selected += layerColliders[l].size();
+    if (selected > kDirectCandidates) {
+      direct = false;
+      break;
+    }
+    for (const ColliderState* cs : layerColliders[l])
+      if (cs->fixtureCount > 0 && cs->fixtures[0]->GetShape()->GetChildCount() != 1) direct = false;
+  }
+  if (!direct) {
+    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    CandidateCollector collect{&bp, &candidates};
+    bp.Query(&collect, box);
+    return;
+  }
+  // A fixture's own box holds its shape where its body is, and the broad phase tests a
+  // box fattened around that one: the margin only adds candidates, which the sweep then
+  // tests on the shapes themselves.
+  b2AABB wide = box;
+  const b2Vec2 margin(2 * b2_aabbExtension, 2 * b2_aabbExtension);
+  wide.lowerBound -= margin;
+  wide.upperBound += margin;
+  for (int l = 0; l < kLayerCount; ++l) {
+    if (((mask >> l) & 1u) == 0) continue;
+    for (const ColliderState* cs : layerColliders[l]) {
+      if (cs->fixtureCount == 0 || !cs->body || !cs->body->body->IsEnabled()) continue;  // not in the broad phase
+      b2Fixture* f = cs->fixtures[0];
+      if (b2TestOverlap(f->GetAABB(0), wide)) candidates.push_back({f, 0});
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
+                               LayerMask mask) {
   EnsureSynced();
-  std::vector<QueryHit> hits;
-  if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return hits;
+  hits.clear();
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
   float len = direction.magnitude();
   b2Vec2 dir(0, 0);
   if (!(distance > 0) || !std::isfinite(len) || len < 1e-6f) {
@@ -93,24 +135,20 @@ std::vector<PhysicsWorld::Impl::QueryHit> PhysicsWorld::Impl::Sweep(const Moving
   box.lowerBound = b2Min(box.lowerBound, box.lowerBound + travel);
   box.upperBound = b2Max(box.upperBound, box.upperBound + travel);
 
-  const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-  scratchProxies.clear();
-  ProxyCollector collect{&bp, &scratchProxies};
-  bp.Query(&collect, box);
-  const std::vector<b2FixtureProxy*>& proxies = scratchProxies;  // nothing below queries again
+  Candidates(box, mask);  // nothing below queries again
 
   b2DistanceProxy mover;
   mover.Set(shape.verts, shape.count, 0.0f);
   const bool hitTriggers = self->queriesHitTriggers_;
-  for (b2FixtureProxy* fp : proxies) {
-    b2Fixture* f = fp->fixture;
+  for (const Candidate& c : candidates) {
+    b2Fixture* f = c.fixture;
     ColliderState* cs = StateOf(f);
     if (!cs || f != cs->fixtures[0]) continue;
     if (((mask >> cs->layer) & 1u) == 0) continue;
     if (f->IsSensor() && !hitTriggers) continue;
     const b2Shape* s = f->GetShape();
     b2DistanceProxy target;
-    target.Set(s, fp->childIndex);
+    target.Set(s, c.child);
     float rTarget = s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
     CastResult r;
     if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r)) continue;
@@ -124,7 +162,6 @@ std::vector<PhysicsWorld::Impl::QueryHit> PhysicsWorld::Impl::Sweep(const Moving
     if (x.r.t != y.r.t) return x.r.t < y.r.t;
     return x.cs->owner->instanceId() < y.cs->owner->instanceId();
   });
-  return hits;
 }
 
 RaycastHit2D PhysicsWorld::Impl::ToHit(const QueryHit& h, Vec2 origin, Vec2 direction, float requested) {
@@ -141,20 +178,31 @@ RaycastHit2D PhysicsWorld::Impl::ToHit(const QueryHit& h, Vec2 origin, Vec2 dire
 
 std::vector<RaycastHit2D> PhysicsWorld::Impl::CastAll(const MovingShape& shape, Vec2 origin, Vec2 direction,
                                                       float distance, LayerMask mask, bool firstOnly) {
-  std::vector<QueryHit> hits = Sweep(shape, origin, direction, distance, mask);
-  if (firstOnly && hits.size() > 1) hits.resize(1);
+  Sweep(shape, origin, direction, distance, mask);
   std::vector<RaycastHit2D> out;
-  out.reserve(hits.size());
-  for (const QueryHit& h : hits) out.push_back(ToHit(h, origin, direction, distance));
+  const size_t n = firstOnly ? std::min<size_t>(hits.size(), 1) : hits.size();
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) out.push_back(ToHit(hits[i], origin, direction, distance));
   return out;
 }
 
+RaycastHit2D PhysicsWorld::Impl::CastFirst(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
+                                           LayerMask mask) {
+  Sweep(shape, origin, direction, distance, mask);
+  return hits.empty() ? RaycastHit2D{} : ToHit(hits.front(), origin, direction, distance);
+}
+
 std::vector<Collider2D*> PhysicsWorld::Impl::Overlaps(const MovingShape& shape, Vec2 point, LayerMask mask) {
-  std::vector<QueryHit> hits = Sweep(shape, point, {}, 0, mask);
+  Sweep(shape, point, {}, 0, mask);
   std::vector<Collider2D*> out;
   out.reserve(hits.size());
   for (const QueryHit& h : hits) out.push_back(h.cs->owner);
   return out;  // all at distance 0: in creation order
+}
+
+Collider2D* PhysicsWorld::Impl::OverlapFirst(const MovingShape& shape, Vec2 point, LayerMask mask) {
+  Sweep(shape, point, {}, 0, mask);
+  return hits.empty() ? nullptr : hits.front().cs->owner;
 }
 
 MovingShape PhysicsWorld::Impl::Circle(float r) {
@@ -182,15 +230,13 @@ MovingShape PhysicsWorld::Impl::Box(Vec2 size, float angleDeg) {
 // PhysicsWorld
 // ---------------------------------------------------------------------------
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-  auto hits = impl_->CastAll(Impl::Point(), origin, direction, distance, mask, true);
-  return hits.empty() ? RaycastHit2D{} : hits.front();
+  return impl_->CastFirst(Impl::Point(), origin, direction, distance, mask);
 }
 std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
   return impl_->CastAll(Impl::Point(), origin, direction, distance, mask, false);
 }
 RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask) {
-  auto hits = impl_->CastAll(Impl::Circle(radius), origin, direction, distance, mask, true);
-  return hits.empty() ? RaycastHit2D{} : hits.front();
+  return impl_->CastFirst(Impl::Circle(radius), origin, direction, distance, mask);
 }
 std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
                                                       LayerMask mask) {
@@ -198,30 +244,26 @@ std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 origin, float radius,
 }
 RaycastHit2D PhysicsWorld::BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance,
                                    LayerMask mask) {
-  auto hits = impl_->CastAll(Impl::Box(size, angle), origin, direction, distance, mask, true);
-  return hits.empty() ? RaycastHit2D{} : hits.front();
+  return impl_->CastFirst(Impl::Box(size, angle), origin, direction, distance, mask);
 }
 std::vector<RaycastHit2D> PhysicsWorld::BoxCastAll(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance,
                                                    LayerMask mask) {
   return impl_->CastAll(Impl::Box(size, angle), origin, direction, distance, mask, false);
 }
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, LayerMask mask) {
-  auto all = impl_->Overlaps(Impl::Circle(radius), point, mask);
-  return all.empty() ? nullptr : all.front();
+  return impl_->OverlapFirst(Impl::Circle(radius), point, mask);
 }
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 point, float radius, LayerMask mask) {
   return impl_->Overlaps(Impl::Circle(radius), point, mask);
 }
 Collider2D* PhysicsWorld::OverlapBox(Vec2 point, Vec2 size, float angle, LayerMask mask) {
-  auto all = impl_->Overlaps(Impl::Box(size, angle), point, mask);
-  return all.empty() ? nullptr : all.front();
+  return impl_->OverlapFirst(Impl::Box(size, angle), point, mask);
 }
 std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(Vec2 point, Vec2 size, float angle, LayerMask mask) {
   return impl_->Overlaps(Impl::Box(size, angle), point, mask);
 }
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
-  auto all = impl_->Overlaps(Impl::Point(), point, mask);
-  return all.empty() ? nullptr : all.front();
+  return impl_->OverlapFirst(Impl::Point(), point, mask);
 }
 
 // ---------------------------------------------------------------------------

@@ -280,6 +280,7 @@ void PhysicsWorld::Impl::AddCollider(Collider2D& c) {
   colliders.push_back(std::move(s));
   c.state_ = cs;
   cs->layer = LayerOf(*cs);
+  ListInLayer(*cs);
   AttachToBest(*cs);
 }
 
@@ -289,6 +290,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider2D& c, bool report) {
   if (!cs) return;
   Rigidbody2D* rb = cs->body ? cs->body->rb : nullptr;
   Detach(*cs);
+  UnlistFromLayer(*cs);
   c.state_ = nullptr;
   size_t i = cs->index;
   if (i + 1 != colliders.size()) {

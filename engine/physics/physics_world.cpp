@@ -79,10 +79,7 @@ bool PhysicsWorld::Impl::NeedsSync(const BodyState& b) const {
 void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
   for (ColliderState* cs : b.colliders) {
     int layer = LayerOf(*cs);
-    if (layer != cs->layer) {
-      cs->layer = layer;
-      for (int f = 0; f < cs->fixtureCount; ++f) cs->fixtures[f]->Refilter();
-    }
+    if (layer != cs->layer) SetLayer(*cs, layer, true);
   }
 }
 
@@ -132,10 +129,7 @@ void PhysicsWorld::Impl::SyncAll() {
     for (size_t k = 0; k < b.colliders.size(); ++k) {
       ColliderState& cs = *b.colliders[k];
       int layer = LayerOf(cs);
-      if (layer != cs.layer) {
-        cs.layer = layer;
-        for (int f = 0; f < cs.fixtureCount; ++f) cs.fixtures[f]->Refilter();
-      }
+      if (layer != cs.layer) SetLayer(cs, layer, true);
       const Transform& ct = cs.owner->transform();
       Affine2 rel = (&ct == &t) ? base : base * ChainBelow(t, ct);
       if (!cs.built || !Near(rel, cs.builtRel)) Build(cs, rel);

@@ -145,6 +145,7 @@ struct ColliderState {
   bool built = false;
   int layer = 0;
   size_t index = 0;
+  int layerSlot = -1;  // place in the world's list of its layer's colliders
   bool warnedShape = false;
   bool warnedLayer = false;
   ReceiverCache ownReceivers;   // behaviours on the collider's object
@@ -181,6 +182,22 @@ struct ProxyCollector {
   }
 };
 
+// A fixture's child a query looks at.
+struct Candidate {
+  b2Fixture* fixture;
+  int child;
+};
+
+struct CandidateCollector {
+  const b2BroadPhase* broadPhase;
+  std::vector<Candidate>* out;
+  bool QueryCallback(int32 id) {
+    auto* p = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(id));
+    out->push_back({p->fixture, p->childIndex});
+    return true;
+  }
+};
+
 // A shape swept by a query, in its own frame at the origin.
 struct MovingShape {
   b2Vec2 verts[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};  // b2Vec2 does not initialise itself
@@ -198,6 +215,8 @@ struct CastResult {
 }  // namespace physics_detail
 
 using physics_detail::BodyState;
+using physics_detail::Candidate;
+using physics_detail::CandidateCollector;
 using physics_detail::CastResult;
 using physics_detail::ColliderState;
 using physics_detail::DepthOf;
@@ -260,7 +279,17 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   bool syncFixed = false;
 
   // --- layers -------------------------------------------------------------
+  // The colliders of each layer, in no order, for queries whose mask selects few.
+  std::vector<ColliderState*> layerColliders[kLayerCount];
+
   int LayerOf(ColliderState& cs);
+
+  // Moves the collider to `layer` (its list and its fixtures' filtering).
+  void SetLayer(ColliderState& cs, int layer, bool refilter);
+
+  void ListInLayer(ColliderState& cs);
+
+  void UnlistFromLayer(ColliderState& cs);
 
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
 
@@ -397,7 +426,20 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     CastResult r;
   };
 
-  std::vector<QueryHit> Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+  std::vector<QueryHit> hits;  // of the last sweep, nearest first
+
+  // Fills `hits`.
+  void Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+
+  std::vector<Candidate> candidates;
+
+  // The fixtures a sweep's box may touch, into `candidates`: from the layers' lists when
+  // the mask selects few single-shape colliders, else from the broad phase.
+  void Candidates(const b2AABB& box, LayerMask mask);
+
+  RaycastHit2D CastFirst(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+
+  Collider2D* OverlapFirst(const MovingShape& shape, Vec2 point, LayerMask mask);
 
   static RaycastHit2D ToHit(const QueryHit& h, Vec2 origin, Vec2 direction, float requested);
 
