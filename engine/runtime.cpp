@@ -32,6 +32,7 @@ Runtime::~Runtime() {
   active_.reset();
   persistent_.reset();
   systems_.clear();
+  systemLookups_.clear();
   poses_.reset();
   physics_.reset();
   scheduler_.reset();

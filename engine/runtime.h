@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/time/scheduler.h"
@@ -87,13 +88,21 @@ class Runtime {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = s.get();
     systems_.push_back(std::move(s));
+    systemLookups_.clear();  // a type looked for in vain may be here now
     return raw;
   }
+  // The first system of type T (asked every frame by some: the answer is kept
+  // per type until a system is added).
   template <class T>
   T* GetSystem() const {
+    static const char key = 0;  // one per T
+    for (const auto& [k, system] : systemLookups_)
+      if (k == &key) return static_cast<T*>(system);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    systemLookups_.emplace_back(&key, found);
+    return found;
   }
   // Called before a scene is torn down (static hubs reset here).
   void AddSceneUnloadHook(std::function<void()> hook) { unloadHooks_.push_back(std::move(hook)); }
@@ -117,6 +126,7 @@ class Runtime {
   std::string pendingScene_;
   int scenesLoaded_ = 0;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+  mutable std::vector<std::pair<const void*, void*>> systemLookups_;  // type key, its system
   std::vector<std::function<void()>> unloadHooks_;
   bool quitRequested_ = false;
   Runtime* previous_ = nullptr;

@@ -1,9 +1,9 @@
 #include "game/scenes/game_scenes.h"
 
 #include <algorithm>
-#include <string>
-
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/platform/runner.h"
@@ -90,10 +90,22 @@ class LevelRunResults : public engine::RuntimeSystem {
   }
 
  private:
+  // "%.2f" of v, written every frame: a float times 100 is exact in a double, so rounding
+  // that to a whole number (ties to even, as printf rounds) gives printf's digits.
   static std::string Fixed(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-    return buf;
+    const double hundredths = std::nearbyint(static_cast<double>(v) * 100.0);
+    if (!std::isfinite(v) || std::fabs(hundredths) >= 1e15) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+      return buf;
+    }
+    const auto n = static_cast<long long>(std::fabs(hundredths));
+    std::string out = std::signbit(v) ? "-" : "";
+    out += std::to_string(n / 100);
+    out += '.';
+    out += static_cast<char>('0' + n % 100 / 10);
+    out += static_cast<char>('0' + n % 10);
+    return out;
   }
   engine::Handle<FinalObject> goal_;
   int frame_ = 0;
