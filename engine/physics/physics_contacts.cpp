@@ -310,6 +310,7 @@ void PhysicsWorld::Impl::CallSide(Collider2D& me, ColliderState* meState, Collid
       Behaviour* b = list[i];
       if (!Alive(*b) || !Alive(other) || !Alive(me)) return;
       if (!Receives(*b)) continue;
+      if (!PhysicsWorld::Hears(*b, static_cast<int>(e.kind), e.trigger)) continue;  // its type has no such hook
       if (e.trigger) {
         PhysicsWorld::CallTrigger(*b, e.kind != EventKind::Exit, other);
         continue;
@@ -328,6 +329,16 @@ void PhysicsWorld::CallTrigger(Behaviour& b, bool enter, Collider2D& other) {
     b.OnTriggerEnter2D(other);
   else
     b.OnTriggerExit2D(other);
+}
+
+bool PhysicsWorld::Hears(const Behaviour& b, int kind, bool trigger) {
+  unsigned char bit = 0;
+  switch (static_cast<Impl::EventKind>(kind)) {
+    case Impl::EventKind::Enter: bit = trigger ? Behaviour::kNoTriggerEnter : Behaviour::kNoCollisionEnter; break;
+    case Impl::EventKind::Stay: bit = trigger ? 0 : Behaviour::kNoCollisionStay; break;
+    case Impl::EventKind::Exit: bit = trigger ? Behaviour::kNoTriggerExit : Behaviour::kNoCollisionExit; break;
+  }
+  return (b.noHooks_ & bit) == 0;
 }
 
 void PhysicsWorld::CallCollision(Behaviour& b, int kind, const Collision2D& c) {

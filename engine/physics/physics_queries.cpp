@@ -4,6 +4,7 @@
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -74,8 +75,8 @@ void PhysicsWorld::Impl::Candidates(const b2AABB& box, LayerMask mask) {
   candidates.clear();
   size_t selected = 0;
   bool direct = true;
-  for (int l = 0; l < kLayerCount && direct; ++l) {
-    if (((mask >> l) & 1u) == 0) continue;
+  for (LayerMask m = mask; m && direct; m &= m - 1) {
+    const int l = std::countr_zero(m);
     selected += layerColliders[l].size();
     if (selected > kDirectCandidates) {
       direct = false;
@@ -97,9 +98,8 @@ void PhysicsWorld::Impl::Candidates(const b2AABB& box, LayerMask mask) {
   const b2Vec2 margin(2 * b2_aabbExtension, 2 * b2_aabbExtension);
   wide.lowerBound -= margin;
   wide.upperBound += margin;
-  for (int l = 0; l < kLayerCount; ++l) {
-    if (((mask >> l) & 1u) == 0) continue;
-    for (const ColliderState* cs : layerColliders[l]) {
+  for (LayerMask m = mask; m; m &= m - 1) {
+    for (const ColliderState* cs : layerColliders[std::countr_zero(m)]) {
       if (cs->fixtureCount == 0 || !cs->body || !cs->body->body->IsEnabled()) continue;  // not in the broad phase
       b2Fixture* f = cs->fixtures[0];
       if (b2TestOverlap(f->GetAABB(0), wide)) candidates.push_back({f, 0});

@@ -63,8 +63,9 @@ void PhysicsWorld::Impl::EnsureSynced() {
   SyncAll();
 }
 
-bool PhysicsWorld::Impl::NeedsSync(const BodyState& b) const {
+bool PhysicsWorld::Impl::NeedsSync(const BodyState& b, bool anyMoved) const {
   if (b.dirty) return true;
+  if (!anyMoved) return false;
   const Transform& t = *b.transform;
   if (t.version() > syncClock && t.version() != b.ownWrite) return true;
   for (const Transform* p = t.parent(); p; p = p->parent())
@@ -85,9 +86,10 @@ void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
 
 void PhysicsWorld::Impl::SyncAll() {
   MarkSynced();
+  const bool anyMoved = Transform::clock() != syncClock;  // no transform at all changed since
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState& b = *bodies[i];
-    if (!NeedsSync(b)) {
+    if (!NeedsSync(b, anyMoved)) {
       // Nothing it reads changed: its pose and shapes would come out as they are.
       if (!b.poseSkipped) SyncLayers(b);
       continue;

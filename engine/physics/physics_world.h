@@ -120,6 +120,8 @@ class PhysicsWorld {
   friend class Collider2D;
   // Behaviour's contact hooks are protected; the world is its friend.
   static void CallTrigger(Behaviour& b, bool enter, Collider2D& other);
+  // False once b's type is known to have no hook for such a report.
+  static bool Hears(const Behaviour& b, int kind, bool trigger);
   static void CallCollision(Behaviour& b, int kind, const Collision2D& c);
   std::unique_ptr<Impl> impl_;
   bool queriesHitTriggers_ = true;

@@ -351,7 +351,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   // --- sync ---------------------------------------------------------------
   std::uint64_t syncClock = 0;  // Transform::clock() at the end of the last sync
 
-  bool NeedsSync(const BodyState& b) const;
+  bool NeedsSync(const BodyState& b, bool anyMoved) const;
 
   // Whether the body's own transform holds no change the sync has not seen.
   bool TransformSynced(const BodyState& b) const {

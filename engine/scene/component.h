@@ -82,11 +82,13 @@ class Behaviour : public Component {
   virtual void Update() { noHooks_ |= kNoUpdate; }
   virtual void FixedUpdate() { noHooks_ |= kNoFixedUpdate; }
   virtual void LateUpdate() { noHooks_ |= kNoLateUpdate; }
-  virtual void OnCollisionEnter2D(const Collision2D&) {}
-  virtual void OnCollisionStay2D(const Collision2D&) {}
-  virtual void OnCollisionExit2D(const Collision2D&) {}
-  virtual void OnTriggerEnter2D(Collider2D&) {}
-  virtual void OnTriggerExit2D(Collider2D&) {}
+  // The contact reports; the base ones, too, tell that the type has none, and
+  // the physics stops building reports for them.
+  virtual void OnCollisionEnter2D(const Collision2D&) { noHooks_ |= kNoCollisionEnter; }
+  virtual void OnCollisionStay2D(const Collision2D&) { noHooks_ |= kNoCollisionStay; }
+  virtual void OnCollisionExit2D(const Collision2D&) { noHooks_ |= kNoCollisionExit; }
+  virtual void OnTriggerEnter2D(Collider2D&) { noHooks_ |= kNoTriggerEnter; }
+  virtual void OnTriggerExit2D(Collider2D&) { noHooks_ |= kNoTriggerExit; }
 
  private:
   friend class Scene;
@@ -94,6 +96,8 @@ class Behaviour : public Component {
   friend class GameObject;
   friend class PhysicsWorld;
   static constexpr unsigned char kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+  static constexpr unsigned char kNoCollisionEnter = 8, kNoCollisionStay = 16, kNoCollisionExit = 32;
+  static constexpr unsigned char kNoTriggerEnter = 64, kNoTriggerExit = 128;
   bool started_ = false;
   bool startQueued_ = false;
   unsigned char noHooks_ = 0;  // kNo… bits: hooks found to be the empty base ones
