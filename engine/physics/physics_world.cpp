@@ -5,7 +5,9 @@
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/log.h"
 #include "engine/scene/scene.h"
@@ -220,10 +222,18 @@ void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
     b.lastRot = a;
     if (wasSynced) b.ownWrite = t.version();
   } else {
+    // Under a root parent the sync reads the pose back by the same arithmetic as
+    // position() here, and with the local rotation kept to the bit its shapes come out
+    // the same too: such a write leaves the body synced. (Deeper chains multiply in
+    // another order, so the sync looks at them again.)
+    const bool wasSynced = b.world->TransformSynced(b) && !t.parent()->parent();
+    const float localRot = t.localRotation();
     t.SetPosition({p.x, p.y, t.position().z});
     t.SetRotation(a);
     b.lastPos = t.position().xy();
     b.lastRot = t.rotation();
+    if (wasSynced && std::bit_cast<std::uint32_t>(localRot) == std::bit_cast<std::uint32_t>(t.localRotation()))
+      b.ownWrite = t.version();
   }
 }
 

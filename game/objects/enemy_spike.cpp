@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/anim/animator.h"
 #include "engine/core/smooth_damp.h"
@@ -95,8 +96,13 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
   // 7.
   if (engine::Animator* a = animatorComponent.get()) {
     const engine::Rigidbody2D* rb = rigidbodyComponent.get();
-    a->SetBool("isWalking", rb && std::fabs(rb->velocity().x) > v.animMoveTolerance);
-    a->SetBool("haveSpikes", haveSpikes);
+    // Set when they change only: an unchanged value plays nothing, and the animator
+    // would keep a record of every frame's call.
+    auto set = [a](std::string_view name, bool value) {
+      if (!a->HasParameter(name) || a->GetBool(name) != value) a->SetBool(name, value);
+    };
+    set("isWalking", rb && std::fabs(rb->velocity().x) > v.animMoveTolerance);
+    set("haveSpikes", haveSpikes);
   }
 }
 
