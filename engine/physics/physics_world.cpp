@@ -81,6 +81,7 @@ bool PhysicsWorld::Impl::NeedsSync(const BodyState& b, bool anyMoved) const {
 // An object's layer is a plain field: it is read at every sync.
 void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
   for (ColliderState* cs : b.colliders) {
+    if (cs->owner->gameObject().layer == cs->layer) continue;  // (cs->layer is always in range)
     int layer = LayerOf(*cs);
     if (layer != cs->layer) SetLayer(*cs, layer, true);
   }
