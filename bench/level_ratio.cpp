@@ -4,6 +4,9 @@
 // fixtures with their shapes, materials and layers) into a bare b2World and
 // times raw steps of it, between the engine's frames so both see the same
 // machine load (thread CPU time, so waiting for a core counts for neither).
+// The copy's first step is not timed: it finds every contact anew and starts
+// its solver cold, where the engine's world carries its contacts and impulses
+// from step to step; the timed steps that follow are in the same state.
 // Prints the median engine frame (frames with one physics step:
 // update + physics + everything else the frame does, drawing off as in a
 // headless run), the median raw step and their ratio, and the slowest frames
@@ -40,7 +43,7 @@ namespace {
 
 constexpr const char* kLevel = "Level_12";
 constexpr int kCopyEvery = 10;  // frames between two raw copies
-constexpr int kRawSteps = 3;    // raw steps timed per copy
+constexpr int kRawSteps = 3;    // raw steps timed per copy, after one untimed
 constexpr float kStep = 0.02f;
 
 // This thread's CPU time: on a shared machine the time spent waiting for a
@@ -168,6 +171,7 @@ class Probe : public engine::RuntimeSystem {
     if (inLevel && frame_ > 1 && frame_ % kCopyEvery == 0) {
       RawCopy copy(rt_.physics());
       out_.bodies = std::max(out_.bodies, copy.world.GetBodyCount());
+      copy.world.Step(kStep, rt_.physics().velocityIterations, rt_.physics().positionIterations);
       for (int i = 0; i < kRawSteps; ++i) {
         const double t0 = Now();
         copy.world.Step(kStep, rt_.physics().velocityIterations, rt_.physics().positionIterations);
@@ -275,7 +279,9 @@ int main(int argc, char** argv) {
     std::printf("  slowest frames after the first:");
     for (size_t k = 0; k < std::min<size_t>(5, f.frames.size()); ++k)
       std::printf(" %.2f ms (frame %ld)", f.frames[k].seconds * 1e3, f.frames[k].frame);
-    std::printf("\n");
+    size_t over = 0;
+    for (const auto& fr : f.frames) over += fr.seconds > 2e-3 ? 1 : 0;
+    std::printf("\n  frames over 2 ms after the first: %zu of %zu\n", over, f.frames.size());
   }
   benchmark::Shutdown();
   return 0;
