@@ -1,6 +1,7 @@
 // Scene objects, lifecycle order, handles, hierarchy and scene loading.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,3 +242,85 @@ TEST_F(SceneTest, SceneLoadAtEndOfFrameKeepsSurvivors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Behaviours that each have only some of the per-frame hooks, writing what runs.
+struct Calls {
+  std::vector<std::string> log;
+};
+class UpdateOnly : public Behaviour {
+ public:
+  Calls* calls = nullptr;
+  std::string name;
+  std::function<void()> onUpdate;
+
+ protected:
+  void Update() override {
+    calls->log.push_back(name + ".Update");
+    if (onUpdate) onUpdate();
+  }
+};
+class LateOnly : public Behaviour {
+ public:
+  Calls* calls = nullptr;
+  std::string name;
+
+ protected:
+  void LateUpdate() override { calls->log.push_back(name + ".Late"); }
+};
+class Silent : public Behaviour {};
+
+}  // namespace
+
+// A behaviour's hooks without an override are dropped after their first call; the
+// others keep running in creation order, and one created or destroyed during a pass
+// takes effect as before (created: from the next pass; destroyed: not called again).
+TEST_F(SceneTest, HooksRunInCreationOrderWhateverHooksEachTypeHas) {
+  Runtime rt;
+  Calls calls;
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Silent>();
+  auto* late = go->AddComponentWith<LateOnly>([&](LateOnly& b) {
+    b.calls = &calls;
+    b.name = "late";
+  });
+  auto* first = go->AddComponentWith<UpdateOnly>([&](UpdateOnly& b) {
+    b.calls = &calls;
+    b.name = "first";
+  });
+  go->AddComponent<Silent>();
+  auto* second = go->AddComponentWith<UpdateOnly>([&](UpdateOnly& b) {
+    b.calls = &calls;
+    b.name = "second";
+  });
+  for (int i = 0; i < 3; ++i) rt.Frame();
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"first.Update", "second.Update", "late.Late", "first.Update",
+                                                 "second.Update", "late.Late", "first.Update", "second.Update",
+                                                 "late.Late"}));
+  calls.log.clear();
+  // During a pass: `first` adds a third behaviour and destroys `second`.
+  bool done = false;
+  first->onUpdate = [&] {
+    if (done) return;
+    done = true;
+    go->AddComponentWith<UpdateOnly>([&](UpdateOnly& b) {
+      b.calls = &calls;
+      b.name = "third";
+    });
+    GameObject::Destroy(second);
+  };
+  rt.Frame();
+  rt.Frame();
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"first.Update", "second.Update", "late.Late", "first.Update",
+                                                 "third.Update", "late.Late"}));
+  calls.log.clear();
+  // A disabled one is skipped and comes back in its place.
+  late->SetEnabled(false);
+  first->SetEnabled(false);
+  rt.Frame();
+  first->SetEnabled(true);
+  late->SetEnabled(true);
+  rt.Frame();
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"third.Update", "first.Update", "third.Update", "late.Late"}));
+}
