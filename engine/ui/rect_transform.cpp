@@ -181,8 +181,9 @@ GroupState GroupStateOf(const GameObject& go) {
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     const GameObject& g = t->gameObject();
     if (!g.activeInHierarchy()) continue;
-    for (CanvasGroup* cg : g.GetComponents<CanvasGroup>()) {
-      if (!cg->enabled()) continue;
+    for (const auto& c : g.components()) {  // in place: asked by every button every frame
+      auto* cg = c->destroyRequested() ? nullptr : dynamic_cast<CanvasGroup*>(c.get());
+      if (!cg || !cg->enabled()) continue;
       s.alpha *= mathf::Clamp01(cg->alpha);
       s.interactable = s.interactable && cg->interactable;
       s.blocksRaycasts = s.blocksRaycasts && cg->blocksRaycasts;
