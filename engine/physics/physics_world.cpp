@@ -5,9 +5,8 @@
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/scene/scene.h"
@@ -233,8 +232,8 @@ void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
     t.SetRotation(a);
     b.lastPos = t.position().xy();
     b.lastRot = t.rotation();
-    if (wasSynced && std::bit_cast<std::uint32_t>(localRot) == std::bit_cast<std::uint32_t>(t.localRotation()))
-      b.ownWrite = t.version();
+    const float nowRot = t.localRotation();
+    if (wasSynced && std::memcmp(&localRot, &nowRot, sizeof localRot) == 0) b.ownWrite = t.version();
   }
 }
 
