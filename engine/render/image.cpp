@@ -208,6 +208,35 @@ bool JpegSize(const std::uint8_t* b, std::size_t size, std::uint32_t& w, std::ui
   return false;
 }
 
+// Every chunk of a PNG, up to its end chunk, lies inside the bytes given: the header first, at
+// least one data chunk. The decoder is never handed a chunk that claims more bytes than the file
+// has (it spends seconds on such a chunk before it gives up).
+bool PngChunksFit(const std::uint8_t* b, std::size_t size, std::string& error) {
+  std::size_t at = 8;
+  bool first = true, data = false;
+  while (at + 12 <= size) {
+    const std::uint64_t length = BigEndian(b + at, 4);
+    const std::string type(reinterpret_cast<const char*>(b + at + 4), 4);
+    if (length > 0x7FFFFFFFu || at + 12 + length > size) {
+      error = "a PNG whose chunk \"" + type + "\" runs past the end of the file";
+      return false;
+    }
+    if (first && (type != "IHDR" || length != 13)) {
+      error = "a PNG without its header chunk first";
+      return false;
+    }
+    first = false;
+    if (type == "IDAT") data = true;
+    if (type == "IEND") {
+      if (!data) error = "a PNG with no image data";
+      return data;
+    }
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  error = "a PNG cut short (no end chunk)";
+  return false;
+}
+
 // The decoder type for SDL_image ("PNG" or "JPG"), or an error.
 const char* CheckImageBytes(const void* bytes, std::size_t size, std::string& error) {
   const auto* b = static_cast<const std::uint8_t*>(bytes);
@@ -218,6 +247,7 @@ const char* CheckImageBytes(const void* bytes, std::size_t size, std::string& er
     type = "PNG";
     w = BigEndian(b + 16, 4);
     h = BigEndian(b + 20, 4);
+    if (!PngChunksFit(b, size, error)) return nullptr;
   } else if (size >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
     type = "JPG";
     if (!JpegSize(b, size, w, h)) {
