@@ -112,7 +112,9 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
   const Need needs[] = {
       {3, {"<Keyboard>/x"}, 0, "a Normal figure cannot enter the crawl holes"},
       {3, {"<Keyboard>/z"}, 0, "a small figure cannot hop the step after the first hole"},
-      {3, {"<Keyboard>/z"}, 1500, "the star hangs too high for a small figure's jump"},
+      {3, {"<Keyboard>/z"}, 1500, "a small figure cannot hop the step behind the third hill"},
+      {3, {"<Keyboard>/x"}, 1590, "a Normal figure cannot enter the fourth hill's crawl hole"},
+      {3, {"<Keyboard>/z"}, 1890, "a small figure cannot climb the step past the fourth hill's strip"},
       {4, {"<Keyboard>/z"}, 0, "a Normal jump does not climb the first tall step"},
       {4, {"<Keyboard>/z"}, 300, "a Huge jump does not climb the second tall step"},
       {4, {"<Keyboard>/z"}, 1400, "the star hangs too high for a small figure's jump"},
