@@ -126,7 +126,8 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {6, {"<Keyboard>/c"}, 1690, "the last red gate opens only when Pudding steps on the switch again"},
       {6, {"<Keyboard>/z"}, 0, "the blue switch's ledge is out of a Normal jump's reach"},
       {7, {"<Keyboard>/x"}, 0, "a Normal figure does not pass under the low run's boxes"},
-      {7, {"<Keyboard>/z"}, 1850, "the star's terrace is out of a Normal jump's reach"},
+      {7, {"<Keyboard>/a"}, 0, "walked under without being baited first, the quick boxes land on the figure"},
+      {7, {"<Keyboard>/z"}, 2700, "the star's terrace is out of a Normal jump's reach"},
       {8, {"<Keyboard>/z"}, 0, "the cliff top is out of a Normal jump's reach from the lift"},
       {9, {"<Keyboard>/c"}, 0, "only Pudding, on the gatehouse roof, can hold the crate up out of the tunnel"},
       // Pudding's whole part taken out, Quolt's walk kept: the crate still shuts the tunnel.
