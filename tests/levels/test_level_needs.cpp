@@ -125,6 +125,8 @@ TEST(LevelNeeds, TracksWithoutTheNeededControlMissTheGoal) {
       {5, {"<Keyboard>/z"}, 0, "the red switch's ledge is out of a Normal jump's reach"},
       {5, {"<Keyboard>/z"}, 1600, "the last switch's pillar is out of a Huge jump's reach"},
       {5, {"<Keyboard>/x"}, 0, "a grown figure does not fit the one-cube gates"},
+      {5, {"<Keyboard>/z"}, 2040, "the blue switch's ledge over the room's bridge is out of a Normal jump's reach"},
+      {5, {"<Keyboard>/x"}, 2270, "a Huge figure does not fit the room's one-cube blue gate"},
       {6, {"<Keyboard>/c"}, 0, "only Pudding, in the booth, can open Quolt's red gates"},
       {6, {"<Keyboard>/c"}, 1690, "the last red gate opens only when Pudding steps on the switch again"},
       {6, {"<Keyboard>/z"}, 0, "the blue switch's ledge is out of a Normal jump's reach"},
