@@ -70,8 +70,11 @@ bool IsKnownControlPath(std::string_view path) {
   switch (parsed->device) {
     case InputDeviceKind::Keyboard: {
       if (c.size() == 1 && ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= '0' && c[0] <= '9'))) return true;
-      for (int i = 1; i <= 12; ++i)
-        if (c == "f" + std::to_string(i)) return true;
+      if (c.size() >= 2 && c.size() <= 3 && c[0] == 'f' && c[1] >= '1' && c[1] <= '9') {
+        // f1..f12 (built without string concatenation: GCC 12 at -O3 warns falsely on it)
+        const int n = c.size() == 2 ? c[1] - '0' : (c[2] >= '0' && c[2] <= '9' ? (c[1] - '0') * 10 + (c[2] - '0') : 0);
+        if (n >= 1 && n <= 12) return true;
+      }
       static constexpr std::string_view kKeys[] = {
           "enter",     "numpadenter", "escape",       "backspace",  "tab",       "space",   "minus",
           "equals",    "leftbracket", "rightbracket", "backslash",  "semicolon", "quote",   "backquote",
