@@ -39,8 +39,9 @@ engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
   return engine::ShapeStyle::Outlined(fill, edge, width);
 }
 
-// Puffy clouds on a strip that wraps left to right (the menu's drifting backdrop layer).
-engine::Image CloudStrip() {
+}  // namespace
+
+engine::Image CloudStrip(bool everyPixel) {
   const int w = 1024, h = 256;
   struct Blob {
     float x, y, r;
@@ -53,9 +54,7 @@ engine::Image CloudStrip() {
   // its centre) and per pixel only near an edge, so a blob left out there could neither
   // colour a pixel of the block nor hide that the block is clear.
   constexpr float kSkip = 8;
-  return engine::shapes::FromExactDistance(
-      w, h,
-      [&](Vec2 p) {
+  const auto distance = [&](Vec2 p) {
         float d = 1e9f;
         for (const Blob& b : kBlobs)
           for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
@@ -65,9 +64,12 @@ engine::Image CloudStrip() {
                                                                {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
           }
         return d;
-      },
-      st);
+  };
+  return everyPixel ? engine::shapes::FromDistance(w, h, distance, st)
+                    : engine::shapes::FromExactDistance(w, h, distance, st);
 }
+
+namespace {
 
 // Two rolling hills on a strip; `wrap`: the strip joins up left to right, to be repeated.
 engine::Image MeadowStrip(Color color, bool wrap) {
@@ -187,7 +189,7 @@ engine::GameObject* CreateCanvas(const std::string& name, int sortingOrder) {
 void RegisterBackdropImages() {
   engine::Images::RegisterRecipe("backdrop_sky",
                                  [] { return engine::shapes::Gradient(4, 256, Hex(0x7EC8F2), Hex(0xE3F4FB)); });
-  engine::Images::RegisterRecipe("backdrop_clouds", CloudStrip);
+  engine::Images::RegisterRecipe("backdrop_clouds", [] { return CloudStrip(false); });
   engine::Images::RegisterRecipe("backdrop_meadow", [] { return MeadowStrip(Hex(0xB2E09C), false); });
   engine::Images::RegisterRecipe("backdrop_meadow_far", [] { return MeadowStrip(Hex(0xCDE9D0), true); });
 }

@@ -40,6 +40,10 @@ engine::SpriteRef LevelPicture(const std::string& name, int number);
 // one copy across the screen) and "backdrop_meadow_far" (paler, wraps). Each is drawn on its
 // first use.
 void RegisterBackdropImages();
+// The strip of puffy clouds ("backdrop_clouds"), 1024 x 256, wrapping left to right; drawn
+// by blocks, or with `everyPixel` the slow way, its distance asked at every pixel (the same
+// picture).
+engine::Image CloudStrip(bool everyPixel = false);
 // A main camera and the menu's parallax backdrop (a Background with the menu flag, its
 // layers read from content/ui/MenuBackdrop.json); returns the backdrop (nullptr when that
 // file cannot be read: an error line).
