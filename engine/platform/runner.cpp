@@ -149,6 +149,7 @@ struct Session {
 
 // Sets a run up and loads its first scene; false (with the report filled) when it cannot start.
 bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
+  web::MarkStartStep("main");
   const RunOptions& options = s.options;
   RunReport& report = s.report;
   if (!Resources::CheckContentRoot()) {
@@ -205,6 +206,7 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
     Analytics::SetService(nullptr);
   }
 
+  web::MarkStartStep("store");
   // Input: a new input frame starts before the window's events are pumped.
   InputSystem::Reset();
   rt.AddSystem<InputFrameSystem>();
@@ -242,6 +244,7 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
     Log::Error(report.error);
     return false;
   }
+  web::MarkStartStep("device");
   s.renderer = rt.AddSystem<Renderer>(std::move(device));
   // Headless, only the frame that is kept is drawn.
   if (options.headless) s.renderer->drawEveryFrame = false;
@@ -266,7 +269,9 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
     g_run = s.previous;
     return false;
   }
+  web::MarkStartStep("setup");
   rt.LoadSceneNow(scene);
+  web::MarkStartStep("scene");
   s.frames = options.frames;
   if (options.headless && s.frames <= 0) s.frames = RunOptions::kDefaultHeadlessFrames;
   s.last = std::chrono::steady_clock::now();
