@@ -53,7 +53,7 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 
     // Every step the page and the game mark, in the order reached.
     const LABELS = { page: 'page script', runtime: 'game code and data ready', main: 'main()',
-                     store: 'store open', device: 'drawing device', setup: 'game set up',
+                     store: 'store open', window: 'window', device: 'drawing device made', setup: 'game set up',
                      scene: 'first scene built', firstFrame: 'first frame drawn' };
     for (const [name, list] of [['fresh', coldSteps], ['reload', steps]]) {
       const keys = Object.keys(list[0] || {}).filter((k) => list.every((t) => typeof t[k] === 'number'));
