@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/shapes.h"
-#include "engine/log.h"
 #include "engine/resources/resources.h"
 #include "game/prefabs/authored_object.h"
 #include "game/prefabs/background_prefab.h"
@@ -55,15 +55,15 @@ engine::Image CloudStrip(bool everyPixel) {
   // colour a pixel of the block nor hide that the block is clear.
   constexpr float kSkip = 8;
   const auto distance = [&](Vec2 p) {
-        float d = 1e9f;
-        for (const Blob& b : kBlobs)
-          for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
-            if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + kSkip || std::fabs(p.y - b.y) > b.r + kSkip) continue;
-            d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
-            d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
-                                                               {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
-          }
-        return d;
+    float d = 1e9f;
+    for (const Blob& b : kBlobs)
+      for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+        if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + kSkip || std::fabs(p.y - b.y) > b.r + kSkip) continue;
+        d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
+        d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f}, {b.r * 1.6f, b.r * 0.55f},
+                                                           b.r * 0.55f));
+      }
+    return d;
   };
   return everyPixel ? engine::shapes::FromDistance(w, h, distance, st)
                     : engine::shapes::FromExactDistance(w, h, distance, st);

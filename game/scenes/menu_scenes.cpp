@@ -95,8 +95,8 @@ GameObject* BuildTitleScenery() {
   grass.outlineWidth = 7;
   // A short strip drawn sliced: its rounded ends stay as they are, its middle stretches
   // wider than any screen.
-  auto grassImage = engine::Images::GetOrCreate(
-      "menu/grass", [grass] { return engine::shapes::RoundedRect(400, 200, 60, grass); });
+  auto grassImage =
+      engine::Images::GetOrCreate("menu/grass", [grass] { return engine::shapes::RoundedRect(400, 200, 60, grass); });
   GameObject* ground = WorldSpriteObject(
       "Grass",
       engine::Sprite::Create(grassImage, engine::RectInt{0, 0, grassImage->width(), grassImage->height()}, 144,
