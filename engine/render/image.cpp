@@ -14,10 +14,43 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform/late_library.h"
 #include "engine/render/shapes.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
+
+namespace {
+// The picture library's two functions: plain calls in the browser build (one linked file);
+// elsewhere from the library, opened when the first picture file is read or written (not at
+// the program's start).
+#ifdef __EMSCRIPTEN__
+SDL_Surface* ImgLoadTyped(SDL_RWops* rw, int freesrc, const char* type) { return IMG_LoadTyped_RW(rw, freesrc, type); }
+int ImgSavePng(SDL_Surface* s, const char* file) { return IMG_SavePNG(s, file); }
+#else
+LateLibrary& ImageLibrary() {
+  static LateLibrary library(QUOLT_SDL2_IMAGE_FILE);
+  return library;
+}
+SDL_Surface* ImgLoadTyped(SDL_RWops* rw, int freesrc, const char* type) {
+  static auto* f = ImageLibrary().Function<decltype(IMG_LoadTyped_RW)>("IMG_LoadTyped_RW");
+  if (!f) {
+    if (freesrc) SDL_RWclose(rw);
+    SDL_SetError("no picture library (%s)", ImageLibrary().file().c_str());
+    return nullptr;
+  }
+  return f(rw, freesrc, type);
+}
+int ImgSavePng(SDL_Surface* s, const char* file) {
+  static auto* f = ImageLibrary().Function<decltype(IMG_SavePNG)>("IMG_SavePNG");
+  if (!f) {
+    SDL_SetError("no picture library (%s)", ImageLibrary().file().c_str());
+    return -1;
+  }
+  return f(s, file);
+}
+#endif
+}  // namespace
 
 Rgba8 Rgba8::From(Color c) {
   auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(v) * 255.0f)); };
@@ -275,7 +308,7 @@ std::shared_ptr<Image> DecodeChecked(const void* bytes, std::size_t size, const 
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-  SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+  SDL_Surface* s = rw ? ImgLoadTyped(rw, 1, type) : nullptr;
   if (!s) {
     Log::Error("cannot decode " + what + ": " + IMG_GetError());
     return nullptr;
@@ -331,7 +364,7 @@ bool Image::SavePNG(const std::string& path) const {
     Log::Error(std::string("cannot wrap image for writing: ") + SDL_GetError());
     return false;
   }
-  int rc = IMG_SavePNG(s, path.c_str());
+  int rc = ImgSavePng(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) {
     Log::Error("cannot write \"" + path + "\": " + IMG_GetError());
