@@ -118,7 +118,11 @@ class LayerMasks : public ::testing::TestWithParam<MaskCase> {};
 TEST_P(LayerMasks, QueriesSeeOnlyTheMaskedLayers) {
   Runtime rt;
   const int layers[] = {0, 9, 10, 31};
-  for (int i = 0; i < 4; ++i) StaticBox("L" + std::to_string(layers[i]), {2.0f + 2.0f * i, 0}, {1, 1}, layers[i]);
+  for (int i = 0; i < 4; ++i) {
+    std::string name = "L";
+    name += std::to_string(layers[i]);  // GCC 12 at -O3 warns falsely on "L" + std::to_string(...)
+    StaticBox(name, {2.0f + 2.0f * i, 0}, {1, 1}, layers[i]);
+  }
   auto layerOf = [](Collider2D* c) { return c->gameObject().layer; };
   const LayerMask mask = GetParam().mask;
 
