@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_device.h"
+#include "engine/render/soft_shading.h"
 
 namespace engine {
 namespace {
@@ -102,16 +103,44 @@ class SdlDrawDevice final : public DrawDevice {
       int vertexCount = b.vertexCount;
       const int* indices = local_.data();
       int indexCount = b.indexCount;
-      // The software renderer fills a triangle with a colour per corner pixel
-      // by pixel, at about three times the cost of a flat fill: an upright
-      // rectangle shaded top to bottom (or side to side) is drawn as flat
-      // bands, one per step of its colours.
-      if (software_ && !tex && BandGradients(v, b.vertexCount, local_)) {
-        v = banded_.data();
-        vertexCount = static_cast<int>(banded_.size());
-        indices = bandIndices_.data();
-        indexCount = static_cast<int>(bandIndices_.size());
-        if (indexCount == 0) continue;  // all beside the screen
+      // Untextured triangles in the software renderer: shading cut into flat
+      // bands, opaque runs drawn without blending (see soft_shading.h).
+      if (software_ && !tex) {
+        FlattenShading(v, local_.data(), b.indexCount, static_cast<float>(width()), static_cast<float>(height()),
+                       flat_, flatIndices_, runs_);
+        constexpr int stride = static_cast<int>(sizeof(Vertex));
+        for (const ShadingRun& run : runs_) {
+          if (run.indexCount <= 0) continue;
+          if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          if (run.rects) {
+            // Filled as rectangles straight away: drawn as triangles they
+            // would be blended whatever the draw mode.
+            for (int k = run.firstIndex; k < run.firstIndex + run.indexCount; k += 6) {
+              const Vertex& q0 = flat_[static_cast<size_t>(flatIndices_[static_cast<size_t>(k)])];
+              const Vertex& q2 = flat_[static_cast<size_t>(flatIndices_[static_cast<size_t>(k + 2)])];
+              const SDL_Rect r{static_cast<int>(q0.position.x), static_cast<int>(q0.position.y),
+                               static_cast<int>(q2.position.x - q0.position.x),
+                               static_cast<int>(q2.position.y - q0.position.y)};
+              SDL_SetRenderDrawColor(renderer_, q0.color.r, q0.color.g, q0.color.b, q0.color.a);
+              SDL_RenderFillRect(renderer_, &r);
+            }
+            if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            continue;
+          }
+          const Vertex* fv = flat_.data();
+          int rc = SDL_RenderGeometryRaw(renderer_, nullptr, &fv->position.x, stride,
+                                         reinterpret_cast<const SDL_Color*>(&fv->color), stride, &fv->uv.x, stride,
+                                         static_cast<int>(flat_.size()), flatIndices_.data() + run.firstIndex,
+                                         run.indexCount, 4);
+          if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+          if (rc != 0 && !warned_) {
+            warned_ = true;
+            Log::Warning(std::string("drawing failed: ") + SDL_GetError());
+          }
+        }
+        ++stats_.batches;
+        stats_.triangles += b.indexCount / 3;
+        continue;
       }
       // The software renderer scales a picture that reaches past the screen
       // into a scratch surface of its whole size before it blits the visible
@@ -217,101 +246,6 @@ class SdlDrawDevice final : public DrawDevice {
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
-  }
-
-  struct BandQuad {
-    float x0, x1, y0, y1;
-    Rgba8 c00, c10, c01, c11;  // at (x0,y0), (x1,y0), (x0,y1), (x1,y1)
-  };
-
-  // When the untextured batch is made of upright rectangles (four vertices
-  // and two triangles each), flat or shaded along one axis only, and at least
-  // one is shaded: fills banded_ and bandIndices_ with the same rectangles,
-  // the shaded ones cut into flat bands across the shading (limited to the
-  // screen), and returns true.
-  bool BandGradients(const Vertex* v, int count, const std::vector<int>& indices) {
-    if (count % 4 != 0 || indices.size() != static_cast<size_t>(count / 4 * 6)) return false;
-    for (size_t i = 0; i < indices.size(); i += 3) {
-      const int g = indices[i] / 4;
-      if (indices[i + 1] / 4 != g || indices[i + 2] / 4 != g) return false;
-    }
-    auto same = [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    using Quad = BandQuad;
-    std::vector<Quad>& quads = bandQuads_;
-    quads.clear();
-    bool shaded = false;
-    for (int q = 0; q < count; q += 4) {
-      const Vertex* c = v + q;
-      Quad r{c[0].position.x, c[0].position.x, c[0].position.y, c[0].position.y, {}, {}, {}, {}};
-      for (int k = 1; k < 4; ++k) {
-        r.x0 = std::min(r.x0, c[k].position.x), r.x1 = std::max(r.x1, c[k].position.x);
-        r.y0 = std::min(r.y0, c[k].position.y), r.y1 = std::max(r.y1, c[k].position.y);
-      }
-      int seen = 0;
-      for (int k = 0; k < 4; ++k) {
-        const Vec2 p = c[k].position;
-        const bool left = p.x == r.x0, top = p.y == r.y0;
-        if ((!left && p.x != r.x1) || (!top && p.y != r.y1)) return false;  // not upright
-        const int corner = (left ? 0 : 1) + (top ? 0 : 2);
-        if (seen & (1 << corner)) return false;  // two vertices on one corner
-        seen |= 1 << corner;
-        (corner == 0 ? r.c00 : corner == 1 ? r.c10 : corner == 2 ? r.c01 : r.c11) = c[k].color;
-      }
-      const bool vertical = same(r.c00, r.c10) && same(r.c01, r.c11);
-      const bool horizontal = same(r.c00, r.c01) && same(r.c10, r.c11);
-      if (!vertical && !horizontal) return false;
-      if (!(vertical && horizontal)) shaded = true;
-      quads.push_back(r);
-    }
-    if (!shaded) return false;
-    banded_.clear();
-    bandIndices_.clear();
-    const float w = static_cast<float>(width()), h = static_cast<float>(height());
-    auto add = [this](float x0, float y0, float x1, float y1, Rgba8 c) {
-      const int base = static_cast<int>(banded_.size());
-      banded_.push_back({{x0, y0}, c, {}});
-      banded_.push_back({{x1, y0}, c, {}});
-      banded_.push_back({{x1, y1}, c, {}});
-      banded_.push_back({{x0, y1}, c, {}});
-      for (int i : {0, 1, 2, 0, 2, 3}) bandIndices_.push_back(base + i);
-    };
-    auto lerp = [](Rgba8 a, Rgba8 b, float t) {
-      auto ch = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
-      };
-      return Rgba8{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
-    };
-    auto steps = [](Rgba8 a, Rgba8 b) {
-      return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a), 1});
-    };
-    for (const Quad& r : quads) {
-      const bool vertical = same(r.c00, r.c10) && same(r.c01, r.c11);
-      const bool horizontal = same(r.c00, r.c01) && same(r.c10, r.c11);
-      if (vertical && horizontal) {
-        add(r.x0, r.y0, r.x1, r.y1, r.c00);
-        continue;
-      }
-      // Along the shading: from lo to hi on screen, colours ca at lo, cb at hi.
-      const float lo = vertical ? r.y0 : r.x0, hi = vertical ? r.y1 : r.x1;
-      const Rgba8 ca = r.c00, cb = vertical ? r.c01 : r.c10;
-      // Band edges on whole pixels, so that rectangles meeting at an edge
-      // leave no seam between them.
-      const float a = std::round(std::clamp(lo, 0.0f, vertical ? h : w));
-      const float b = std::round(std::clamp(hi, 0.0f, vertical ? h : w));
-      if (!(hi > lo) || !(b > a)) continue;  // nothing on the screen
-      const int n = std::clamp(std::min(steps(ca, cb), static_cast<int>(b - a)), 1, 256);
-      for (int i = 0; i < n; ++i) {
-        const float s0 = std::round(a + (b - a) * static_cast<float>(i) / static_cast<float>(n));
-        const float s1 = i + 1 == n ? b : std::round(a + (b - a) * static_cast<float>(i + 1) / static_cast<float>(n));
-        if (!(s1 > s0)) continue;
-        const Rgba8 c = lerp(ca, cb, ((s0 + s1) * 0.5f - lo) / (hi - lo));
-        if (vertical)
-          add(r.x0, s0, r.x1, s1, c);
-        else
-          add(s0, r.y0, s1, r.y1, c);
-      }
-    }
-    return true;
   }
 
   // When the batch is made of upright rectangles (four vertices each, two
@@ -450,9 +384,9 @@ class SdlDrawDevice final : public DrawDevice {
   std::unordered_map<TintKey, CachedTexture, TintKeyHash> tinted_;
   std::vector<SDL_Color> white_;
   std::vector<Vertex> clipped_;
-  std::vector<Vertex> banded_;
-  std::vector<int> bandIndices_;
-  std::vector<BandQuad> bandQuads_;
+  std::vector<Vertex> flat_;
+  std::vector<int> flatIndices_;
+  std::vector<ShadingRun> runs_;
   std::vector<int> local_;
   std::vector<std::uint32_t> upload_;
 };
