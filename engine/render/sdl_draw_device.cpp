@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_device.h"
+#include "engine/render/soft_raster.h"
 #include "engine/render/soft_shading.h"
 
 namespace engine {
@@ -131,6 +132,19 @@ class SdlDrawDevice final : public DrawDevice {
               SDL_RenderFillRect(renderer_, &r);
             }
             if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            continue;
+          }
+          if (!run.opaque && surface_) {
+            // Blended here: the renderer would make a scratch surface for
+            // each triangle (see soft_raster.h).
+            SDL_RenderFlush(renderer_);
+            PixelTarget target;
+            target.pixels = static_cast<std::uint32_t*>(surface_->pixels);
+            target.pitch = surface_->pitch / 4;
+            target.width = surface_->w;
+            target.height = surface_->h;
+            target.clip = b.clip;
+            BlendTriangles(target, flat_.data(), flatIndices_.data() + run.firstIndex, run.indexCount);
             continue;
           }
           const Vertex* fv = flat_.data();

@@ -327,7 +327,10 @@ void FlattenShading(const Vertex* v, const int* indices, int indexCount, float s
       out.Triangle(a, b, c);
       continue;
     }
-    if (const int taken = BandedFan(out, v, indices, count, i, screenW, screenH)) {
+    // Translucent shading is left whole: fine strokes fade across their
+    // edges, and bands would show as steps there.
+    const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+    if (const int taken = opaque ? BandedFan(out, v, indices, count, i, screenW, screenH) : 0) {
       i += (taken - 1) * 3;
       continue;
     }

@@ -2,11 +2,11 @@
 // Untextured triangles reshaped for the software rasterizer, which fills a
 // triangle with a colour per corner pixel by pixel at several times the cost
 // of a flat fill, and blends every triangle through a scratch surface of its
-// bounding box. A triangle whose colours change along one screen axis only
-// (the sky, the ground shaded by depth) is cut into flat bands across that
-// axis, one per step of its colours, on whole pixels; two triangles making an
-// upright rectangle become upright rectangles (the renderer fills those as
-// rectangles). Runs of opaque triangles are told apart from translucent ones:
+// bounding box. An opaque triangle, or fan of them, whose colours change
+// along one screen axis only (the ground shaded by depth) is cut into flat
+// bands across that axis, one per step of its colours, on whole pixels; two
+// triangles making an upright rectangle (the sky) become upright rectangles
+// (the renderer fills those as rectangles). Runs of opaque triangles are told apart from translucent ones:
 // drawn without blending they give the same pixels, several times faster.
 #include <vector>
 
