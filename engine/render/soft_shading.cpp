@@ -267,7 +267,8 @@ int BandedFan(Writer& out, const Vertex* v, const int* indices, int count, int i
     ++taken;
   }
   // The shading, from the widest triangle of the fan (a sliver's is unsure);
-  // every corner's colour must follow it to within a step, or the fan ends
+  // every corner's colour must follow it to within two steps (corner colours
+  // are rounded, and so is the shading taken from them), or the fan ends
   // before the first that does not.
   int widest = 1;
   float area = 0;
@@ -282,7 +283,7 @@ int BandedFan(Writer& out, const Vertex* v, const int* indices, int count, int i
     bool follows = true;
     for (int ch = 0; ch < 4 && follows; ++ch)
       follows = std::fabs(static_cast<float>(Channel(A.color, ch)) + g.gx[ch] * d.x + g.gy[ch] * d.y -
-                          static_cast<float>(Channel(fan[k]->color, ch))) <= 1.0f;
+                          static_cast<float>(Channel(fan[k]->color, ch))) <= 2.0f;
     if (!follows) {
       n = k;
       break;
