@@ -104,15 +104,19 @@ class SdlDrawDevice final : public DrawDevice {
         }
       }
       if (b.clip.enabled && (b.clip.width <= 0 || b.clip.height <= 0)) continue;
-      SDL_Texture* tex = b.texture ? TextureFor(*b.texture) : nullptr;
-      if (b.texture && !tex) continue;
+      owner_ = &b.owner;
       local_.resize(static_cast<size_t>(b.indexCount));
       for (int i = 0; i < b.indexCount; ++i) local_[i] = idx[b.firstIndex + i] - b.firstVertex;
+      // Quads of pictures in the software renderer take the picture's own
+      // texture only for those not drawn from a scaled copy (see below).
+      const bool quads = software_ && b.texture && UprightQuads(b.vertexCount, local_);
+      SDL_Texture* tex = b.texture && !quads ? TextureFor(*b.texture) : nullptr;
+      if (b.texture && !quads && !tex) continue;
       const Vertex* v = verts.data() + b.firstVertex;
       int vertexCount = b.vertexCount;
       // Untextured triangles in the software renderer: shading cut into flat
       // bands, opaque runs drawn without blending (see soft_shading.h).
-      if (software_ && !tex) {
+      if (software_ && !b.texture) {
         FlattenShading(v, local_.data(), b.indexCount, static_cast<float>(width()), static_cast<float>(height()),
                        flat_, flatIndices_, runs_);
         constexpr int stride = static_cast<int>(sizeof(Vertex));
@@ -162,20 +166,20 @@ class SdlDrawDevice final : public DrawDevice {
         stats_.triangles += b.indexCount / 3;
         continue;
       }
-      if (software_ && tex && UprightQuads(b.vertexCount, local_)) {
+      if (quads) {
         // Quads one by one: a large picture drawn scaled (and tinted) at a
         // steady size is drawn unscaled from a copy made at that size; the
         // quads between such pictures are drawn together.
-        const int quads = b.vertexCount / 4;
+        const int count = b.vertexCount / 4;
         int pending = 0;
-        for (int q = 0; q < quads; ++q) {
+        for (int q = 0; q < count; ++q) {
           SDL_Texture* scaled = ScaledFor(*b.texture, v + q * 4, copies_);
           if (!scaled) continue;
           DrawQuads(tex, *b.texture, v, pending, q);
           for (const Copy& c : copies_) SDL_RenderCopy(renderer_, scaled, &c.src, &c.dst);
           pending = q + 1;
         }
-        DrawQuads(tex, *b.texture, v, pending, quads);
+        DrawQuads(tex, *b.texture, v, pending, count);
       } else {
         DrawTriangles(tex, b.texture, v, vertexCount, local_);
       }
@@ -183,6 +187,7 @@ class SdlDrawDevice final : public DrawDevice {
       stats_.triangles += b.indexCount / 3;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    owner_ = nullptr;
   }
 
   void End() override {
@@ -190,7 +195,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_RenderPresent(renderer_);
     // Forget textures of images that have not been drawn for a while.
     for (auto it = textures_.begin(); it != textures_.end();) {
-      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames || it->second.Orphaned()) {
         SDL_DestroyTexture(it->second.texture);
         it = textures_.erase(it);
       } else {
@@ -198,7 +203,7 @@ class SdlDrawDevice final : public DrawDevice {
       }
     }
     for (auto it = tinted_.begin(); it != tinted_.end();) {
-      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames || it->second.Orphaned()) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = tinted_.erase(it);
       } else {
@@ -206,7 +211,7 @@ class SdlDrawDevice final : public DrawDevice {
       }
     }
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (frame_ - it->second.lastUsed > kScaledEvictAfterFrames || it->second.Orphaned()) {
         if (it->second.texture) {
           SDL_DestroyTexture(it->second.texture);
           scaledPixels_ -= static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
@@ -241,12 +246,23 @@ class SdlDrawDevice final : public DrawDevice {
     std::uint64_t lastUsed = 0;
     std::uint32_t seenVersion = 0;  // tinted copies: the image's version when last asked for
     int w = 0, h = 0;
+    // The picture the texture was made from, when known: once it is gone
+    // (its scene unloaded), so is the texture, at the end of the frame.
+    std::weak_ptr<const Image> owner;
+    bool owned = false;
+    bool Orphaned() const { return owned && owner.expired(); }
+    void Own(const std::shared_ptr<const Image>* o) {
+      if (!o || !*o || owned) return;
+      owner = *o;
+      owned = true;
+    }
   };
 
   SDL_Texture* TextureFor(const Image& img) {
     if (img.empty()) return nullptr;
     CachedTexture& t = textures_[img.id()];
     t.lastUsed = frame_;
+    t.Own(owner_);
     if (t.texture && t.version == img.version()) return t.texture;
     if (t.texture && (t.w != img.width() || t.h != img.height())) {
       SDL_DestroyTexture(t.texture);
@@ -268,6 +284,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
                       SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
     SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    ReleaseLargeScratch();
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
@@ -305,6 +322,8 @@ class SdlDrawDevice final : public DrawDevice {
   // Quads [from, to) of a batch of quads (see UprightQuads).
   void DrawQuads(SDL_Texture* tex, const Image& img, const Vertex* v, int from, int to) {
     if (to <= from) return;
+    if (!tex) tex = TextureFor(img);
+    if (!tex) return;
     quadIndices_.clear();
     for (int q = 0; q < to - from; ++q)
       for (int k : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + k);
@@ -377,6 +396,7 @@ class SdlDrawDevice final : public DrawDevice {
     const bool steady = t.lastUsed + 1 >= frame_ && t.seenVersion == img.version();
     t.lastUsed = frame_;
     t.seenVersion = img.version();
+    t.Own(owner_);
     if (!t.texture || t.version != img.version()) {
       if (!steady) return nullptr;
       const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -415,6 +435,12 @@ class SdlDrawDevice final : public DrawDevice {
     return t.texture;
   }
 
+  // A picture's worth of scratch is not kept between uploads.
+  void ReleaseLargeScratch() {
+    if (upload_.size() > kKeptScratchPixels) std::vector<std::uint32_t>().swap(upload_);
+  }
+  static constexpr std::size_t kKeptScratchPixels = 128 * 128;
+
   SDL_Texture* MakeScaled(const Image& img, Rgba8 tint, int w, int h) {
     // As the renderer's colour and alpha modulation does it: channel * tint / 255.
     upload_.resize(static_cast<size_t>(img.width()) * img.height());
@@ -438,6 +464,7 @@ class SdlDrawDevice final : public DrawDevice {
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
+    ReleaseLargeScratch();
     return t;
   }
 
@@ -528,6 +555,7 @@ class SdlDrawDevice final : public DrawDevice {
     const bool steady = t.lastUsed + 1 >= frame_ && t.seenVersion == img.version();
     t.lastUsed = frame_;
     t.seenVersion = img.version();
+    t.Own(owner_);
     if (t.texture && t.version == img.version()) return t.texture;
     if (!steady || img.empty()) return nullptr;  // an image or a tint that changes every frame is not baked
     if (t.texture) SDL_DestroyTexture(t.texture);
@@ -550,6 +578,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, px.data(), img.width() * 4,
                       SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
     SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    ReleaseLargeScratch();
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
@@ -581,7 +610,10 @@ class SdlDrawDevice final : public DrawDevice {
   // Pictures shown on fewer pixels are scaled as they are drawn.
   static constexpr float kMinScaledArea = 64 * 64;
   // Scaled copies kept at most, in screens of pixels.
-  static constexpr std::size_t kScaledBudgetScreens = 2;
+  static constexpr std::size_t kScaledBudgetScreens = 1;
+  // Scaled copies not drawn for this many frames are let go (a picture that
+  // comes back is scaled again).
+  static constexpr std::uint64_t kScaledEvictAfterFrames = 60;
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
@@ -595,6 +627,7 @@ class SdlDrawDevice final : public DrawDevice {
   std::size_t scaledPixels_ = 0;
   std::vector<int> quadIndices_;
   std::vector<Copy> copies_;
+  const std::shared_ptr<const Image>* owner_ = nullptr;  // of the batch being drawn
   std::vector<SDL_Color> white_;
   std::vector<Vertex> clipped_;
   std::vector<Vertex> flat_;
