@@ -138,9 +138,9 @@ class SdlDrawDevice final : public DrawDevice {
             if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             continue;
           }
-          if (!run.opaque && surface_) {
-            // Blended here: the renderer would make a scratch surface for
-            // each triangle (see soft_raster.h).
+          if (surface_) {
+            // Drawn here: the renderer would make a scratch surface for each
+            // translucent triangle (see soft_raster.h).
             SDL_RenderFlush(renderer_);
             PixelTarget target;
             target.pixels = static_cast<std::uint32_t*>(surface_->pixels);
@@ -149,6 +149,7 @@ class SdlDrawDevice final : public DrawDevice {
             target.height = surface_->h;
             target.clip = b.clip;
             BlendTriangles(target, flat_.data(), flatIndices_.data() + run.firstIndex, run.indexCount);
+            if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             continue;
           }
           const Vertex* fv = flat_.data();

@@ -25,6 +25,10 @@ std::uint32_t Div255(std::uint32_t t) {  // t / 255, rounded, for t up to 255 * 
 
 inline void Blend(std::uint32_t& d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   if (a == 0) return;
+  if (a == 255) {
+    d = 0xFF000000u | (r << 16) | (g << 8) | b;
+    return;
+  }
   const std::uint32_t k = 255 - a;
   const std::uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
   d = ((a + Div255(da * k)) << 24) | (Div255(r * a + dr * k) << 16) | (Div255(g * a + dg * k) << 8) |

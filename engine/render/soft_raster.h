@@ -1,8 +1,9 @@
 #pragma once
-// Translucent untextured triangles blended straight into 32-bit ARGB pixels.
-// The software renderer blends each such triangle through a scratch surface
-// of its own, made and freed every time, which costs far more than the
-// pixels of the small triangles lines and strokes are made of. Corners are
+// Untextured triangles blended straight into 32-bit ARGB pixels. The
+// software renderer blends each translucent triangle through a scratch
+// surface of its own, made and freed every time, and has a cost of its own
+// for every triangle, which is far more than the pixels of the small
+// triangles lines and strokes are made of. Corners are
 // taken on whole pixels and pixel centres inside a triangle are filled (its
 // top and left edges included, as the software renderer does), colours
 // interpolated per pixel and blended over what is there.
