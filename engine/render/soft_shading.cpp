@@ -132,6 +132,10 @@ bool UprightRect(Writer& out, const Vertex* t0[3], const Vertex* t1[3], float sc
   const bool alongY = Same(corner[0], corner[1]) && Same(corner[2], corner[3]);
   const bool alongX = Same(corner[0], corner[2]) && Same(corner[1], corner[3]);
   if (!alongY && !alongX) return false;
+  // A narrow translucent fade (the soft edge of a stroke) is left whole, as
+  // translucent shaded triangles are.
+  const bool opaque = corner[0].a == 255 && corner[1].a == 255 && corner[2].a == 255 && corner[3].a == 255;
+  if (!opaque && !(alongY && alongX) && (alongY ? y1 - y0 : x1 - x0) < 8) return false;
   if (alongY)
     Bands(out, true, y0, y1, x0, x1, corner[0], corner[2], screenW, screenH);
   else
