@@ -6,7 +6,9 @@
 // data folder, the later ones find what the earlier runs left there. Also
 // prints the child's own figures: time in main() before the first frame, its
 // CPU time (the figure to compare on a busy machine) and the peak resident
-// memory.
+// memory, and the medians of the steps: the process start (fork to main: the
+// shared libraries loaded), the engine set up (content, store, drawing device),
+// the menu scene built and its first frame updated and drawn.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,20 +37,29 @@ using Clock = std::chrono::steady_clock;
 // In the child: after the renderer's draw of the first frame, report and leave.
 class FirstFrame : public engine::RuntimeSystem {
  public:
-  FirstFrame(int fd, Clock::time_point mainStart) : fd_(fd), mainStart_(mainStart) {}
+  FirstFrame(int fd, Clock::time_point mainStart) : fd_(fd), mainStart_(mainStart), setUp_(Since(mainStart)) {}
+  void OnSceneLoaded() override {
+    if (built_ < 0) built_ = Since(mainStart_);
+  }
+  void OnFrameStart() override {
+    if (frameStart_ < 0) frameStart_ = Since(mainStart_);
+  }
   void OnDraw() override {
-    const double inMain = std::chrono::duration<double>(Clock::now() - mainStart_).count();
+    const double inMain = Since(mainStart_);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    char line[128];
-    const int n = std::snprintf(line, sizeof line, "%.6f %ld\n", inMain, ru.ru_maxrss);
+    char line[192];
+    const int n = std::snprintf(line, sizeof line, "%.6f %ld %.6f %.6f %.6f\n", inMain, ru.ru_maxrss, setUp_, built_,
+                                frameStart_);
     if (write(fd_, line, static_cast<size_t>(n)) != n) _exit(3);
     _exit(0);
   }
 
  private:
+  static double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
   int fd_;
   Clock::time_point mainStart_;
+  double setUp_, built_ = -1, frameStart_ = -1;
 };
 
 int ChildMain(int fd, const std::string& dataDir, Clock::time_point mainStart) {
@@ -72,6 +83,7 @@ struct StartRun {
   double cpu = 0;     // the child's CPU time (user + system), seconds: unlike the
                       // wall time, not stretched by other work on the machine
   long maxRssKb = 0;
+  double setUp = 0, built = 0, frameStart = 0;  // main() to each step, seconds
 };
 
 std::string g_self;
@@ -88,7 +100,7 @@ bool StartOnce(const std::string& dataDir, StartRun& out) {
     _exit(5);
   }
   close(fds[1]);
-  char buf[128] = {};
+  char buf[192] = {};
   ssize_t got = 0, n;
   while ((n = read(fds[0], buf + got, sizeof buf - 1 - static_cast<size_t>(got))) > 0) {
     got += n;
@@ -106,7 +118,7 @@ bool StartOnce(const std::string& dataDir, StartRun& out) {
     return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
   };
   out.cpu = seconds(ru.ru_utime) + seconds(ru.ru_stime);
-  std::sscanf(buf, "%lf %ld", &out.inMain, &out.maxRssKb);
+  std::sscanf(buf, "%lf %ld %lf %lf %lf", &out.inMain, &out.maxRssKb, &out.setUp, &out.built, &out.frameStart);
   return true;
 }
 
@@ -157,6 +169,26 @@ int main(int argc, char** argv) {
         "MB\n",
         i + 1, i == 0 ? " (empty data folder)" : "", g_runs[i].total * 1e3, g_runs[i].inMain * 1e3, g_runs[i].cpu * 1e3,
         static_cast<double>(g_runs[i].maxRssKb) / 1024.0);
+  if (g_runs.size() > 1) {
+    // Medians over the later starts of each step's own time.
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2] * 1e3;
+    };
+    std::vector<double> toMain, setUp, built, update, drawn;
+    for (size_t i = 1; i < g_runs.size(); ++i) {
+      const StartRun& r = g_runs[i];
+      toMain.push_back(r.total - r.inMain);
+      setUp.push_back(r.setUp);
+      built.push_back(r.built - r.setUp);
+      update.push_back(r.frameStart - r.built);
+      drawn.push_back(r.inMain - r.frameStart);
+    }
+    std::printf(
+        "steps (median of the later starts): process start to main %.1f ms, engine set up %.1f ms, menu built %.1f "
+        "ms, to the first frame %.1f ms, first frame updated and drawn %.1f ms\n",
+        median(toMain), median(setUp), median(built), median(update), median(drawn));
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -51,10 +51,16 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
     console.log(`first frame, fresh browser: median ${median(cold).toFixed(0)} ms (${cold.map((x) => x.toFixed(0)).join(', ')})`);
     console.log(`first frame, reload:        median ${median(warm).toFixed(0)} ms (${warm.map((x) => x.toFixed(0)).join(', ')})`);
 
+    // Every step the page and the game mark, in the order reached.
+    const LABELS = { page: 'page script', runtime: 'game code and data ready', main: 'main()',
+                     store: 'store open', window: 'window', device: 'drawing device made', setup: 'game set up',
+                     scene: 'first scene built', firstFrame: 'first frame drawn' };
     for (const [name, list] of [['fresh', coldSteps], ['reload', steps]]) {
+      const keys = Object.keys(list[0] || {}).filter((k) => list.every((t) => typeof t[k] === 'number'));
       const at = (k) => median(list.map((t) => t[k]));
-      console.log(`  ${name}, median: page script ${at('page').toFixed(0)} ms, game code and data ready ` +
-                  `${at('runtime').toFixed(0)} ms, first frame drawn ${at('firstFrame').toFixed(0)} ms`);
+      keys.sort((a, b) => at(a) - at(b));
+      console.log(`  ${name}, median ms from the navigation: ` +
+                  keys.map((k) => `${LABELS[k] || k} ${at(k).toFixed(0)}`).join(', '));
     }
 
     // Level_1 at the phone viewport, the figure standing.

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite.
-# Usage: scripts/test.sh [--sanitize]
+# Installs what is needed, builds everything and runs the whole test suite: the native tests,
+# then the browser build played in headless Chromium (scripts/web_test.sh; its libraries are
+# built once into a cache outside the tree).
+# Usage: scripts/test.sh [--sanitize] [--no-web]
+#   --sanitize  the native suite built with address and undefined-behaviour sanitizers (no web)
+#   --no-web    the native suite only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 
 BUILD=build
 EXTRA=()
-if [ "${1:-}" = "--sanitize" ]; then
-  BUILD=build-asan
-  EXTRA=(-DQUOLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-fi
+WEB=1
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize)
+      BUILD=build-asan
+      EXTRA=(-DQUOLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+      WEB=0
+      ;;
+    --no-web) WEB=0 ;;
+    *) echo "usage: scripts/test.sh [--sanitize] [--no-web]" >&2; exit 2 ;;
+  esac
+done
+bash scripts/setup.sh
 
 # Warnings are errors here and in CI (a plain cmake build only shows them); tests and
 # benchmarks are required here (a plain build leaves out what is not installed). The layers
@@ -20,3 +32,7 @@ cmake -S . -B "$BUILD" -G Ninja -DQUOLT_WERROR=ON -DQUOLT_TESTS=ON -DQUOLT_BENCH
 cmake --build "$BUILD" --parallel "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600
+
+if [ "$WEB" = 1 ]; then
+  bash scripts/web_test.sh
+fi

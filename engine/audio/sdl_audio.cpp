@@ -7,14 +7,51 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/headless_audio.h"
 #include "engine/log.h"
+#include "engine/platform/late_library.h"
 
 namespace engine {
 namespace {
+
+// The mixer's functions: plain calls in the browser build (one linked file); elsewhere from
+// the mixer library, opened when the first sound device is (not at the program's start).
+// clang-format off
+#define QUOLT_MIXER_FUNCTIONS(X) \
+  X(OpenAudio) X(QuerySpec) X(AllocateChannels) X(ReserveChannels) X(HaltChannel) X(FreeChunk) \
+  X(CloseAudio) X(Volume) X(PlayChannelTimed) X(Playing) X(MasterVolume) X(GetChunk)
+// clang-format on
+
+struct MixerFunctions {
+#define QUOLT_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  QUOLT_MIXER_FUNCTIONS(QUOLT_MIXER_FIELD)
+#undef QUOLT_MIXER_FIELD
+  bool complete = false;
+};
+
+const MixerFunctions& Mix() {
+  static const MixerFunctions functions = [] {
+    MixerFunctions f;
+#ifdef __EMSCRIPTEN__
+#define QUOLT_MIXER_TAKE(name) f.name = &Mix_##name;
+#else
+    static LateLibrary library(QUOLT_SDL2_MIXER_FILE);
+#define QUOLT_MIXER_TAKE(name) f.name = library.Function<std::remove_pointer_t<decltype(f.name)>>("Mix_" #name);
+#endif
+    QUOLT_MIXER_FUNCTIONS(QUOLT_MIXER_TAKE)
+#undef QUOLT_MIXER_TAKE
+    f.complete = true;
+#define QUOLT_MIXER_CHECK(name) f.complete = f.complete && f.name != nullptr;
+    QUOLT_MIXER_FUNCTIONS(QUOLT_MIXER_CHECK)
+#undef QUOLT_MIXER_CHECK
+    return f;
+  }();
+  return functions;
+}
 
 constexpr int kMusicChannel = 0;  // reserved: one-shots and sources never take it
 constexpr int kFirstChannels = 32;
@@ -22,20 +59,21 @@ constexpr int kMaxChannels = 256;
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-bool OpenMixer() { return Mix_OpenAudio(AudioClip::kDefaultFrequency, AUDIO_S16SYS, 2, 1024) == 0; }
+// False also when the mixer library cannot be opened (an error line says why).
+bool OpenMixer() { return Mix().complete && Mix().OpenAudio(AudioClip::kDefaultFrequency, AUDIO_S16SYS, 2, 1024) == 0; }
 
 class SdlAudioDevice : public AudioDevice {
  public:
   SdlAudioDevice() {
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
-    uses_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
-    Mix_ReserveChannels(1);
+    Mix().QuerySpec(&frequency_, &format_, &channels_);
+    uses_.resize(static_cast<std::size_t>(Mix().AllocateChannels(kFirstChannels)));
+    Mix().ReserveChannels(1);
   }
 
   ~SdlAudioDevice() override {
-    Mix_HaltChannel(-1);
-    for (auto& [id, cached] : chunks_) Mix_FreeChunk(cached.chunk);
-    Mix_CloseAudio();
+    Mix().HaltChannel(-1);
+    for (auto& [id, cached] : chunks_) Mix().FreeChunk(cached.chunk);
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -47,7 +85,7 @@ class SdlAudioDevice : public AudioDevice {
     // Drop converted clips whose clip is gone and that no channel plays any more.
     for (auto it = chunks_.begin(); it != chunks_.end();) {
       if (it->second.lifetime.expired() && !ChunkPlaying(it->second.chunk)) {
-        Mix_FreeChunk(it->second.chunk);
+        Mix().FreeChunk(it->second.chunk);
         it = chunks_.erase(it);
       } else {
         ++it;
@@ -76,7 +114,7 @@ class SdlAudioDevice : public AudioDevice {
     for (std::size_t ch = 1; ch < uses_.size(); ++ch)
       if (Owned(static_cast<int>(ch), sourceId) && uses_[ch].fromPlay) {
         uses_[ch].level = volume;
-        Mix_Volume(static_cast<int>(ch), MixVolume(volume * effects_));
+        Mix().Volume(static_cast<int>(ch), MixVolume(volume * effects_));
       }
   }
 
@@ -91,33 +129,33 @@ class SdlAudioDevice : public AudioDevice {
   }
 
   void PlayMusic(const AudioClip& clip, bool loop, float volume) override {
-    Mix_HaltChannel(kMusicChannel);
+    Mix().HaltChannel(kMusicChannel);
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
     musicLevel_ = volume;
-    Mix_Volume(kMusicChannel, MixVolume(volume * music_));
-    if (Mix_PlayChannel(kMusicChannel, chunk, loop ? -1 : 0) < 0)
+    Mix().Volume(kMusicChannel, MixVolume(volume * music_));
+    if (Mix().PlayChannelTimed(kMusicChannel, chunk, loop ? -1 : 0, -1) < 0)
       Log::Warning(std::string("Audio: music \"") + clip.name() + "\" cannot be played: " + Mix_GetError());
   }
 
-  void StopMusic() override { Mix_HaltChannel(kMusicChannel); }
-  bool IsMusicPlaying() const override { return Mix_Playing(kMusicChannel) != 0; }
+  void StopMusic() override { Mix().HaltChannel(kMusicChannel); }
+  bool IsMusicPlaying() const override { return Mix().Playing(kMusicChannel) != 0; }
 
   void SetMasterVolume(float volume) override {
     master_ = std::clamp(volume, 0.0f, 1.0f);
-    Mix_MasterVolume(MixVolume(master_));
+    Mix().MasterVolume(MixVolume(master_));
   }
   float masterVolume() const override { return master_; }
 
   void SetMusicVolume(float volume) override {
     music_ = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(kMusicChannel, MixVolume(musicLevel_ * music_));
+    Mix().Volume(kMusicChannel, MixVolume(musicLevel_ * music_));
   }
   float musicVolume() const override { return music_; }
   void SetEffectsVolume(float volume) override {
     effects_ = std::clamp(volume, 0.0f, 1.0f);
     for (std::size_t ch = 1; ch < uses_.size(); ++ch)
-      if (uses_[ch].chunk) Mix_Volume(static_cast<int>(ch), MixVolume(uses_[ch].level * effects_));
+      if (uses_[ch].chunk) Mix().Volume(static_cast<int>(ch), MixVolume(uses_[ch].level * effects_));
   }
   float effectsVolume() const override { return effects_; }
 
@@ -135,12 +173,12 @@ class SdlAudioDevice : public AudioDevice {
 
   bool Owned(int channel, int sourceId) const {
     const Use& use = uses_[static_cast<std::size_t>(channel)];
-    return use.chunk && use.sourceId == sourceId && Mix_Playing(channel) && Mix_GetChunk(channel) == use.chunk;
+    return use.chunk && use.sourceId == sourceId && Mix().Playing(channel) && Mix().GetChunk(channel) == use.chunk;
   }
 
   bool ChunkPlaying(Mix_Chunk* chunk) const {
     for (std::size_t ch = 0; ch < uses_.size(); ++ch)
-      if (Mix_Playing(static_cast<int>(ch)) && Mix_GetChunk(static_cast<int>(ch)) == chunk) return true;
+      if (Mix().Playing(static_cast<int>(ch)) && Mix().GetChunk(static_cast<int>(ch)) == chunk) return true;
     return false;
   }
 
@@ -148,7 +186,7 @@ class SdlAudioDevice : public AudioDevice {
   void StopWhere(Pred pred) {
     for (std::size_t ch = 1; ch < uses_.size(); ++ch) {
       const int channel = static_cast<int>(ch);
-      if (Owned(channel, uses_[ch].sourceId) && pred(uses_[ch])) Mix_HaltChannel(channel);
+      if (Owned(channel, uses_[ch].sourceId) && pred(uses_[ch])) Mix().HaltChannel(channel);
     }
   }
 
@@ -157,14 +195,14 @@ class SdlAudioDevice : public AudioDevice {
   // number of sounds dropped so far.
   int FreeChannel(const AudioClip& clip) {
     for (std::size_t ch = 1; ch < uses_.size(); ++ch)
-      if (!Mix_Playing(static_cast<int>(ch))) {
+      if (!Mix().Playing(static_cast<int>(ch))) {
         allBusy_ = false;
         return static_cast<int>(ch);
       }
     if (uses_.size() < static_cast<std::size_t>(kMaxChannels)) {
       const std::size_t first = uses_.size();
       const int wanted = static_cast<int>(std::min(uses_.size() * 2, static_cast<std::size_t>(kMaxChannels)));
-      uses_.resize(static_cast<std::size_t>(Mix_AllocateChannels(wanted)));
+      uses_.resize(static_cast<std::size_t>(Mix().AllocateChannels(wanted)));
       if (first < uses_.size()) {
         allBusy_ = false;
         return static_cast<int>(first);
@@ -180,8 +218,8 @@ class SdlAudioDevice : public AudioDevice {
 
   void Start(int channel, Mix_Chunk* chunk, int sourceId, bool fromPlay, float volume, int loops) {
     // The channel is idle: no sound starts at an old level.
-    Mix_Volume(channel, MixVolume(volume * effects_));
-    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+    Mix().Volume(channel, MixVolume(volume * effects_));
+    if (Mix().PlayChannelTimed(channel, chunk, loops, -1) < 0) {
       Log::Warning(std::string("Audio: a sound cannot be played: ") + Mix_GetError());
       return;
     }

@@ -70,10 +70,10 @@ bool IsKnownControlPath(std::string_view path) {
   switch (parsed->device) {
     case InputDeviceKind::Keyboard: {
       if (c.size() == 1 && ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= '0' && c[0] <= '9'))) return true;
-      // Compared piecewise: GCC 12 at -O3 warns (-Wrestrict) on "f" + std::to_string(i).
-      if (c.size() >= 2 && c[0] == 'f')
-        for (int i = 1; i <= 12; ++i)
-          if (std::string_view(c).substr(1) == std::to_string(i)) return true;
+      static constexpr std::string_view kFunctionKeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
+                                                           "f7", "f8", "f9", "f10", "f11", "f12"};
+      for (std::string_view f : kFunctionKeys)
+        if (c == f) return true;
       static constexpr std::string_view kKeys[] = {
           "enter",     "numpadenter", "escape",       "backspace",  "tab",       "space",   "minus",
           "equals",    "leftbracket", "rightbracket", "backslash",  "semicolon", "quote",   "backquote",

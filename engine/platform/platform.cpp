@@ -20,6 +20,14 @@ Platform* Platform::current() {
   return rt ? rt->GetSystem<Platform>() : nullptr;
 }
 
+bool Platform::IsDesktop() {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+  return false;
+#else
+  return true;
+#endif
+}
+
 bool Platform::TouchScreenPresent() {
   if (web::HasBrowserLoop()) return web::PageHasTouch();
   return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;

@@ -25,6 +25,9 @@ class Platform : public RuntimeSystem {
   // Whether the device has a touch screen (in the browser: as the page reports it), for
   // deciding whether on-screen controls show by themselves.
   static bool TouchScreenPresent();
+  // Whether this build runs as a desktop program (it can go fullscreen and quit); false in the
+  // browser and on phones.
+  static bool IsDesktop();
 
   using EventListener = std::function<void(const SDL_Event&)>;
   int AddEventListener(EventListener listener);

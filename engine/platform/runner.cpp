@@ -122,6 +122,62 @@ std::string CheckRunFiles(const RunOptions& options, const std::filesystem::path
 
 namespace {
 
+// A window's drawing device made on its first use, the first frame's draw. In the browser
+// the first drawing context of a session waits for the browser's GPU side to start (a
+// quarter of a second on a fresh visit); made late, that start runs while the first scene
+// is built. Until then the size is the window's drawable size, which the device then has.
+class DeferredWindowDevice : public DrawDevice {
+ public:
+  DeferredWindowDevice(std::shared_ptr<Window> window, bool vsync, bool forceSoftware)
+      : window_(std::move(window)), vsync_(vsync), forceSoftware_(forceSoftware) {}
+
+  int width() const override {
+    if (real_) return real_->width();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_->native(), &w, &h);
+    return w;
+  }
+  int height() const override {
+    if (real_) return real_->height();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_->native(), &w, &h);
+    return h;
+  }
+  bool software() const override { return real_ ? real_->software() : forceSoftware_; }
+  void Resize(int w, int h) override {
+    if (real_) real_->Resize(w, h);
+  }
+  void Begin(Color clear) override {
+    if (DrawDevice* d = Real()) d->Begin(clear);
+  }
+  void Submit(const DrawList& list) override {
+    if (DrawDevice* d = Real()) d->Submit(list), stats_ = d->stats();
+  }
+  void End() override {
+    if (DrawDevice* d = Real()) d->End(), stats_ = d->stats();
+  }
+  bool ReadPixels(Image& out) override {
+    DrawDevice* d = Real();
+    return d && d->ReadPixels(out);
+  }
+
+ private:
+  DrawDevice* Real() {
+    if (!real_ && !failed_) {
+      real_ = CreateWindowDevice(window_, vsync_, forceSoftware_);
+      failed_ = !real_;
+      if (failed_) Log::Error("no drawing device: nothing is drawn");
+      web::MarkStartStep("device");
+    }
+    return real_.get();
+  }
+
+  std::shared_ptr<Window> window_;
+  bool vsync_, forceSoftware_;
+  std::unique_ptr<DrawDevice> real_;
+  bool failed_ = false;
+};
+
 // Everything a run's frames use lives here, on the heap: in the browser the frame loop
 // returns to the page after every frame and the stack of Run() is gone.
 struct Session {
@@ -149,6 +205,7 @@ struct Session {
 
 // Sets a run up and loads its first scene; false (with the report filled) when it cannot start.
 bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
+  web::MarkStartStep("main");
   const RunOptions& options = s.options;
   RunReport& report = s.report;
   if (!Resources::CheckContentRoot()) {
@@ -205,6 +262,7 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
     Analytics::SetService(nullptr);
   }
 
+  web::MarkStartStep("store");
   // Input: a new input frame starts before the window's events are pumped.
   InputSystem::Reset();
   rt.AddSystem<InputFrameSystem>();
@@ -219,6 +277,7 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
     ws.height = options.height;
     ws.fullscreen = options.fullscreen;
     s.window = Window::Open(ws);
+    web::MarkStartStep("window");
     if (!s.window) {
       report.exitCode = 1;
       report.error = "no window could be opened (try --headless)";
@@ -233,9 +292,13 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
       Log::Warning(std::string("no game controller support: ") + SDL_GetError());
   }
   UIEventSystem* events = rt.AddSystem<UIEventSystem>();
-  std::unique_ptr<DrawDevice> device = options.headless
-                                           ? CreateOffscreenDevice(options.width, options.height)
-                                           : CreateWindowDevice(s.window, options.vsync, options.softwareRenderer);
+  std::unique_ptr<DrawDevice> device;
+  if (options.headless)
+    device = CreateOffscreenDevice(options.width, options.height);
+  else if (web::HasBrowserLoop())
+    device = std::make_unique<DeferredWindowDevice>(s.window, options.vsync, options.softwareRenderer);
+  else
+    device = CreateWindowDevice(s.window, options.vsync, options.softwareRenderer);
   if (!device) {
     report.exitCode = 1;
     report.error = "no drawing device";
@@ -266,7 +329,9 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
     g_run = s.previous;
     return false;
   }
+  web::MarkStartStep("setup");
   rt.LoadSceneNow(scene);
+  web::MarkStartStep("scene");
   s.frames = options.frames;
   if (options.headless && s.frames <= 0) s.frames = RunOptions::kDefaultHeadlessFrames;
   s.last = std::chrono::steady_clock::now();

@@ -63,6 +63,14 @@ bool PageHasTouch() {
   }) != 0;
 }
 
+void MarkStartStep(const char* step) {
+  EM_ASM({
+    var times = window.quoltTimes || (window.quoltTimes = {});
+    var name = UTF8ToString($0);
+    if (!(name in times)) times[name] = performance.now();
+  }, step);
+}
+
 #else
 
 bool HasBrowserLoop() { return false; }
@@ -70,6 +78,7 @@ void RunBrowserLoop(std::function<void()>) {}
 void DataChanged() {}
 bool PageSize(int&, int&) { return false; }
 bool PageHasTouch() { return false; }
+void MarkStartStep(const char*) {}
 
 #endif
 

@@ -23,4 +23,8 @@ bool PageSize(int& width, int& height);
 // Whether the device has a touch screen, as the page reports it.
 bool PageHasTouch();
 
+// Notes for the page's measurements when a step of the start was reached (the first time
+// only), as window.quoltTimes[step] in ms from the navigation. Elsewhere it does nothing.
+void MarkStartStep(const char* step);
+
 }  // namespace engine::web

@@ -14,10 +14,43 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform/late_library.h"
 #include "engine/render/shapes.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
+
+namespace {
+// The picture library's two functions: plain calls in the browser build (one linked file);
+// elsewhere from the library, opened when the first picture file is read or written (not at
+// the program's start).
+#ifdef __EMSCRIPTEN__
+SDL_Surface* ImgLoadTyped(SDL_RWops* rw, int freesrc, const char* type) { return IMG_LoadTyped_RW(rw, freesrc, type); }
+int ImgSavePng(SDL_Surface* s, const char* file) { return IMG_SavePNG(s, file); }
+#else
+LateLibrary& ImageLibrary() {
+  static LateLibrary library(QUOLT_SDL2_IMAGE_FILE);
+  return library;
+}
+SDL_Surface* ImgLoadTyped(SDL_RWops* rw, int freesrc, const char* type) {
+  static auto* f = ImageLibrary().Function<decltype(IMG_LoadTyped_RW)>("IMG_LoadTyped_RW");
+  if (!f) {
+    if (freesrc) SDL_RWclose(rw);
+    SDL_SetError("no picture library (%s)", ImageLibrary().file().c_str());
+    return nullptr;
+  }
+  return f(rw, freesrc, type);
+}
+int ImgSavePng(SDL_Surface* s, const char* file) {
+  static auto* f = ImageLibrary().Function<decltype(IMG_SavePNG)>("IMG_SavePNG");
+  if (!f) {
+    SDL_SetError("no picture library (%s)", ImageLibrary().file().c_str());
+    return -1;
+  }
+  return f(s, file);
+}
+#endif
+}  // namespace
 
 Rgba8 Rgba8::From(Color c) {
   auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(v) * 255.0f)); };
@@ -208,6 +241,35 @@ bool JpegSize(const std::uint8_t* b, std::size_t size, std::uint32_t& w, std::ui
   return false;
 }
 
+// Every chunk of a PNG, up to its end chunk, lies inside the bytes given: the header first, at
+// least one data chunk. The decoder is never handed a chunk that claims more bytes than the file
+// has (it spends seconds on such a chunk before it gives up).
+bool PngChunksFit(const std::uint8_t* b, std::size_t size, std::string& error) {
+  std::size_t at = 8;
+  bool first = true, data = false;
+  while (at + 12 <= size) {
+    const std::uint64_t length = BigEndian(b + at, 4);
+    const std::string type(reinterpret_cast<const char*>(b + at + 4), 4);
+    if (length > 0x7FFFFFFFu || at + 12 + length > size) {
+      error = "a PNG whose chunk \"" + type + "\" runs past the end of the file";
+      return false;
+    }
+    if (first && (type != "IHDR" || length != 13)) {
+      error = "a PNG without its header chunk first";
+      return false;
+    }
+    first = false;
+    if (type == "IDAT") data = true;
+    if (type == "IEND") {
+      if (!data) error = "a PNG with no image data";
+      return data;
+    }
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  error = "a PNG cut short (no end chunk)";
+  return false;
+}
+
 // The decoder type for SDL_image ("PNG" or "JPG"), or an error.
 const char* CheckImageBytes(const void* bytes, std::size_t size, std::string& error) {
   const auto* b = static_cast<const std::uint8_t*>(bytes);
@@ -218,6 +280,7 @@ const char* CheckImageBytes(const void* bytes, std::size_t size, std::string& er
     type = "PNG";
     w = BigEndian(b + 16, 4);
     h = BigEndian(b + 20, 4);
+    if (!PngChunksFit(b, size, error)) return nullptr;
   } else if (size >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
     type = "JPG";
     if (!JpegSize(b, size, w, h)) {
@@ -245,7 +308,7 @@ std::shared_ptr<Image> DecodeChecked(const void* bytes, std::size_t size, const 
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-  SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+  SDL_Surface* s = rw ? ImgLoadTyped(rw, 1, type) : nullptr;
   if (!s) {
     Log::Error("cannot decode " + what + ": " + IMG_GetError());
     return nullptr;
@@ -301,7 +364,7 @@ bool Image::SavePNG(const std::string& path) const {
     Log::Error(std::string("cannot wrap image for writing: ") + SDL_GetError());
     return false;
   }
-  int rc = IMG_SavePNG(s, path.c_str());
+  int rc = ImgSavePng(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) {
     Log::Error("cannot write \"" + path + "\": " + IMG_GetError());

@@ -12,6 +12,8 @@
 #include "engine/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/draw_device.h"
+#include "engine/render/soft_raster.h"
+#include "engine/render/soft_shading.h"
 
 namespace engine {
 namespace {
@@ -29,6 +31,10 @@ class SdlDrawDevice final : public DrawDevice {
     for (auto& [key, t] : tinted_)
       if (t.texture) SDL_DestroyTexture(t.texture);
     tinted_.clear();
+    for (auto& [key, t] : scaled_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    scaled_.clear();
+    scaledPixels_ = 0;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -57,6 +63,10 @@ class SdlDrawDevice final : public DrawDevice {
     for (auto& [key, t] : tinted_)
       if (t.texture) SDL_DestroyTexture(t.texture);
     tinted_.clear();
+    for (auto& [key, t] : scaled_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    scaled_.clear();
+    scaledPixels_ = 0;
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -94,52 +104,91 @@ class SdlDrawDevice final : public DrawDevice {
         }
       }
       if (b.clip.enabled && (b.clip.width <= 0 || b.clip.height <= 0)) continue;
-      SDL_Texture* tex = b.texture ? TextureFor(*b.texture) : nullptr;
-      if (b.texture && !tex) continue;
+      owner_ = &b.owner;
       local_.resize(static_cast<size_t>(b.indexCount));
       for (int i = 0; i < b.indexCount; ++i) local_[i] = idx[b.firstIndex + i] - b.firstVertex;
+      // Quads of pictures in the software renderer take the picture's own
+      // texture only for those not drawn from a scaled copy (see below).
+      const bool quads = software_ && b.texture && UprightQuads(b.vertexCount, local_);
+      SDL_Texture* tex = b.texture && !quads ? TextureFor(*b.texture) : nullptr;
+      if (b.texture && !quads && !tex) continue;
       const Vertex* v = verts.data() + b.firstVertex;
       int vertexCount = b.vertexCount;
-      const int* indices = local_.data();
-      int indexCount = b.indexCount;
-      // The software renderer fills a triangle with a colour per corner pixel
-      // by pixel, at about three times the cost of a flat fill: an upright
-      // rectangle shaded top to bottom (or side to side) is drawn as flat
-      // bands, one per step of its colours.
-      if (software_ && !tex && BandGradients(v, b.vertexCount, local_)) {
-        v = banded_.data();
-        vertexCount = static_cast<int>(banded_.size());
-        indices = bandIndices_.data();
-        indexCount = static_cast<int>(bandIndices_.size());
-        if (indexCount == 0) continue;  // all beside the screen
-      }
-      // The software renderer scales a picture that reaches past the screen
-      // into a scratch surface of its whole size before it blits the visible
-      // part: pictures are cut to the screen here first.
-      if (software_ && tex && ClipQuadsToScreen(v, b.vertexCount, local_)) v = clipped_.data();
-      constexpr int stride = static_cast<int>(sizeof(Vertex));
-      const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
-      int colorStride = stride;
-      // The software renderer blends a tinted texture at about three times
-      // the cost of a plain one: a texture drawn with one steady tint is
-      // drawn from a copy with the tint baked in.
-      if (software_ && tex)
-        if (SDL_Texture* baked = TintedFor(*b.texture, v, b.vertexCount)) {
-          tex = baked;
-          white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
-          colors = white_.data();
-          colorStride = static_cast<int>(sizeof(SDL_Color));
+      // Untextured triangles in the software renderer: shading cut into flat
+      // bands, opaque runs drawn without blending (see soft_shading.h).
+      if (software_ && !b.texture) {
+        FlattenShading(v, local_.data(), b.indexCount, static_cast<float>(width()), static_cast<float>(height()),
+                       flat_, flatIndices_, runs_);
+        constexpr int stride = static_cast<int>(sizeof(Vertex));
+        for (const ShadingRun& run : runs_) {
+          if (run.indexCount <= 0) continue;
+          if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          if (run.rects) {
+            // Filled as rectangles straight away: drawn as triangles they
+            // would be blended whatever the draw mode.
+            for (int k = run.firstIndex; k < run.firstIndex + run.indexCount; k += 6) {
+              const Vertex& q0 = flat_[static_cast<size_t>(flatIndices_[static_cast<size_t>(k)])];
+              const Vertex& q2 = flat_[static_cast<size_t>(flatIndices_[static_cast<size_t>(k + 2)])];
+              const SDL_Rect r{static_cast<int>(q0.position.x), static_cast<int>(q0.position.y),
+                               static_cast<int>(q2.position.x - q0.position.x),
+                               static_cast<int>(q2.position.y - q0.position.y)};
+              SDL_SetRenderDrawColor(renderer_, q0.color.r, q0.color.g, q0.color.b, q0.color.a);
+              SDL_RenderFillRect(renderer_, &r);
+            }
+            if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            continue;
+          }
+          if (surface_) {
+            // Drawn here: the renderer would make a scratch surface for each
+            // translucent triangle (see soft_raster.h).
+            SDL_RenderFlush(renderer_);
+            PixelTarget target;
+            target.pixels = static_cast<std::uint32_t*>(surface_->pixels);
+            target.pitch = surface_->pitch / 4;
+            target.width = surface_->w;
+            target.height = surface_->h;
+            target.clip = b.clip;
+            BlendTriangles(target, flat_.data(), flatIndices_.data() + run.firstIndex, run.indexCount);
+            if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            continue;
+          }
+          const Vertex* fv = flat_.data();
+          int rc = SDL_RenderGeometryRaw(renderer_, nullptr, &fv->position.x, stride,
+                                         reinterpret_cast<const SDL_Color*>(&fv->color), stride, &fv->uv.x, stride,
+                                         static_cast<int>(flat_.size()), flatIndices_.data() + run.firstIndex,
+                                         run.indexCount, 4);
+          if (run.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+          if (rc != 0 && !warned_) {
+            warned_ = true;
+            Log::Warning(std::string("drawing failed: ") + SDL_GetError());
+          }
         }
-      int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
-                                     vertexCount, indices, indexCount, 4);
-      if (rc != 0 && !warned_) {
-        warned_ = true;
-        Log::Warning(std::string("drawing failed: ") + SDL_GetError());
+        ++stats_.batches;
+        stats_.triangles += b.indexCount / 3;
+        continue;
+      }
+      if (quads) {
+        // Quads one by one: a large picture drawn scaled (and tinted) at a
+        // steady size is drawn unscaled from a copy made at that size; the
+        // quads between such pictures are drawn together.
+        const int count = b.vertexCount / 4;
+        int pending = 0;
+        for (int q = 0; q < count; ++q) {
+          SDL_Texture* scaled = ScaledFor(*b.texture, v + q * 4, copies_);
+          if (!scaled) continue;
+          DrawQuads(tex, *b.texture, v, pending, q);
+          for (const Copy& c : copies_) SDL_RenderCopy(renderer_, scaled, &c.src, &c.dst);
+          pending = q + 1;
+        }
+        DrawQuads(tex, *b.texture, v, pending, count);
+      } else {
+        DrawTriangles(tex, b.texture, v, vertexCount, local_);
       }
       ++stats_.batches;
       stats_.triangles += b.indexCount / 3;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    owner_ = nullptr;
   }
 
   void End() override {
@@ -147,7 +196,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_RenderPresent(renderer_);
     // Forget textures of images that have not been drawn for a while.
     for (auto it = textures_.begin(); it != textures_.end();) {
-      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames || it->second.Orphaned()) {
         SDL_DestroyTexture(it->second.texture);
         it = textures_.erase(it);
       } else {
@@ -155,14 +204,25 @@ class SdlDrawDevice final : public DrawDevice {
       }
     }
     for (auto it = tinted_.begin(); it != tinted_.end();) {
-      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (frame_ - it->second.lastUsed > kEvictAfterFrames || it->second.Orphaned()) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = tinted_.erase(it);
       } else {
         ++it;
       }
     }
-    stats_.texturesCached = static_cast<int>(textures_.size() + tinted_.size());
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+      if (frame_ - it->second.lastUsed > kScaledEvictAfterFrames || it->second.Orphaned()) {
+        if (it->second.texture) {
+          SDL_DestroyTexture(it->second.texture);
+          scaledPixels_ -= static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
+        }
+        it = scaled_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    stats_.texturesCached = static_cast<int>(textures_.size() + tinted_.size() + scaled_.size());
   }
 
   bool ReadPixels(Image& out) override {
@@ -187,12 +247,23 @@ class SdlDrawDevice final : public DrawDevice {
     std::uint64_t lastUsed = 0;
     std::uint32_t seenVersion = 0;  // tinted copies: the image's version when last asked for
     int w = 0, h = 0;
+    // The picture the texture was made from, when known: once it is gone
+    // (its scene unloaded), so is the texture, at the end of the frame.
+    std::weak_ptr<const Image> owner;
+    bool owned = false;
+    bool Orphaned() const { return owned && owner.expired(); }
+    void Own(const std::shared_ptr<const Image>* o) {
+      if (!o || !*o || owned) return;
+      owner = *o;
+      owned = true;
+    }
   };
 
   SDL_Texture* TextureFor(const Image& img) {
     if (img.empty()) return nullptr;
     CachedTexture& t = textures_[img.id()];
     t.lastUsed = frame_;
+    t.Own(owner_);
     if (t.texture && t.version == img.version()) return t.texture;
     if (t.texture && (t.w != img.width() || t.h != img.height())) {
       SDL_DestroyTexture(t.texture);
@@ -214,104 +285,188 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
                       SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
     SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    ReleaseLargeScratch();
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
   }
 
-  struct BandQuad {
-    float x0, x1, y0, y1;
-    Rgba8 c00, c10, c01, c11;  // at (x0,y0), (x1,y0), (x0,y1), (x1,y1)
-  };
+  // Draws triangles as they are, textured or not; in the software renderer
+  // pictures are cut to the screen and one steady tint is baked.
+  void DrawTriangles(SDL_Texture* tex, const Image* img, const Vertex* v, int vertexCount,
+                     const std::vector<int>& indices) {
+    // The software renderer scales a picture that reaches past the screen
+    // into a scratch surface of its whole size before it blits the visible
+    // part: pictures are cut to the screen here first.
+    if (software_ && tex && ClipQuadsToScreen(v, vertexCount, indices)) v = clipped_.data();
+    constexpr int stride = static_cast<int>(sizeof(Vertex));
+    const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
+    int colorStride = stride;
+    // The software renderer blends a tinted texture at about three times
+    // the cost of a plain one: a texture drawn with one steady tint is
+    // drawn from a copy with the tint baked in.
+    if (software_ && tex && img)
+      if (SDL_Texture* baked = TintedFor(*img, v, vertexCount)) {
+        tex = baked;
+        white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
+        colors = white_.data();
+        colorStride = static_cast<int>(sizeof(SDL_Color));
+      }
+    int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
+                                   vertexCount, indices.data(), static_cast<int>(indices.size()), 4);
+    if (rc != 0 && !warned_) {
+      warned_ = true;
+      Log::Warning(std::string("drawing failed: ") + SDL_GetError());
+    }
+  }
 
-  // When the untextured batch is made of upright rectangles (four vertices
-  // and two triangles each), flat or shaded along one axis only, and at least
-  // one is shaded: fills banded_ and bandIndices_ with the same rectangles,
-  // the shaded ones cut into flat bands across the shading (limited to the
-  // screen), and returns true.
-  bool BandGradients(const Vertex* v, int count, const std::vector<int>& indices) {
+  // Quads [from, to) of a batch of quads (see UprightQuads).
+  void DrawQuads(SDL_Texture* tex, const Image& img, const Vertex* v, int from, int to) {
+    if (to <= from) return;
+    if (!tex) tex = TextureFor(img);
+    if (!tex) return;
+    quadIndices_.clear();
+    for (int q = 0; q < to - from; ++q)
+      for (int k : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + k);
+    DrawTriangles(tex, &img, v + from * 4, (to - from) * 4, quadIndices_);
+  }
+
+  // Whether the batch is made of quads in order: four vertices each and the
+  // two triangles 0-1-2, 0-2-3 of each, as DrawList::AddQuad makes them.
+  static bool UprightQuads(int count, const std::vector<int>& indices) {
     if (count % 4 != 0 || indices.size() != static_cast<size_t>(count / 4 * 6)) return false;
-    for (size_t i = 0; i < indices.size(); i += 3) {
-      const int g = indices[i] / 4;
-      if (indices[i + 1] / 4 != g || indices[i + 2] / 4 != g) return false;
-    }
-    auto same = [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    using Quad = BandQuad;
-    std::vector<Quad>& quads = bandQuads_;
-    quads.clear();
-    bool shaded = false;
-    for (int q = 0; q < count; q += 4) {
-      const Vertex* c = v + q;
-      Quad r{c[0].position.x, c[0].position.x, c[0].position.y, c[0].position.y, {}, {}, {}, {}};
-      for (int k = 1; k < 4; ++k) {
-        r.x0 = std::min(r.x0, c[k].position.x), r.x1 = std::max(r.x1, c[k].position.x);
-        r.y0 = std::min(r.y0, c[k].position.y), r.y1 = std::max(r.y1, c[k].position.y);
-      }
-      int seen = 0;
-      for (int k = 0; k < 4; ++k) {
-        const Vec2 p = c[k].position;
-        const bool left = p.x == r.x0, top = p.y == r.y0;
-        if ((!left && p.x != r.x1) || (!top && p.y != r.y1)) return false;  // not upright
-        const int corner = (left ? 0 : 1) + (top ? 0 : 2);
-        if (seen & (1 << corner)) return false;  // two vertices on one corner
-        seen |= 1 << corner;
-        (corner == 0 ? r.c00 : corner == 1 ? r.c10 : corner == 2 ? r.c01 : r.c11) = c[k].color;
-      }
-      const bool vertical = same(r.c00, r.c10) && same(r.c01, r.c11);
-      const bool horizontal = same(r.c00, r.c01) && same(r.c10, r.c11);
-      if (!vertical && !horizontal) return false;
-      if (!(vertical && horizontal)) shaded = true;
-      quads.push_back(r);
-    }
-    if (!shaded) return false;
-    banded_.clear();
-    bandIndices_.clear();
-    const float w = static_cast<float>(width()), h = static_cast<float>(height());
-    auto add = [this](float x0, float y0, float x1, float y1, Rgba8 c) {
-      const int base = static_cast<int>(banded_.size());
-      banded_.push_back({{x0, y0}, c, {}});
-      banded_.push_back({{x1, y0}, c, {}});
-      banded_.push_back({{x1, y1}, c, {}});
-      banded_.push_back({{x0, y1}, c, {}});
-      for (int i : {0, 1, 2, 0, 2, 3}) bandIndices_.push_back(base + i);
-    };
-    auto lerp = [](Rgba8 a, Rgba8 b, float t) {
-      auto ch = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
-      };
-      return Rgba8{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
-    };
-    auto steps = [](Rgba8 a, Rgba8 b) {
-      return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a), 1});
-    };
-    for (const Quad& r : quads) {
-      const bool vertical = same(r.c00, r.c10) && same(r.c01, r.c11);
-      const bool horizontal = same(r.c00, r.c01) && same(r.c10, r.c11);
-      if (vertical && horizontal) {
-        add(r.x0, r.y0, r.x1, r.y1, r.c00);
-        continue;
-      }
-      // Along the shading: from lo to hi on screen, colours ca at lo, cb at hi.
-      const float lo = vertical ? r.y0 : r.x0, hi = vertical ? r.y1 : r.x1;
-      const Rgba8 ca = r.c00, cb = vertical ? r.c01 : r.c10;
-      // Band edges on whole pixels, so that rectangles meeting at an edge
-      // leave no seam between them.
-      const float a = std::round(std::clamp(lo, 0.0f, vertical ? h : w));
-      const float b = std::round(std::clamp(hi, 0.0f, vertical ? h : w));
-      if (!(hi > lo) || !(b > a)) continue;  // nothing on the screen
-      const int n = std::clamp(std::min(steps(ca, cb), static_cast<int>(b - a)), 1, 256);
-      for (int i = 0; i < n; ++i) {
-        const float s0 = std::round(a + (b - a) * static_cast<float>(i) / static_cast<float>(n));
-        const float s1 = i + 1 == n ? b : std::round(a + (b - a) * static_cast<float>(i + 1) / static_cast<float>(n));
-        if (!(s1 > s0)) continue;
-        const Rgba8 c = lerp(ca, cb, ((s0 + s1) * 0.5f - lo) / (hi - lo));
-        if (vertical)
-          add(r.x0, s0, r.x1, s1, c);
-        else
-          add(s0, r.y0, s1, r.y1, c);
-      }
+    for (size_t q = 0; q < indices.size() / 6; ++q) {
+      const int base = static_cast<int>(q) * 4;
+      const int* i = indices.data() + q * 6;
+      if (i[0] != base || i[1] != base + 1 || i[2] != base + 2 || i[3] != base || i[4] != base + 2 || i[5] != base + 3)
+        return false;
     }
     return true;
+  }
+
+  // A quad's texture, tinted with its one colour, scaled to the size the
+  // quad shows it at, when the quad is upright, large, and has been drawn
+  // at that size and tint on the frame before (a picture that keeps
+  // changing its size is not scaled every frame); null otherwise. `copies`
+  // gets the parts to copy and where, on whole pixels (none when the quad
+  // is beside the screen).
+  struct Copy {
+    SDL_Rect src, dst;
+  };
+  SDL_Texture* ScaledFor(const Image& img, const Vertex* c, std::vector<Copy>& copies) {
+    if (img.empty()) return nullptr;
+    const Rgba8 tint = c[0].color;
+    for (int k = 1; k < 4; ++k)
+      if (c[k].color.r != tint.r || c[k].color.g != tint.g || c[k].color.b != tint.b || c[k].color.a != tint.a)
+        return nullptr;
+    float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+      x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
+      y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
+    }
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 p = c[k].position;
+      if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return nullptr;  // turned
+      (p.x == x0 ? u0 : u1) = c[k].uv.x;
+      (p.y == y0 ? v0 : v1) = c[k].uv.y;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (c[k].uv.x != (c[k].position.x == x0 ? u0 : u1) || c[k].uv.y != (c[k].position.y == y0 ? v0 : v1))
+        return nullptr;
+    if (!(u1 > u0) || !(v1 > v0) || !(x1 > x0) || !(y1 > y0)) return nullptr;  // mirrored or flat
+    const float sw = static_cast<float>(width()), sh = static_cast<float>(height());
+    // Small pictures cost little to scale each time.
+    const float shownW = std::min(x1, sw) - std::max(x0, 0.0f), shownH = std::min(y1, sh) - std::max(y0, 0.0f);
+    if (!(shownW * shownH >= kMinScaledArea)) return nullptr;
+    const long w = std::lround((x1 - x0) / (u1 - u0)), h = std::lround((y1 - y0) / (v1 - v0));
+    if (w < 1 || h < 1 || (w == img.width() && h == img.height())) return nullptr;
+    if (static_cast<double>(w) * static_cast<double>(h) > static_cast<double>(sw) * sh) return nullptr;
+    const ScaledKey key{img.id(), (std::uint64_t{tint.r} << 24) | (std::uint64_t{tint.g} << 16) |
+                                      (std::uint64_t{tint.b} << 8) | tint.a,
+                        static_cast<int>(w), static_cast<int>(h)};
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+      CachedTexture fresh;
+      fresh.lastUsed = frame_;
+      fresh.seenVersion = img.version();
+      scaled_.emplace(key, fresh);
+      return nullptr;  // made if asked for again, unchanged, on the next frame
+    }
+    CachedTexture& t = it->second;
+    const bool steady = t.lastUsed + 1 >= frame_ && t.seenVersion == img.version();
+    t.lastUsed = frame_;
+    t.seenVersion = img.version();
+    t.Own(owner_);
+    if (!t.texture || t.version != img.version()) {
+      if (!steady) return nullptr;
+      const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+      if (t.texture) {
+        scaledPixels_ -= static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h);
+        SDL_DestroyTexture(t.texture);
+        t.texture = nullptr;
+      }
+      if (scaledPixels_ + pixels > kScaledBudgetScreens * static_cast<std::size_t>(sw * sh)) return nullptr;
+      t.texture = MakeScaled(img, tint, static_cast<int>(w), static_cast<int>(h));
+      if (!t.texture) return nullptr;
+      t.w = static_cast<int>(w);
+      t.h = static_cast<int>(h);
+      t.version = img.version();
+      scaledPixels_ += pixels;
+      ++stats_.textureUploads;
+    }
+    // The scaled picture's first pixel on a whole screen pixel; the quad's
+    // pixels on the screen, cut to the picture, with a column or row beyond
+    // it (when the rounding of the two left one uncovered) filled from the
+    // picture's edge.
+    const int ox = static_cast<int>(std::round(x0 - u0 * static_cast<float>(w)));
+    const int oy = static_cast<int>(std::round(y0 - v0 * static_cast<float>(h)));
+    const int P0 = static_cast<int>(std::max(std::round(x0), 0.0f)), P1 = static_cast<int>(std::min(std::round(x1), sw));
+    const int Q0 = static_cast<int>(std::max(std::round(y0), 0.0f)), Q1 = static_cast<int>(std::min(std::round(y1), sh));
+    const int X0 = std::max(P0, ox), X1 = std::min(P1, ox + t.w);
+    const int Y0 = std::max(Q0, oy), Y1 = std::min(Q1, oy + t.h);
+    copies.clear();
+    if (X1 <= X0 || Y1 <= Y0) return t.texture;
+    copies.push_back({{X0 - ox, Y0 - oy, X1 - X0, Y1 - Y0}, {X0, Y0, X1 - X0, Y1 - Y0}});
+    const int iw = X1 - X0, ih = Y1 - Y0;
+    if (X0 > P0) copies.push_back({{0, Y0 - oy, 1, ih}, {X0 - 1, Y0, 1, ih}});
+    if (X1 < P1) copies.push_back({{t.w - 1, Y0 - oy, 1, ih}, {X1, Y0, 1, ih}});
+    if (Y0 > Q0) copies.push_back({{X0 - ox, 0, iw, 1}, {X0, Y0 - 1, iw, 1}});
+    if (Y1 < Q1) copies.push_back({{X0 - ox, t.h - 1, iw, 1}, {X0, Y1, iw, 1}});
+    return t.texture;
+  }
+
+  // A picture's worth of scratch is not kept between uploads.
+  void ReleaseLargeScratch() {
+    if (upload_.size() > kKeptScratchPixels) std::vector<std::uint32_t>().swap(upload_);
+  }
+  static constexpr std::size_t kKeptScratchPixels = 128 * 128;
+
+  SDL_Texture* MakeScaled(const Image& img, Rgba8 tint, int w, int h) {
+    // As the renderer's colour and alpha modulation does it: channel * tint / 255.
+    upload_.resize(static_cast<size_t>(img.width()) * img.height());
+    const Rgba8* px = img.data();
+    for (size_t i = 0; i < upload_.size(); ++i) {
+      const Rgba8 p = px[i];
+      const std::uint32_t r = p.r * tint.r / 255u, g = p.g * tint.g / 255u, b = p.b * tint.b / 255u,
+                          a = p.a * tint.a / 255u;
+      upload_[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(upload_.data(), img.width(), img.height(), 32,
+                                                           img.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = nullptr;
+    if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
+      t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(t, nullptr, to->pixels, to->pitch);
+      }
+    }
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    ReleaseLargeScratch();
+    return t;
   }
 
   // When the batch is made of upright rectangles (four vertices each, two
@@ -401,6 +556,7 @@ class SdlDrawDevice final : public DrawDevice {
     const bool steady = t.lastUsed + 1 >= frame_ && t.seenVersion == img.version();
     t.lastUsed = frame_;
     t.seenVersion = img.version();
+    t.Own(owner_);
     if (t.texture && t.version == img.version()) return t.texture;
     if (!steady || img.empty()) return nullptr;  // an image or a tint that changes every frame is not baked
     if (t.texture) SDL_DestroyTexture(t.texture);
@@ -423,6 +579,7 @@ class SdlDrawDevice final : public DrawDevice {
     SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, px.data(), img.width() * 4,
                       SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
     SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
+    ReleaseLargeScratch();
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
@@ -439,6 +596,25 @@ class SdlDrawDevice final : public DrawDevice {
     }
   };
   static constexpr size_t kMaxTinted = 64;
+  struct ScaledKey {
+    std::uint64_t image;
+    std::uint64_t tint;
+    int w, h;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const {
+      return std::hash<std::uint64_t>()((k.image * 0x9E3779B97F4A7C15ull ^ k.tint) * 31 +
+                                        (static_cast<std::uint64_t>(k.w) << 32 | static_cast<std::uint32_t>(k.h)));
+    }
+  };
+  // Pictures shown on fewer pixels are scaled as they are drawn.
+  static constexpr float kMinScaledArea = 64 * 64;
+  // Scaled copies kept at most, in screens of pixels.
+  static constexpr std::size_t kScaledBudgetScreens = 1;
+  // Scaled copies not drawn for this many frames are let go (a picture that
+  // comes back is scaled again).
+  static constexpr std::uint64_t kScaledEvictAfterFrames = 60;
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
@@ -448,11 +624,16 @@ class SdlDrawDevice final : public DrawDevice {
   bool warned_ = false;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
   std::unordered_map<TintKey, CachedTexture, TintKeyHash> tinted_;
+  std::unordered_map<ScaledKey, CachedTexture, ScaledKeyHash> scaled_;
+  std::size_t scaledPixels_ = 0;
+  std::vector<int> quadIndices_;
+  std::vector<Copy> copies_;
+  const std::shared_ptr<const Image>* owner_ = nullptr;  // of the batch being drawn
   std::vector<SDL_Color> white_;
   std::vector<Vertex> clipped_;
-  std::vector<Vertex> banded_;
-  std::vector<int> bandIndices_;
-  std::vector<BandQuad> bandQuads_;
+  std::vector<Vertex> flat_;
+  std::vector<int> flatIndices_;
+  std::vector<ShadingRun> runs_;
   std::vector<int> local_;
   std::vector<std::uint32_t> upload_;
 };

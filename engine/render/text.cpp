@@ -34,6 +34,8 @@ TextAlignment AnchorAlignment(TextAnchor a) {
 namespace {
 
 constexpr std::uint64_t kTextEvictFrames = 240;
+// Sizes of faces kept open at once.
+constexpr int kMaxOpenFonts = 8;
 
 std::string FindFont(const char* file) {
   namespace fs = std::filesystem;
@@ -66,7 +68,12 @@ struct FontState {
   std::string defaultPath;
   bool chosenDefault = false;  // --font or QUOLT_FONT: bold text uses that font too
   std::string boldPath;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    std::uint64_t used = 0;  // when last asked for, in asks
+  };
+  std::map<std::pair<std::string, int>, OpenFont> fonts;
+  std::uint64_t asks = 0;
   std::map<std::string, bool> reported;
   struct Entry {
     std::shared_ptr<const Image> image;
@@ -77,7 +84,7 @@ struct FontState {
 
   ~FontState() {
     for (auto& [key, f] : fonts)
-      if (f) TTF_CloseFont(f);
+      if (f.font) TTF_CloseFont(f.font);
     fonts.clear();
     if (ok) TTF_Quit();
   }
@@ -126,7 +133,25 @@ TTF_Font* GetFont(const std::string& fontName, int size) {
   bool synthBold = false;
   std::string path = Resolve(fontName, synthBold);
   auto key = std::make_pair(synthBold ? path + "\n(bold)" : path, size);
-  if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+  ++s.asks;
+  if (auto it = s.fonts.find(key); it != s.fonts.end()) {
+    it->second.used = s.asks;
+    return it->second.font;
+  }
+  // Each size of a face open holds its own glyphs, and fitting texts to
+  // their boxes tries many sizes: past a few, the one asked for longest ago
+  // is closed (no caller keeps a font beyond its own call).
+  int open = 0;
+  auto oldest = s.fonts.end();
+  for (auto it = s.fonts.begin(); it != s.fonts.end(); ++it) {
+    if (!it->second.font) continue;
+    ++open;
+    if (oldest == s.fonts.end() || it->second.used < oldest->second.used) oldest = it;
+  }
+  if (open >= kMaxOpenFonts && oldest != s.fonts.end()) {
+    TTF_CloseFont(oldest->second.font);
+    s.fonts.erase(oldest);
+  }
   TTF_Font* f = TTF_OpenFont(path.c_str(), size);
   if (!f) {
     if (!s.reported[path]) {
@@ -137,7 +162,7 @@ TTF_Font* GetFont(const std::string& fontName, int size) {
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   }
-  s.fonts[key] = f;  // a failure is remembered too
+  s.fonts[key] = {f, s.asks};  // a failure is remembered too
   return f;
 }
 

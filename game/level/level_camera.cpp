@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
@@ -10,7 +11,12 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "game/level/checkpoint.h"
+#include "game/level/checkpoint_tumo.h"
 #include "game/level/quolt_level.h"
+#include "game/objects/coin.h"
+#include "game/objects/enemy_spike.h"
+#include "game/ui/goal_final_object.h"
 
 namespace game {
 
@@ -26,7 +32,12 @@ namespace {
 // The view also keeps the target and the ground just ahead of it out of the
 // corners the on-screen controls take: where the plain framing would put them
 // under the thumbs (at the map's ends and bottom, where the view stops), the
-// view moves on just as far as needed, past the map's edge if it must.
+// view moves on just as far as needed, past the map's edge if it must. What a
+// player looks for a little way ahead of a walking target (the goal and the
+// gems not yet taken, checkpoints, hedgehogs, spike strips) is kept out of
+// those corners too: the smoothed view makes room for it a little early, the
+// placed view holds it clear. The target comes first: a sight is only cleared
+// while the target stays whole on the screen.
 class LevelCameraRig : public engine::Behaviour {
  public:
   engine::Handle<engine::FollowCamera> follow;
@@ -36,6 +47,8 @@ class LevelCameraRig : public engine::Behaviour {
   float clearAhead = 1.0f;     // world units in front of a moving target kept clear of the controls
   float clearPixels = 6.0f;    // gap between the target and a control, screen pixels
   float controlsLift = 0.45f;  // share of the controls' height the view drops while they are shown
+  float sightReach = 6.5f;     // world units ahead of the target's front in which its sights stay clear
+  float sightLead = 2.0f;      // the smoothed view starts clearing them this much farther out
   bool snap = true;            // place the view on the target at once on the next frame
 
  protected:
@@ -67,7 +80,7 @@ class LevelCameraRig : public engine::Behaviour {
     // screen, so the floor ahead of it stays above the thumbs.
     if (const engine::Camera* cam = gameObject().GetComponent<engine::Camera>())
       goal.y -= controlsLift * BottomControlsHeight(engine::Screen::width(), engine::Screen::height(), *cam);
-    goal = KeepClearOfControls(Clamp(goal), *t, tp);
+    goal = KeepClearOfControls(Clamp(goal), *t, tp, sightLead);
     if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>(); cam && hasBounds_)
       cam->SetViewLimits(min_, max_);
     if (snap) {
@@ -83,7 +96,7 @@ class LevelCameraRig : public engine::Behaviour {
     const float y = f->damping.y <= 0 ? goal.y : engine::SmoothDamp(p.y, goal.y, velocity_.y, f->damping.y, dt);
     // The smoothed view may lag behind a quick figure: the controls' corners
     // are kept clear in every frame all the same.
-    const engine::Vec2 placed = KeepClearOfControls(Clamp({x, y}), *t, tp);
+    const engine::Vec2 placed = KeepClearOfControls(Clamp({x, y}), *t, tp, 0);
     transform().SetPosition({placed.x, placed.y, p.z});
   }
 
@@ -137,8 +150,11 @@ class LevelCameraRig : public engine::Behaviour {
 
   // Moves the view centre c the least needed for the target's drawn box, and
   // `clearAhead` world units of ground in front of it, to stay out of every
-  // area the on-screen controls cover.
-  engine::Vec2 KeepClearOfControls(engine::Vec2 c, const engine::GameObject& target, engine::Vec3 drawnPos) {
+  // area the on-screen controls cover; before that, as far as the target
+  // allows, for the sights ahead of a walking target (SightsAhead, `lead`
+  // farther out all round).
+  engine::Vec2 KeepClearOfControls(engine::Vec2 c, const engine::GameObject& target, engine::Vec3 drawnPos,
+                                   float lead) {
     QuoltLevelHud* hud = QuoltLevel::HudCanvas();
     const engine::Camera* cam = gameObject().GetComponent<engine::Camera>();
     if (!hud || !cam) return c;
@@ -149,29 +165,104 @@ class LevelCameraRig : public engine::Behaviour {
       engine::PoseInterpolation::Scope drawn(engine::PoseInterpolation::current());
       if (!DrawnFigureBounds(target, box)) box = {{drawnPos.x - 0.5f, drawnPos.y}, {drawnPos.x + 0.5f, drawnPos.y + 1}};
     }
-    if (ahead_ > 0.05f) box.max.x += clearAhead;
-    if (ahead_ < -0.05f) box.min.x -= clearAhead;
     const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
     const float ppu = cam->PixelsPerUnit(h);
-    for (const engine::Rect& a : areas) {
-      // The box on the screen for a view centred on c (y down).
-      const float left = w * 0.5f + (box.min.x - c.x) * ppu - clearPixels;
-      const float right = w * 0.5f + (box.max.x - c.x) * ppu + clearPixels;
-      const float top = h * 0.5f - (box.max.y - c.y) * ppu - clearPixels;
-      const float bottom = h * 0.5f - (box.min.y - c.y) * ppu + clearPixels;
-      if (right <= a.x || left >= a.x + a.width || bottom <= a.y || top >= a.y + a.height) continue;
-      // Lift the target above the area (the view moves down), or slide it
-      // sideways away from the area's screen edge: whichever is shorter.
-      const float lift = bottom - a.y;
-      const bool areaOnRight = a.x + a.width * 0.5f > w * 0.5f;
-      const float slide = areaOnRight ? right - a.x : a.x + a.width - left;
-      if (lift <= slide) {
-        c.y -= lift / ppu;
-      } else {
-        c.x += (areaOnRight ? slide : -slide) / ppu;
+    const float dir = ahead_ > 0.05f ? 1.0f : ahead_ < -0.05f ? -1.0f : 0.0f;
+    if (dir != 0) {
+      const engine::Bounds2 figure = box;
+      for (const engine::Bounds2& sight : SightsAhead(figure, dir, lead)) {
+        engine::Vec2 moved = c;
+        for (const engine::Rect& a : areas) moved = ClearOf(sight, a, moved, w, h, ppu);
+        if (OnScreen(figure, moved, w, h, ppu)) c = moved;
       }
     }
+    if (dir > 0) box.max.x += clearAhead;
+    if (dir < 0) box.min.x -= clearAhead;
+    for (const engine::Rect& a : areas) c = ClearOf(box, a, c, w, h, ppu);
     return c;
+  }
+
+  // The view centre c moved the least needed for `box` to stay out of area a.
+  engine::Vec2 ClearOf(const engine::Bounds2& box, const engine::Rect& a, engine::Vec2 c, int w, int h,
+                       float ppu) const {
+    // The box on the screen for a view centred on c (y down).
+    const float left = w * 0.5f + (box.min.x - c.x) * ppu - clearPixels;
+    const float right = w * 0.5f + (box.max.x - c.x) * ppu + clearPixels;
+    const float top = h * 0.5f - (box.max.y - c.y) * ppu - clearPixels;
+    const float bottom = h * 0.5f - (box.min.y - c.y) * ppu + clearPixels;
+    if (right <= a.x || left >= a.x + a.width || bottom <= a.y || top >= a.y + a.height) return c;
+    // Lift the box above the area (the view moves down), or slide it
+    // sideways away from the area's screen edge: whichever is shorter.
+    const float lift = bottom - a.y;
+    const bool areaOnRight = a.x + a.width * 0.5f > w * 0.5f;
+    const float slide = areaOnRight ? right - a.x : a.x + a.width - left;
+    if (lift <= slide) {
+      c.y -= lift / ppu;
+    } else {
+      c.x += (areaOnRight ? slide : -slide) / ppu;
+    }
+    return c;
+  }
+
+  // Whether `box` lies whole on the screen for a view centred on c.
+  static bool OnScreen(const engine::Bounds2& box, engine::Vec2 c, int w, int h, float ppu) {
+    const float left = w * 0.5f + (box.min.x - c.x) * ppu, right = w * 0.5f + (box.max.x - c.x) * ppu;
+    const float top = h * 0.5f - (box.max.y - c.y) * ppu, bottom = h * 0.5f - (box.min.y - c.y) * ppu;
+    return left >= 0 && right <= static_cast<float>(w) && top >= 0 && bottom <= static_cast<float>(h);
+  }
+
+  // The drawn boxes of what a player looks for ahead (the goal and the gems
+  // not yet taken, checkpoints, hedgehogs, spike strips) that begin within
+  // `sightReach` of the figure's front in the direction dir and lie not far
+  // below (2 units) or above (3) it; `lead` widens all of it.
+  std::vector<engine::Bounds2> SightsAhead(const engine::Bounds2& figure, float dir, float lead) {
+    const float reach = sightReach + lead, below = 2 + lead, above = 3 + lead;
+    if (!sightsFound_) {
+      sightsFound_ = true;
+      for (FinalObject* goal : engine::GameObject::FindObjectsOfType<FinalObject>()) goals_.emplace_back(goal);
+      for (Coin* coin : engine::GameObject::FindObjectsOfType<Coin>()) coins_.emplace_back(coin);
+      for (EnemySpike* e : engine::GameObject::FindObjectsOfType<EnemySpike>()) others_.emplace_back(&e->gameObject());
+      for (Checkpoint* e : engine::GameObject::FindObjectsOfType<Checkpoint>()) others_.emplace_back(&e->gameObject());
+      for (Checkpoint_Tumo* e : engine::GameObject::FindObjectsOfType<Checkpoint_Tumo>())
+        others_.emplace_back(&e->gameObject());
+      // Spike strips (the level's own "Harmful" objects, not the spikes of a box or a hedgehog).
+      for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Harmful"))
+        if (!go->transform().parent()) others_.emplace_back(go);
+    }
+    std::vector<const engine::GameObject*> near;
+    const float front = dir > 0 ? figure.max.x : figure.min.x;
+    auto consider = [&](const engine::GameObject& go) {
+      // A first cut by position, with room for the object's size.
+      const engine::Vec3 p = go.transform().position();
+      const float ahead = (p.x - front) * dir;
+      if (ahead < -2 || ahead > reach + 2 || p.y < figure.min.y - below - 2 || p.y > figure.max.y + above + 2) return;
+      near.push_back(&go);
+    };
+    for (const engine::Handle<FinalObject>& g : goals_)
+      if (const FinalObject* goal = g.get(); goal && !goal->iscompleted && goal->gameObject().activeInHierarchy())
+        consider(goal->gameObject());
+    for (const engine::Handle<Coin>& k : coins_)
+      if (const Coin* coin = k.get(); coin && !coin->IsUsed() && coin->gameObject().activeInHierarchy())
+        consider(coin->gameObject());
+    for (const engine::Handle<engine::GameObject>& o : others_)
+      if (const engine::GameObject* go = o.get(); go && go->activeInHierarchy()) consider(*go);
+    std::vector<engine::Bounds2> out;
+    engine::PoseInterpolation::Scope drawn(engine::PoseInterpolation::current());
+    for (const engine::GameObject* go : near) {
+      engine::Bounds2 b;
+      if (!DrawnFigureBounds(*go, b)) {
+        // Drawn by shapes (a spike strip): the box of its area.
+        const engine::Collider2D* area = go->GetComponent<engine::Collider2D>();
+        if (!area) continue;
+        const engine::Bounds2D ab = area->bounds();
+        b = {ab.min(), ab.max()};
+      }
+      const float gap = dir > 0 ? b.min.x - front : front - b.max.x;
+      const float cy = 0.5f * (b.min.y + b.max.y);
+      if (gap < -lead || gap > reach || cy < figure.min.y - below || cy > figure.max.y + above) continue;
+      out.push_back(b);
+    }
+    return out;
   }
 
   void FindBounds() {
@@ -196,6 +287,10 @@ class LevelCameraRig : public engine::Behaviour {
   float ahead_ = 0, aheadVelocity_ = 0;
   engine::Vec2 velocity_{};
   bool boundsFound_ = false, hasBounds_ = false;
+  bool sightsFound_ = false;
+  std::vector<engine::Handle<FinalObject>> goals_;
+  std::vector<engine::Handle<Coin>> coins_;
+  std::vector<engine::Handle<engine::GameObject>> others_;
   engine::Vec2 min_{}, max_{};
 };
 

@@ -12,7 +12,17 @@ void Language::Awake() { _textLanguage = GameManager::GetPersistenceData().gameL
 std::string Language::GetREALLanString(std::string_view keyString) {
   const std::string missing = std::string(kMissingPrefix) + std::string(keyString.empty() ? kEmptyKey : keyString);
   std::shared_ptr<const TextAsset> asset = GameElements::LanAsset();
-  nlohmann::json root = nlohmann::json::parse(asset->text, nullptr, /*allow_exceptions=*/false);
+  // The document is read once for as long as its text stays the same (a menu asks for dozens
+  // of texts as it is built).
+  static std::string parsedText;
+  static nlohmann::json parsed = nlohmann::json::value_t::discarded;
+  static bool hasParsed = false;
+  if (!hasParsed || parsedText != asset->text) {
+    parsed = nlohmann::json::parse(asset->text, nullptr, /*allow_exceptions=*/false);
+    parsedText = asset->text;
+    hasParsed = true;
+  }
+  const nlohmann::json& root = parsed;
   if (root.is_discarded()) {
     // The stand-by text is known not to be a language document; the registry has warned already.
     if (!asset->standBy) engine::Log::Error("Language file \"" + asset->name + "\" is not well-formed JSON");

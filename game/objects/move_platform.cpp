@@ -1,12 +1,18 @@
 #include "game/objects/move_platform.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/anim/animator.h"
+#include "engine/physics/collider2d.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/game_elements.h"
 #include "game/level/level_sound.h"
+#include "game/level/quolt_level.h"
 
 namespace game {
 
@@ -56,6 +62,32 @@ engine::Routine MovePlatform::MoveEnumerator(bool isVertical) {
 }
 
 // ---- spring platform -----------------------------------------------------------------------
+
+void SpringPlatform::Start() {
+  const std::uint32_t ground = QuoltLevel::LevelOnlyGroundLayerMask();
+  if (ground == 0) return;  // no level masks: nothing to look for
+  const engine::BoxCollider2D* box = GetComponent<engine::BoxCollider2D>();
+  if (!box) return;
+  const engine::Bounds2D b = box->bounds();
+  for (engine::GameObject* ramp : {rampLeft.get(), rampRight.get()}) {
+    if (!ramp) continue;
+    const engine::EdgeCollider2D* edge = ramp->GetComponent<engine::EdgeCollider2D>();
+    if (!edge) continue;
+    const engine::Bounds2D r = edge->bounds();
+    const bool left = r.center.x < b.center.x;
+    const float foot = left ? r.min().x : r.max().x;
+    const float side = left ? b.min().x : b.max().x;
+    const engine::Vec2 out{left ? -1.0f : 1.0f, 0};
+    const float low = b.min().y;
+    // Floor under the foot (a little in from its tip), and no wall from the spring's side to it.
+    const float in = 0.05f;
+    const bool floor =
+        static_cast<bool>(engine::Physics2D::Raycast({foot - out.x * in, low + 0.05f}, {0, -1}, 0.15f, ground));
+    const bool wall = static_cast<bool>(
+        engine::Physics2D::Raycast({side - out.x * 0.02f, low + 0.1f}, out, std::fabs(foot - side), ground));
+    if (!floor || wall) ramp->SetActive(false);
+  }
+}
 
 void SpringPlatform::OnCollisionEnter2D(const engine::Collision2D& collision) {
   // 1. only a landing that comes down faster than the tolerance

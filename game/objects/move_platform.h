@@ -4,7 +4,8 @@
 // MovePlatform carries its platform body (a child) back and forth along its local x or y
 // axis with a pause at each end; a figure standing on the body rides along because its
 // platform test parents it to the body's object. SpringPlatform throws a figure that
-// lands on it upward. Neither registers with the level.
+// lands on it upward; a ramp on each side lets a walking figure go up onto it and down off
+// it. Neither registers with the level.
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "engine/time/routine.h"
@@ -49,8 +50,13 @@ class SpringPlatform : public QuoltObject {
   engine::Handle<engine::Animator> animator;
   float springForce = 300;
   float collisionMagnitudeTolerance = 1;
+  // The side ramps (objects with an edge collider and its look). When the level starts, a
+  // ramp with no floor under its foot, or with a wall across it, is put away: that side of
+  // the spring stays upright, as where it stands against a cliff or at a ledge's end.
+  engine::Handle<engine::GameObject> rampLeft, rampRight;
 
  protected:
+  void Start() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
  private:

@@ -80,15 +80,25 @@ engine::GameObject* BuildBackground(const AuthoredObject& obj) {
     auto* canvas = go.AddComponent<engine::Canvas>();
     canvas->renderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
     canvas->sortingOrder = order;
+    // Layer heights are in units of 1080 to the screen's height, on any screen shape.
+    canvas->matchWidthOrHeight = 1;
     std::vector<BackgroundControl::BackgroundImageObject> objects;
     int index = 0;
     for (const LayerDesc& d : layers) {
       engine::GameObject* layer = engine::GameObject::Create("Layer_" + std::to_string(index++), &go.transform());
       auto* rect = layer->AddComponent<engine::RectTransform>();
-      rect->anchorMin = {0, 0.5f};
-      rect->anchorMax = {1, 0.5f};
       rect->sizeDelta = {0, d.height};
-      rect->anchoredPosition = {0, d.y};
+      if (menu) {
+        // The menu's layers stand at the origin (BackgroundControl): their height rides
+        // on the anchors.
+        const float at = 0.5f + d.y / 1080.0f;
+        rect->anchorMin = {0, at};
+        rect->anchorMax = {1, at};
+      } else {
+        rect->anchorMin = {0, 0.5f};
+        rect->anchorMax = {1, 0.5f};
+        rect->anchoredPosition = {0, d.y};
+      }
       auto* image = layer->AddComponent<engine::UIImage>();
       if (!d.image.empty()) image->sprite = engine::Sprite::Named(d.image);
       image->color = d.color;

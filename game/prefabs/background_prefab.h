@@ -12,7 +12,8 @@
 //           Missing fields take 0 / false, height 1080, repeat 1, white. Text that is not an
 //           array is an error line and a backdrop without layers; a layer that is not an
 //           object is an error line and is left out.
-// Each layer stretches across the canvas's width; its image must wrap horizontally.
+// Each layer stretches across the canvas's width; its image must wrap horizontally. The
+// canvas is 1080 units tall on any screen. On the menu the layers keep their "y" too.
 #include "engine/scene/game_object.h"
 
 namespace game {

@@ -39,25 +39,6 @@ engine::GameObject* Child(engine::GameObject& parent, const char* name, engine::
   return go;
 }
 
-// Each color has its own symbol as well, for players who can't tell the colors
-// apart: blue a disc, red a triangle, yellow a diamond (white, tinted when drawn).
-engine::SpriteRef ColorSymbolSprite(Quolt::ColorCubeColor color) {
-  switch (color) {
-    case Quolt::ColorCubeColor::Blue:
-      return ShapeSprite("color_symbol_blue", [] { return engine::shapes::Circle(44); }, {0.5f, 0.5f});
-    case Quolt::ColorCubeColor::Red:
-      return ShapeSprite("color_symbol_red", [] { return engine::shapes::Triangle(50, 44, 4); }, {0.5f, 0.5f});
-    case Quolt::ColorCubeColor::Yellow:
-      return ShapeSprite("color_symbol_yellow",
-                         [] {
-                           return engine::shapes::Polygon(48, 48, {{24, 0}, {48, 24}, {24, 48}, {0, 24}}, 4);
-                         },
-                         {0.5f, 0.5f});
-    case Quolt::ColorCubeColor::Null: break;
-  }
-  return nullptr;
-}
-
 // The open cube's own color: a strong outline in it (the faded fill inside is
 // dimmed by the cube's faded tint, the outline is not).
 engine::SpriteRef CubeOpenRimSprite() {
@@ -158,6 +139,23 @@ std::optional<Quolt::ColorCubeColor> ReadColor(const AuthoredObject& obj, const 
 }
 
 }  // namespace
+
+engine::SpriteRef ColorSymbolSprite(Quolt::ColorCubeColor color) {
+  switch (color) {
+    case Quolt::ColorCubeColor::Blue:
+      return ShapeSprite("color_symbol_blue", [] { return engine::shapes::Circle(44); }, {0.5f, 0.5f});
+    case Quolt::ColorCubeColor::Red:
+      return ShapeSprite("color_symbol_red", [] { return engine::shapes::Triangle(50, 44, 4); }, {0.5f, 0.5f});
+    case Quolt::ColorCubeColor::Yellow:
+      return ShapeSprite("color_symbol_yellow",
+                         [] {
+                           return engine::shapes::Polygon(48, 48, {{24, 0}, {48, 24}, {24, 48}, {0, 24}}, 4);
+                         },
+                         {0.5f, 0.5f});
+    case Quolt::ColorCubeColor::Null: break;
+  }
+  return nullptr;
+}
 
 engine::Color ColorCubeArtColor(Quolt::ColorCubeColor color) {
   switch (color) {

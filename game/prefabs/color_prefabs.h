@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/game_object.h"
 #include "game/core/quolt.h"
 
@@ -34,6 +35,10 @@ struct ColorSwitchValues {
   int layer = 14;
 };
 
+// Each color has its own symbol as well, for players who can't tell the colors apart: blue a
+// disc, red a triangle, yellow a diamond (white, tinted when drawn; nullptr for Null). The
+// cubes, the switches and the HUD's color badge show it.
+engine::SpriteRef ColorSymbolSprite(Quolt::ColorCubeColor color);
 // The artwork color of a ColorCubeColor.
 engine::Color ColorCubeArtColor(Quolt::ColorCubeColor color);
 // "Blue", "Red", "Yellow", "Null" or their numbers 0..3.

@@ -16,6 +16,7 @@
 #include "game/input/fade_joystick_controller.h"
 #include "game/input/ui_button_controller.h"
 #include "game/localisation/text_overwrite.h"
+#include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/menu_widgets.h"
 #include "game/ui/hud_manager.h"
 #include "game/ui/hud_widgets.h"
@@ -170,6 +171,29 @@ Hud_Manager* BuildLevelHud(engine::Transform* parent, const HudButtonUnlocks& un
   engine::RectTransform* coinText =
       UiObject("CoinsText", &coins->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {104, 0}, {-118, 0});
   hud->coinsTextComponent = AddText(coinText->gameObject(), "0", 54, kInk, engine::TextAnchor::MiddleLeft);
+
+  // The level's active color, beside the coins: a disc of the color carrying the color's
+  // symbol (the cubes' and switches' own), shown only where the level has colors.
+  {
+    engine::RectTransform* holder = UiObject("ActiveColor", t, {0, 1}, {0, 1}, {0, 1}, {284, -36}, {100, 100});
+    auto* widget = holder->gameObject().AddComponent<HudActiveColor>();
+    engine::RectTransform* badge = UiObject("Badge", &holder->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    AddImage(badge->gameObject(), Disc(), kPanel, false, false);
+    engine::RectTransform* swatch =
+        UiObject("Swatch", &badge->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {76, 76});
+    widget->swatch = AddImage(swatch->gameObject(), Disc(), Color::White(), false, false);
+    engine::RectTransform* symbol =
+        UiObject("Symbol", &badge->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {40, 40});
+    widget->symbol = AddImage(symbol->gameObject(), nullptr, Color::White(), false, false);
+    widget->symbol->preserveAspect = true;
+    widget->badge = &badge->gameObject();
+    for (Quolt::ColorCubeColor c : {Quolt::ColorCubeColor::Blue, Quolt::ColorCubeColor::Red,
+                                    Quolt::ColorCubeColor::Yellow, Quolt::ColorCubeColor::Null}) {
+      widget->colors[static_cast<std::size_t>(c)] = ColorCubeArtColor(c);
+      widget->symbols[static_cast<std::size_t>(c)] = ColorSymbolSprite(c);
+    }
+    badge->gameObject().SetActive(false);  // until the level says it has colors
+  }
 
   // Timer.
   engine::RectTransform* timer = UiObject("Cronometer", t, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {220, 100});

@@ -1,9 +1,9 @@
 #pragma once
 // The level's HUD, built in code from the engine's UI widgets: a screen canvas with the coin
-// counter (top left), the timer (top centre), the pause button (top right), the on-screen
-// joystick (bottom left), the jump, grow, shrink and change buttons (bottom right), the pause
-// panel and the completion panel (both hidden). Every level scene gets one; the level
-// controller reaches it as its `hudCanvas`.
+// counter (top left) with the active color's badge beside it (levels with colors only), the timer (top centre), the
+// pause button (top right), the on-screen joystick (bottom left), the jump, grow, shrink and change buttons (bottom
+// right), the pause panel and the completion panel (both hidden). Every level scene gets one; the level controller
+// reaches it as its `hudCanvas`.
 #include "engine/scene/transform.h"
 #include "game/ui/hud_manager.h"
 

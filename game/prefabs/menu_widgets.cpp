@@ -6,10 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/shapes.h"
 #include "engine/resources/resources.h"
+#include "game/prefabs/authored_object.h"
+#include "game/prefabs/background_prefab.h"
 #include "game/prefabs/level_loader.h"
 #include "game/prefabs/level_picture.h"
 
@@ -36,32 +39,52 @@ engine::ShapeStyle Outlined(Color fill, Color edge, float width) {
   return engine::ShapeStyle::Outlined(fill, edge, width);
 }
 
-engine::Image CloudStrip() {
+}  // namespace
+
+engine::Image CloudStrip(bool everyPixel) {
   const int w = 1024, h = 256;
   struct Blob {
     float x, y, r;
   };
-  const std::vector<Blob> blobs{{90, 170, 46},  {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
-                                {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
-  engine::ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
+  static constexpr Blob kBlobs[] = {{90, 170, 46},  {150, 150, 62}, {215, 172, 42}, {430, 120, 34}, {480, 104, 48},
+                                    {535, 122, 36}, {760, 180, 52}, {830, 158, 70}, {905, 182, 46}, {990, 175, 40}};
+  const engine::ShapeStyle st = Fill(Color{1, 1, 1, 0.92f});
   // A blob (its circle and its base) lies in x +- 1.6 r, y +- r. Farther from that box than
-  // the edge's soft band it cannot colour a pixel nor lower the nearest distance of one that
-  // is coloured, so it is skipped there: the same picture, drawn many times faster.
-  const float reach = st.softness + 1;
-  return engine::shapes::FromDistance(
-      w, h,
-      [&](Vec2 p) {
+  // kSkip it is left out: the image is asked per 8x8 block (whose pixels lie within 5 of
+  // its centre) and per pixel only near an edge, so a blob left out there could neither
+  // colour a pixel of the block nor hide that the block is clear.
+  constexpr float kSkip = 8;
+  const auto distance = [&](Vec2 p) {
+    float d = 1e9f;
+    for (const Blob& b : kBlobs)
+      for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
+        if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + kSkip || std::fabs(p.y - b.y) > b.r + kSkip) continue;
+        d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
+        d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f}, {b.r * 1.6f, b.r * 0.55f},
+                                                           b.r * 0.55f));
+      }
+    return d;
+  };
+  return everyPixel ? engine::shapes::FromDistance(w, h, distance, st)
+                    : engine::shapes::FromExactDistance(w, h, distance, st);
+}
+
+namespace {
+
+// Two rolling hills on a strip; `wrap`: the strip joins up left to right, to be repeated.
+engine::Image MeadowStrip(Color color, bool wrap) {
+  return engine::shapes::FromExactDistance(
+      512, 128,
+      [wrap](Vec2 p) {
         float d = 1e9f;
-        for (const auto& b : blobs)
-          for (float off : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
-            if (std::fabs(p.x - (b.x + off)) > b.r * 1.6f + reach || std::fabs(p.y - b.y) > b.r + reach) continue;
-            d = std::min(d, engine::shapes::CircleDistance(p, {b.x + off, b.y}, b.r));
-            d = std::min(d, engine::shapes::RoundedBoxDistance(p, {b.x + off, b.y + b.r * 0.45f},
-                                                               {b.r * 1.6f, b.r * 0.55f}, b.r * 0.55f));
-          }
+        for (float off : {-512.0f, 0.0f, 512.0f}) {
+          if (off != 0 && !wrap) continue;
+          d = std::min(d, engine::shapes::CircleDistance(p, {110 + off, 190}, 150));
+          d = std::min(d, engine::shapes::CircleDistance(p, {390 + off, 210}, 190));
+        }
         return d;
       },
-      st);
+      Fill(color));
 }
 
 // Rolling hills under a sky band, tinted per level so the pictures tell the levels apart.
@@ -163,7 +186,15 @@ engine::GameObject* CreateCanvas(const std::string& name, int sortingOrder) {
   return go;
 }
 
-engine::UIImage* BuildBackdrop(Color cameraColor) {
+void RegisterBackdropImages() {
+  engine::Images::RegisterRecipe("backdrop_sky",
+                                 [] { return engine::shapes::Gradient(4, 256, Hex(0x7EC8F2), Hex(0xE3F4FB)); });
+  engine::Images::RegisterRecipe("backdrop_clouds", [] { return CloudStrip(false); });
+  engine::Images::RegisterRecipe("backdrop_meadow", [] { return MeadowStrip(Hex(0xB2E09C), false); });
+  engine::Images::RegisterRecipe("backdrop_meadow_far", [] { return MeadowStrip(Hex(0xCDE9D0), true); });
+}
+
+engine::GameObject* BuildBackdrop(Color cameraColor) {
   engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
   camGo->tag = "MainCamera";
   camGo->transform().SetPosition({0, 0, -10});
@@ -171,31 +202,23 @@ engine::UIImage* BuildBackdrop(Color cameraColor) {
   cam->orthographicSize = 5;
   cam->backgroundColor = cameraColor;
 
-  engine::GameObject* backdrop = engine::GameObject::Create("Backdrop");
-  auto* bc = backdrop->AddComponent<engine::Canvas>();
-  bc->renderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
-  bc->sortingOrder = -100;
-  engine::RectTransform* sky = FullRect("Sky", &backdrop->transform());
-  AddImage(sky->gameObject(),
-           Make("sky", [] { return engine::shapes::Gradient(4, 256, Hex(0x7EC8F2), Hex(0xE3F4FB)); }), Color::White());
-  engine::RectTransform* hills = UiRect("Hills", &backdrop->transform(), {0, 0}, {1, 0.32f}, {0.5f, 0.5f}, {}, {});
-  AddImage(hills->gameObject(),
-           Make("menu_hills",
-                [] {
-                  return engine::shapes::FromExactDistance(
-                      512, 128,
-                      [](Vec2 p) {
-                        float d = engine::shapes::CircleDistance(p, {110, 190}, 150);
-                        d = std::min(d, engine::shapes::CircleDistance(p, {390, 210}, 190));
-                        return d;
-                      },
-                      Fill(Hex(0xB2E09C)));
-                }),
-           Color::White());
-  engine::RectTransform* clouds = UiRect("Clouds", &backdrop->transform(), {0, 0.5f}, {1, 0.98f}, {0.5f, 0.5f}, {}, {});
-  engine::UIImage* cloudImg = AddImage(clouds->gameObject(), Make("clouds", CloudStrip), Color::White());
-  cloudImg->uvRect = {0, 0, 1.6f, 1};
-  return cloudImg;
+  // The parallax backdrop of the levels, its layers described in content/ui/MenuBackdrop.json.
+  AuthoredObject obj;
+  obj.file = "ui/MenuBackdrop.json";
+  obj.name = "Backdrop";
+  obj.className = "Background";
+  obj.isPoint = true;
+  const std::optional<nlohmann::json> doc = engine::Resources::LoadJson("MenuBackdrop");
+  if (!doc || !doc->is_object()) {
+    engine::Log::Error("ui/MenuBackdrop.json is missing or not an object: the menu shows the sky colour only");
+    return nullptr;
+  }
+  obj.properties["layers"] = {{"type", "string"}, {"value", doc->value("layers", nlohmann::json::array()).dump()}};
+  obj.properties["order"] = {{"type", "int"}, {"value", doc->value("order", -100)}};
+  obj.properties["menu"] = {{"type", "bool"}, {"value", true}};
+  engine::GameObject* backdrop = BuildBackground(obj);
+  if (backdrop) backdrop->SetActive(true);
+  return backdrop;
 }
 
 engine::RectTransform* UiRect(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,

@@ -35,8 +35,19 @@ engine::SpriteRef ArrowSprite();  // pointing right
 // (content/levels/Level_<number>.tmj, see level_picture.h), else a drawn stand-in.
 engine::SpriteRef LevelPicture(const std::string& name, int number);
 
-// A main camera and the sky-and-clouds backdrop canvas; returns the clouds' image.
-engine::UIImage* BuildBackdrop(engine::Color cameraColor = Hex(0xE3F4FB));
+// The backdrop's pictures, by name for any backdrop layer: "backdrop_sky" (the menu's sky),
+// "backdrop_clouds" (a strip of clouds that wraps), "backdrop_meadow" (two rolling hills, for
+// one copy across the screen) and "backdrop_meadow_far" (paler, wraps). Each is drawn on its
+// first use.
+void RegisterBackdropImages();
+// The strip of puffy clouds ("backdrop_clouds"), 1024 x 256, wrapping left to right; drawn
+// by blocks, or with `everyPixel` the slow way, its distance asked at every pixel (the same
+// picture).
+engine::Image CloudStrip(bool everyPixel = false);
+// A main camera and the menu's parallax backdrop (a Background with the menu flag, its
+// layers read from content/ui/MenuBackdrop.json); returns the backdrop (nullptr when that
+// file cannot be read: an error line).
+engine::GameObject* BuildBackdrop(engine::Color cameraColor = Hex(0xE3F4FB));
 // A screen-space canvas at the reference resolution 1920 × 1080.
 engine::GameObject* CreateCanvas(const std::string& name, int sortingOrder);
 

@@ -25,6 +25,8 @@ const engine::Color kPlankTop{0.6f, 0.88f, 0.9f, 1};
 const engine::Color kRail{0.23f, 0.21f, 0.31f, 0.22f};
 const engine::Color kSpringBase{0.45f, 0.47f, 0.6f, 1};
 const engine::Color kSpringPad{0.95f, 0.45f, 0.42f, 1};
+// Ramp length per unit of spring height (about 27 degrees).
+constexpr float kSpringRampRun = 2.0f;
 const engine::Color kCoil{0.3f, 0.33f, 0.46f, 1};  // dark steel, so the coils read against sky and bushes
 
 // A sprite drawn at `size` world units (nine-sliced when it has borders: the corners
@@ -123,6 +125,31 @@ void BuildSpring(engine::GameObject& go, const SpringPlatformValues& v) {
     coil->SetColor(kCoil);
     coil->sortingOrder = 5;
   }
+  // A ramp on each side, from the floor up to the pad's top, so a figure walking into the
+  // spring goes up onto it (and down off it) rather than being stopped by its side. Smooth
+  // (no friction), so the climb costs little of the walk's speed; only the spring itself,
+  // not its ramps, throws a figure that lands on it.
+  const float run = kSpringRampRun * h;
+  engine::Handle<engine::GameObject> ramps[2];
+  for (int side = 0; side < 2; ++side) {
+    const float sign = side == 0 ? -1.0f : 1.0f;
+    engine::GameObject* rampGo = engine::GameObject::Create(side == 0 ? "RampLeft" : "RampRight", &go.transform());
+    rampGo->layer = go.layer;
+    rampGo->tag = go.tag;
+    auto* edge = rampGo->AddComponent<engine::EdgeCollider2D>();
+    edge->SetPoints({{sign * (w * 0.5f + run), -h * 0.5f}, {sign * w * 0.5f, h * 0.5f}});
+    edge->SetFriction(0);
+    engine::SpriteRenderer* look =
+        AddSized(*rampGo, "RampLook",
+                 ShapeSprite("spring_ramp",
+                             [] {
+                               return engine::shapes::Polygon(128, 64, {{0, 64}, {128, 64}, {128, 4}}, 3, Rimmed(4));
+                             }),
+                 {sign * (w * 0.5f + run * 0.5f), 0, 0}, {run, h}, 6, kSpringBase);
+    look->flipX = side == 1;
+    ramps[side] = rampGo;
+  }
+
   engine::GameObject* padGo = engine::GameObject::Create("Pad", &go.transform());
   padGo->transform().SetLocalPosition({0, h * 0.36f, 0});
   AddSized(*padGo, "PadLook", RoundedSprite("spring_pad"), {0, 0, 0}, {w, h * 0.3f}, 7, kSpringPad);
@@ -130,6 +157,8 @@ void BuildSpring(engine::GameObject& go, const SpringPlatformValues& v) {
   auto* spring = go.AddComponent<SpringPlatform>();
   spring->springForce = v.springForce;
   spring->collisionMagnitudeTolerance = v.collisionMagnitudeTolerance;
+  spring->rampLeft = ramps[0];
+  spring->rampRight = ramps[1];
   if (v.withAnimator) {
     auto* anim = go.AddComponent<engine::Animator>();
     engine::Handle<engine::GameObject> pad(padGo);

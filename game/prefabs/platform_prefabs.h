@@ -10,7 +10,8 @@
 //
 // "SpringPlatform" (rectangle: the spring's base; default 1 × 0.5): a coil under a pad;
 // a figure landing on it faster than the tolerance is thrown up, and "Spring" squashes the
-// pad. Properties: springForce (300), collisionMagnitudeTolerance (1).
+// pad. A smooth ramp on each side, twice the height long (outside the rectangle), lets a
+// walking figure up onto it and down off it; the ramps never fire the spring. Properties: springForce (300), collisionMagnitudeTolerance (1).
 #include <string>
 
 #include "engine/core/math.h"

@@ -40,22 +40,7 @@ using namespace game::menu;
 
 namespace {
 
-// Scrolls the clouds of the backdrop.
-class MenuClouds : public engine::Behaviour {
- public:
-  Handle<engine::UIImage> clouds;
-
- protected:
-  void Update() override {
-    if (clouds) clouds->uvRect.x = engine::Time::time() * 0.012f;
-  }
-};
-
-void Backdrop() {
-  engine::UIImage* clouds = BuildBackdrop();
-  auto* mover = GameObject::Create("CloudMover")->AddComponent<MenuClouds>();
-  mover->clouds = clouds;
-}
+void Backdrop() { BuildBackdrop(); }
 
 std::string Localised(const char* key) { return Language::GetREALLanString(key); }
 
@@ -108,10 +93,18 @@ GameObject* BuildTitleScenery() {
   grass.fillBottom = Hex(0x5DAA50);
   grass.outline = Hex(0x4A8F41);
   grass.outlineWidth = 7;
+  // A short strip drawn sliced: its rounded ends stay as they are, its middle stretches
+  // wider than any screen.
+  auto grassImage =
+      engine::Images::GetOrCreate("menu/grass", [grass] { return engine::shapes::RoundedRect(400, 200, 60, grass); });
   GameObject* ground = WorldSpriteObject(
-      "Grass", WorldSprite("grass", [grass] { return engine::shapes::RoundedRect(2400, 200, 60, grass); }),
+      "Grass",
+      engine::Sprite::Create(grassImage, engine::RectInt{0, 0, grassImage->width(), grassImage->height()}, 144,
+                             {0.5f, 0.5f}, engine::SpriteBorder{80, 0, 80, 0}),
       {0, -4.45f, 0}, -10, &root->transform());
-  ground->transform().SetLocalScale({1.3f, 1, 1});  // wider than any screen
+  auto* grassRenderer = ground->GetComponent<engine::SpriteRenderer>();
+  grassRenderer->drawMode = engine::SpriteDrawMode::Sliced;
+  grassRenderer->SetSize({2400 * 1.3f / 144, 200.0f / 144});
 
   GameObject* fig = GameObject::Create("MenuFigure", &root->transform());
   fig->transform().SetLocalPosition({-5.6f, -3.78f, 0});
@@ -453,6 +446,7 @@ void BuildMainScene() {
 }
 
 void RegisterMenuScenes(engine::Runtime& runtime) {
+  RegisterBackdropImages();
   AdsManager::InstallDeathAdvert();
   runtime.RegisterScene(std::string(InitScene::kSceneName), BuildInitScene);
   runtime.RegisterScene(std::string(Hud_Language::kSceneName), BuildLanguageScene);

@@ -90,11 +90,15 @@ void Hud_Language::Update() {
     SetLanguage(stored);
     return;
   }
-  // One step per push of the stick or key past the dead zone.
-  const bool pushed = horizontal_ >= 0.5f || horizontal_ <= -0.5f;
+  // One step per push of the stick, the d-pad or a key past the dead zone (the d-pad is read
+  // here: the interface's action map binds only the stick and the keys).
+  float horizontal = horizontal_;
+  const float pad = input.ReadControl("<Gamepad>/dpad").x;
+  if (std::abs(pad) > std::abs(horizontal)) horizontal = pad;
+  const bool pushed = horizontal >= 0.5f || horizontal <= -0.5f;
   if (pushed && !stepHeld_) {
     const int n = static_cast<int>(focusCodes.size());
-    focus_ = std::clamp(focus_ + (horizontal_ > 0 ? 1 : -1), 0, n - 1);
+    focus_ = std::clamp(focus_ + (horizontal > 0 ? 1 : -1), 0, n - 1);
     ShowFocus();
   }
   stepHeld_ = pushed;

@@ -6,7 +6,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
+#include "game/level/quolt_level.h"
 #include "game/localisation/language.h"
+#include "game/objects/color_cube.h"
 
 namespace game {
 
@@ -24,6 +26,34 @@ void SafeAreaFitter::Fit() {
   rt->pivot = {0.5f, 0.5f};
   rt->sizeDelta = {-(left + right), -(top + bottom)};
   rt->anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+}
+
+void HudActiveColor::LateUpdate() {
+  const QuoltLevel* level = QuoltLevel::instance();
+  if (level && level->GameIsRunning() && !looked_) {
+    // Once the level has started every cube and switch has registered with it.
+    looked_ = true;
+    for (const engine::Handle<QuoltObject>& o : level->QuoltObjects()) {
+      const QuoltObject* q = o.get();
+      if (q && (dynamic_cast<const ColorCube*>(q) || dynamic_cast<const ColorSwitch*>(q))) levelHasColors_ = true;
+    }
+  }
+  const bool show = level && levelHasColors_;
+  if (engine::GameObject* b = badge.get())
+    if (b->activeSelf() != show) b->SetActive(show);
+  if (!show) {
+    shown_ = Quolt::ColorCubeColor::Null;
+    return;
+  }
+  const Quolt::ColorCubeColor active = level->ActiveColor();
+  const auto i = static_cast<std::size_t>(active);
+  if (i >= colors.size()) return;
+  shown_ = active;
+  if (engine::UIImage* s = swatch.get()) s->color = colors[i];
+  if (engine::UIImage* s = symbol.get()) {
+    s->sprite = symbols[i];
+    s->SetEnabled(symbols[i] != nullptr);
+  }
 }
 
 void Cronometer::Update() {

@@ -6,11 +6,19 @@
 //                      as the level clock does.
 //   LoadingBackground  a full-screen black panel with the localised "loadingMessage" that covers
 //                      scene changes.
+//   HudActiveColor     the level's active color as a badge: a disc of the color with the color's
+//                      own symbol on it (the one its cubes and switches carry), so the color
+//                      reads without telling red from blue. Shown only in a level that has
+//                      color cubes or switches.
 //   SafeAreaFitter     keeps its rectangle (stretched over its parent) inside the screen's safe
 //                      area and a margin, so thumb controls never sit under a notch or a
 //                      rounded corner.
+#include <array>
+
+#include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
+#include "game/core/quolt.h"
 
 namespace game {
 
@@ -28,6 +36,26 @@ class Cronometer : public engine::Behaviour {
 
  protected:
   void Update() override;
+};
+
+class HudActiveColor : public engine::Behaviour {
+ public:
+  engine::Handle<engine::GameObject> badge;  // shown and hidden whole (not this object)
+  engine::Handle<engine::UIImage> swatch;    // takes the color
+  engine::Handle<engine::UIImage> symbol;    // takes the color's symbol
+  // By Quolt::ColorCubeColor (Blue, Red, Yellow, Null); Null has no symbol.
+  std::array<engine::Color, 4> colors{};
+  std::array<engine::SpriteRef, 4> symbols{};
+
+  // The color the badge shows (Null while it is hidden, as in a level without colors).
+  Quolt::ColorCubeColor Shown() const { return shown_; }
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  bool looked_ = false, levelHasColors_ = false;
+  Quolt::ColorCubeColor shown_ = Quolt::ColorCubeColor::Null;
 };
 
 class SafeAreaFitter : public engine::Behaviour {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/clock/clock.h"
+#include "engine/input/input_system.h"
 #include "engine/log.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime.h"
@@ -184,8 +185,13 @@ void MainLevels_Manager::Update() {
       _contentTransform->anchoredPosition = {pos.x + (target - pos.x) * t, pos.y + (0 - pos.y) * t};
     }
   }
-  if (!_onSlideRoutine && std::abs(_horizontalInput) >= _minInputTrigger && (!inputGate || inputGate(false)))
-    StepBy(_horizontalInput > 0 ? 1 : -1);
+  // The d-pad steps the strip as the stick and the arrow keys do (the menu's action map reads
+  // only those two).
+  float horizontal = _horizontalInput;
+  const float pad = engine::InputSystem::Instance().ReadControl("<Gamepad>/dpad").x;
+  if (std::abs(pad) > std::abs(horizontal)) horizontal = pad;
+  if (!_onSlideRoutine && std::abs(horizontal) >= _minInputTrigger && (!inputGate || inputGate(false)))
+    StepBy(horizontal > 0 ? 1 : -1);
 }
 
 void MainLevels_Manager::StepBy(int delta) {

@@ -4,6 +4,7 @@
 
 #include "engine/input/input_system.h"
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -40,14 +41,7 @@ engine::RectTransform* PanelCard(const std::string& name, engine::Transform* par
 
 }  // namespace
 
-bool IsDesktopBuild() {
-#if defined(__EMSCRIPTEN__) || defined(__ANDROID__) || \
-    defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
-  return false;
-#else
-  return true;
-#endif
-}
+bool IsDesktopBuild() { return engine::Platform::IsDesktop(); }
 
 // --- SettingsPanel -------------------------------------------------------------
 

@@ -100,3 +100,46 @@ TEST(ImageFormats, TheDeclaredSizeIsBoundedBeforeDecoding) {
   ASSERT_EQ(capture.Count(LogLevel::Error), 2);
   EXPECT_NE(capture.lines()[0].text.find("4097 x 1"), std::string::npos) << capture.lines()[0].text;
 }
+
+// A PNG is handed to the decoder only when every chunk up to its end chunk lies inside the
+// bytes: a data chunk claiming megabytes past the end once kept the decoder busy for seconds.
+TEST(ImageFormats, APngIsDecodedOnlyWhenItsChunksFitTheFile) {
+  const fs::path dir = fs::path(QUOLT_TEST_OUTPUT_DIR) / "image_formats";
+  fs::create_directories(dir);
+  ASSERT_TRUE(Image(16, 8).SavePNG((dir / "chunks.png").string()));
+  const auto good = ReadAll(dir / "chunks.png");
+  ASSERT_TRUE(Image::Decode(good.data(), good.size()));
+
+  // The first data chunk's length field, found by walking the chunks.
+  std::size_t idat = 8;
+  while (std::string(good.begin() + static_cast<long>(idat) + 4, good.begin() + static_cast<long>(idat) + 8) !=
+         "IDAT") {
+    idat += 12 + (std::size_t{good[idat]} << 24 | std::size_t{good[idat + 1]} << 16 |
+                  std::size_t{good[idat + 2]} << 8 | good[idat + 3]);
+  }
+  auto longData = good;
+  longData[idat] = 0x01;  // 16 MB more than the file holds
+  auto cut = std::vector<std::uint8_t>(good.begin(), good.end() - 12);  // no end chunk
+  auto noData = std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(idat));
+  noData.insert(noData.end(), good.end() - 12, good.end());  // header, then the end chunk
+  auto badHeaderLength = good;
+  badHeaderLength[11] = 12;
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* says;
+  } refused[] = {
+      {"data chunk past the end", longData, "\"IDAT\" runs past the end"},
+      {"no end chunk", cut, "cut short"},
+      {"no data chunk", noData, "no image data"},
+      {"short header chunk", badHeaderLength, "header chunk first"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    EXPECT_FALSE(Image::Decode(c.bytes.data(), c.bytes.size()));
+    ASSERT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_NE(capture.lines()[0].text.find(c.says), std::string::npos) << capture.lines()[0].text;
+  }
+}

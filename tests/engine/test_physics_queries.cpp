@@ -119,8 +119,8 @@ TEST_P(LayerMasks, QueriesSeeOnlyTheMaskedLayers) {
   Runtime rt;
   const int layers[] = {0, 9, 10, 31};
   for (int i = 0; i < 4; ++i) {
-    std::string name = "L";  // appended: GCC 12 at -O3 warns (-Wrestrict) on "L" + std::to_string
-    name += std::to_string(layers[i]);
+    std::string name = "L";
+    name += std::to_string(layers[i]);  // GCC 12 at -O3 warns falsely on "L" + std::to_string(...)
     StaticBox(name, {2.0f + 2.0f * i, 0}, {1, 1}, layers[i]);
   }
   auto layerOf = [](Collider2D* c) { return c->gameObject().layer; };

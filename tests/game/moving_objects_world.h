@@ -60,9 +60,12 @@ struct World {
   engine::GameObject* Floor(float width = 60) { return Box("Floor", {0, -0.5f}, {width, 1}); }
 
   // A Quolt figure with its feet at `at`; the first one added is steered.
-  game::QuoltPlayerController* Figure(engine::Vec3 at, const std::string& name = "Quolt") {
+  game::QuoltPlayerController* Figure(
+      engine::Vec3 at, const std::string& name = "Quolt",
+      game::QuoltPlayerData::BodyScales scale = game::QuoltPlayerData::BodyScales::Normal) {
     game::FigureAuthoredValues values;
     values.name = name;
+    values.currentBodyScale = scale;
     engine::GameObject* root = engine::GameObject::Instantiate(game::FigurePrefab(values), at);
     auto* pj = root->GetComponent<game::QuoltPlayerController>();
     level->_levelFigures.push_back({pj, nullptr});
@@ -70,6 +73,7 @@ struct World {
   }
 
   void Frames(int n) { rt.RunFrames(n); }
+  static void Key(const char* key, bool down) { engine::InputSystem::Instance().OnKey(key, down); }
   void Seconds(float s) { rt.RunFrames(static_cast<int>(s * 60.0f + 0.5f)); }
 
   static int Played(const std::string& clip) {

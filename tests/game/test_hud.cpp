@@ -21,6 +21,7 @@
 #include "game/level_test_fixture.h"
 #include "game/localisation/language.h"
 #include "game/prefabs/authored_object.h"
+#include "game/prefabs/color_prefabs.h"
 #include "game/prefabs/goal_prefab.h"
 #include "game/prefabs/hud_prefab.h"
 #include "game/ui/goal_final_object.h"
@@ -389,3 +390,50 @@ TEST_F(HudTest, LoadingBackgroundShowsTheLocalisedMessageAndHides) {
 }
 
 }  // namespace
+
+// The color badge by the coins shows the active color and that color's own symbol (the one its
+// cubes and switches carry), follows every switch, and stays away in a level without colors.
+TEST_F(HudTest, ColorBadgeStaysAwayInALevelWithoutColors) {
+  Hud_Manager* hud = StartLevelWithHud(2);
+  runtime().RunFrames(2);
+  auto* badge = hud->gameObject().GetComponentInChildren<game::HudActiveColor>();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_FALSE(badge->badge.get()->activeSelf()) << "no cube nor switch in this level";
+  EXPECT_EQ(badge->Shown(), game::Quolt::ColorCubeColor::Null);
+}
+
+TEST_F(HudTest, ColorBadgeShowsTheActiveColorsSymbolAndFollowsTheSwitches) {
+  using Color = game::Quolt::ColorCubeColor;
+  game::ColorCubeValues cube;
+  cube.cubeColor = Color::Red;
+  GameObject::Instantiate(game::ColorCubePrefab(cube), engine::Vec3{3, 0, 0});
+  level_ = MakeLevel(6);
+  level_->startColor = Color::Yellow;
+  Hud_Manager* hud = game::BuildLevelHud(nullptr);
+  level_->hudCanvas = hud;
+  ASSERT_TRUE(StartLevel(level_));
+  runtime().RunFrames(1);
+  auto* badge = hud->gameObject().GetComponentInChildren<game::HudActiveColor>();
+  ASSERT_NE(badge, nullptr);
+  ASSERT_TRUE(badge->badge.get()->activeInHierarchy());
+  for (Color c : {Color::Yellow, Color::Red, Color::Blue, Color::Null, Color::Red}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    if (c != Color::Yellow) QuoltLevel::SwitchTriggerEvent(c);
+    runtime().RunFrames(1);
+    EXPECT_EQ(badge->Shown(), c);
+    const engine::UIImage* symbol = badge->symbol.get();
+    const engine::SpriteRef expected = game::ColorSymbolSprite(c);
+    if (expected) {
+      ASSERT_TRUE(symbol->enabled() && symbol->sprite);
+      EXPECT_EQ(symbol->sprite->image, expected->image) << "the color's own symbol";
+    } else {
+      EXPECT_FALSE(symbol->enabled()) << "no color, no symbol";
+    }
+    const engine::Color art = game::ColorCubeArtColor(c);
+    EXPECT_EQ(badge->swatch.get()->color, art);
+  }
+  // Each color a different symbol.
+  EXPECT_NE(game::ColorSymbolSprite(Color::Red)->image, game::ColorSymbolSprite(Color::Blue)->image);
+  EXPECT_NE(game::ColorSymbolSprite(Color::Red)->image, game::ColorSymbolSprite(Color::Yellow)->image);
+  EXPECT_NE(game::ColorSymbolSprite(Color::Blue)->image, game::ColorSymbolSprite(Color::Yellow)->image);
+}

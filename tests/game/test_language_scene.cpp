@@ -102,3 +102,24 @@ TEST_F(MenuTest, LanguageButtonsShowFixedNamesAndFollowTheKeyboard) {
   Tap("enter");
   EXPECT_EQ(game::Language::GetGameLanguage(), "es");
 }
+
+TEST_F(MenuTest, LanguageButtonsFollowTheGamepadsDpad) {
+  ASSERT_TRUE(runtime().LoadSceneNow("LanguageScene"));
+  runtime().Frame();
+  auto* hud = engine::GameObject::FindObjectOfType<game::Hud_Language>();
+  ASSERT_EQ(hud->focusedIndex(), 1);
+  input().OnGamepadConnected(true);
+  auto push = [&](const char* button) {
+    input().OnGamepadButton(button, true);
+    runtime().RunFrames(10);
+    input().OnGamepadButton(button, false);
+    runtime().Frame();
+  };
+  push("dpad/right");
+  EXPECT_EQ(hud->focusedIndex(), 2) << "held for ten frames, the d-pad steps once";
+  push("dpad/left");
+  push("dpad/left");
+  EXPECT_EQ(hud->focusedIndex(), 0);
+  push("buttonSouth");
+  EXPECT_EQ(game::Language::GetGameLanguage(), "es");
+}

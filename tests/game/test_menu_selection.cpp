@@ -178,6 +178,25 @@ TEST_F(MenuTest, HeldInputStepsEveryTwoTenthsAndStopsAtTheEnds) {
   EXPECT_EQ(m->selectedIndex(), 14);
 }
 
+TEST_F(MenuTest, TheDpadStepsTheLevelStripLikeTheStick) {
+  StoreProgress(15, 15, 0);
+  OpenMainScene(1);
+  MainLevels_Manager* m = Selector();
+  input().OnGamepadConnected(true);
+  input().OnGamepadButton("dpad/right", true);
+  runtime().Frame();
+  EXPECT_EQ(m->selectedIndex(), 1);
+  runtime().RunFrames(13);
+  EXPECT_EQ(m->selectedIndex(), 2) << "held, it steps again after the lock";
+  input().OnGamepadButton("dpad/right", false);
+  runtime().RunFrames(20);
+  input().OnGamepadButton("dpad/left", true);
+  runtime().Frame();
+  input().OnGamepadButton("dpad/left", false);
+  runtime().RunFrames(20);
+  EXPECT_EQ(m->selectedIndex(), 1);
+}
+
 TEST_F(MenuTest, TappingPreviewsSelectsThenEnters) {
   StoreProgress(15, 3, 2);
   OpenMainScene(1);

@@ -151,4 +151,82 @@ TEST(SpringPlatform, StandingOnItOrOtherBodiesDoNotFireIt) {
   EXPECT_NEAR(crate->transform().position().y, 0.8f, 0.05f) << "the crate came to rest on the spring";
 }
 
+// A figure walking into a spring goes up its ramp, over the pad and down the far ramp at
+// nearly its walking pace, without firing it (it does not come down onto the pad); a jump
+// from the pad fires it on the way back down.
+TEST(SpringPlatform, AWalkingFigureGoesOverItAtNearlyItsPace) {
+  using Scale = game::QuoltPlayerData::BodyScales;
+  for (Scale scale : {Scale::Small, Scale::Normal, Scale::Big}) {
+    SCOPED_TRACE(static_cast<int>(scale));
+    World w;
+    w.Floor();
+    SpringPlatform* spring = Spring({0, 0.25f, 0});
+    game::QuoltPlayerController* pj = w.Figure({-7, 0.05f, 0}, "Quolt", scale);
+    w.Seconds(1.0f);
+    ASSERT_TRUE(spring->rampLeft.get()->activeSelf() && spring->rampRight.get()->activeSelf());
+    World::Key("d", true);
+    w.Seconds(1.0f);
+    const float pace = pj->Component_Rigidbody()->velocity().x;
+    ASSERT_GT(pace, 1.5f);
+    ASSERT_LT(pj->PlayerPos().x, -2.5f) << "still short of the ramp";
+    // From 2.5 before the spring's middle to 2.5 past it: the ramps (1 each) and the pad.
+    ASSERT_TRUE(w.rt.RunUntil([&] { return pj->PlayerPos().x > -2.5f; }, 120));
+    float slowest = pace, highest = 0;
+    int frames = 0;
+    ASSERT_TRUE(w.rt.RunUntil(
+        [&] {
+          ++frames;
+          slowest = std::min(slowest, pj->Component_Rigidbody()->velocity().x);
+          highest = std::max(highest, pj->PlayerPos().y);
+          return pj->PlayerPos().x > 2.5f;
+        },
+        240))
+        << "the figure was stopped at x " << pj->PlayerPos().x;
+    World::Key("d", false);
+    const float onFlatFloor = 5.0f / pace * 60.0f;
+    EXPECT_LT(static_cast<float>(frames), 1.1f * onFlatFloor) << "walking pace " << pace;
+    EXPECT_GT(slowest, 0.75f * pace) << "walking pace " << pace;
+    EXPECT_GT(highest, 0.45f) << "it went over the pad";
+    EXPECT_EQ(World::Played("objSpring_Activate"), 0);
+  }
+}
+
+TEST(SpringPlatform, AJumpFromThePadFiresItOnTheWayDown) {
+  World w;
+  w.Floor();
+  Spring({0, 0.25f, 0});
+  game::QuoltPlayerController* pj = w.Figure({-3, 0.05f, 0});
+  w.Seconds(1.0f);
+  World::Key("d", true);
+  ASSERT_TRUE(w.rt.RunUntil([&] { return pj->PlayerPos().x > -0.7f; }, 240));
+  World::Key("d", false);
+  w.Seconds(0.5f);
+  ASSERT_NEAR(pj->PlayerPos().y, 0.5f, 0.05f) << "standing on the pad";
+  ASSERT_NEAR(pj->PlayerPos().x, 0, 0.3f);
+  EXPECT_EQ(World::Played("objSpring_Activate"), 0);
+  World::Key("space", true);
+  w.Frames(4);
+  World::Key("space", false);
+  ASSERT_TRUE(w.rt.RunUntil([] { return World::Played("objSpring_Activate") == 1; }, 120));
+  EXPECT_GT(PeakY(w, pj, 90), 2.0f) << "thrown up higher than a jump from the pad";
+}
+
+// Where a spring stands against a wall or at a ledge's end, that side's ramp is put away
+// when the level starts (it would run into the wall or stick out over the drop).
+TEST(SpringPlatform, ARampIsPutAwayAgainstAWallAndOverADrop) {
+  World w;
+  w.Box("Ledge", {-2, -0.5f}, {6, 1});  // floor from x -5 to 1
+  w.Box("Cliff", {-7.5f, 2}, {3, 6});   // a wall whose face is at x -6
+  SpringPlatform* atWall = Spring({-5.5f, 0.25f, 0});
+  SpringPlatform* atEnd = Spring({0.5f, 0.25f, 0});
+  SpringPlatform* open = Spring({-2.5f, 0.25f, 0});
+  w.Frames(2);
+  EXPECT_FALSE(atWall->rampLeft.get()->activeSelf());
+  EXPECT_TRUE(atWall->rampRight.get()->activeSelf());
+  EXPECT_TRUE(atEnd->rampLeft.get()->activeSelf());
+  EXPECT_FALSE(atEnd->rampRight.get()->activeSelf());
+  EXPECT_TRUE(open->rampLeft.get()->activeSelf());
+  EXPECT_TRUE(open->rampRight.get()->activeSelf());
+}
+
 }  // namespace

@@ -108,14 +108,14 @@ Level2Outcome PlayLevel2(const std::string& track, int frames) {
 }  // namespace
 
 TEST(LevelReplays, Level2TrackClaimsEachFlagInTurnAndCollectsEveryGem) {
-  const Level2Outcome outcome = PlayLevel2(kTrack, 1400);
+  const Level2Outcome outcome = PlayLevel2(kTrack, 2235);
   EXPECT_TRUE(outcome.completed) << "the track never reached the goal";
   EXPECT_GT(outcome.recordedStars, 0) << "the completed level was not recorded";
-  EXPECT_EQ(outcome.checkpoints,
-            (std::vector<std::string>{"Checkpoint_Start", "Checkpoint_1", "Checkpoint_2", "Checkpoint_3"}));
+  EXPECT_EQ(outcome.checkpoints, (std::vector<std::string>{"Checkpoint_Start", "Checkpoint_1", "Checkpoint_2",
+                                                           "Checkpoint_3", "Checkpoint_4"}));
   EXPECT_EQ(outcome.deaths, 0);
   EXPECT_TRUE(outcome.steered);
-  EXPECT_EQ(outcome.coins, 2);
+  EXPECT_EQ(outcome.coins, 3);
   EXPECT_EQ(outcome.signsOpened, (std::set<std::string>{"Sign_Spikes", "Sign_Checkpoint", "Sign_Goal"}));
   EXPECT_TRUE(outcome.wrongSignTexts.empty());
 }

@@ -1,21 +1,25 @@
 // Every shipped level played along its track on a phone-sized and a desktop screen: the
-// on-screen controls never cover the steered figure, the shaken view never shows more of
+// on-screen controls never cover the steered figure, nor what lies just ahead of it as it
+// walks (the goal, gems, checkpoints, hedgehogs, spike strips), the shaken view never shows more of
 // the outside of the map than the view itself was placed to show, and no scenery draws in
 // front of a figure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/input/input_system.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/platform/runner.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/pose_interpolation.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/key_value_store.h"
@@ -23,12 +27,18 @@
 #include "game/core/drelm_singleton.h"
 #include "game/core/game_manager.h"
 #include "game/core/quolt_settings.h"
+#include "game/level/checkpoint.h"
+#include "game/level/checkpoint_tumo.h"
 #include "game/level/level_camera.h"
 #include "game/level/quolt_level.h"
 #include "game/localisation/language.h"
+#include "game/objects/coin.h"
+#include "game/objects/enemy_spike.h"
 #include "game/objects/wooden_sign.h"
+#include "game/player/quolt_player_controller.h"
 #include "game/prefabs/prefab_registry.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/goal_final_object.h"
 #include "game/ui/on_screen_controls_policy.h"
 #include "tests/levels/shipped_tracks.h"
 
@@ -41,10 +51,12 @@ using shipped::LastTrackFrame;
 struct Findings {
   int framesLooked = 0;
   int framesWithControls = 0;
-  std::vector<std::string> covered;    // frames where a control covers the figure
-  std::vector<std::string> outside;    // frames where the shake shows beyond the map
-  std::vector<std::string> inFront;    // scenery drawn in front of a figure
-  std::vector<std::string> boardsOff;  // frames where an open sign board runs off the screen
+  std::vector<std::string> covered;       // frames where a control covers the figure
+  std::vector<std::string> aheadCovered;  // frames where a control covers a sight just ahead
+  int aheadSeen = 0;                      // sightings just ahead of a walking figure
+  std::vector<std::string> outside;       // frames where the shake shows beyond the map
+  std::vector<std::string> inFront;       // scenery drawn in front of a figure
+  std::vector<std::string> boardsOff;     // frames where an open sign board runs off the screen
   std::vector<std::string> shakenAtStart;
   int boardsSeen = 0;
   int figureParts = 0;
@@ -85,6 +97,28 @@ class ScreenWatch : public engine::RuntimeSystem {
       if (overlap && a.x < w && b.x > 0 && a.y < h && b.y > 0) out_.covered.push_back(at);
     }
 
+    // What lies just ahead of a walking figure (up to kAhead beyond its front, not far below
+    // or above it), as drawn.
+    if (auto* pj = figure->GetComponent<game::QuoltPlayerController>()) {
+      const engine::Rigidbody2D* body = pj->Component_Rigidbody();
+      const float vx = body ? body->velocity().x : 0;
+      if (std::fabs(vx) > 1.0f) {
+        const float dir = vx > 0 ? 1.0f : -1.0f;
+        const float fx = dir > 0 ? box.max.x : box.min.x;
+        for (const Sight& sight : Sights()) {
+          const float near = dir > 0 ? sight.box.min.x - fx : fx - sight.box.max.x;
+          const float cy = 0.5f * (sight.box.min.y + sight.box.max.y);
+          if (near < 0 || near > kAhead || cy < box.min.y - 2 || cy > box.max.y + 3) continue;
+          ++out_.aheadSeen;
+          const engine::Vec3 p = view.Apply({sight.box.min.x, sight.box.max.y, 0}),
+                             q = view.Apply({sight.box.max.x, sight.box.min.y, 0});
+          for (const engine::Rect& r : areas)
+            if (p.x < r.x + r.width && q.x > r.x && p.y < r.y + r.height && q.y > r.y)
+              out_.aheadCovered.push_back(at + " " + sight.name);
+        }
+      }
+    }
+
     // Open sign boards inside the view.
     {
       const engine::Bounds2 seen = engine::Bounds2::Of(cam->WorldToScreenMatrix(w, h, false).Inverse(), {0, 0},
@@ -115,6 +149,47 @@ class ScreenWatch : public engine::RuntimeSystem {
   }
 
  private:
+  struct Sight {
+    std::string name;
+    engine::Bounds2 box;
+  };
+  // How far ahead of the figure's front (world units) the sights must be clear.
+  static constexpr float kAhead = 6.0f;
+  // What a player looks for ahead, by drawn boxes: the goal and the gems not yet taken,
+  // checkpoints, hedgehogs and spike strips.
+  std::vector<Sight> Sights() const {
+    std::vector<Sight> out;
+    auto add = [&out](const engine::GameObject& go, const char* what) {
+      engine::Bounds2 b;
+      bool any = false;
+      for (const engine::SpriteRenderer* r : go.GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite || r->color.a <= 0.01f) continue;
+        const engine::Bounds2 rb = r->bounds();
+        b = any ? engine::Bounds2{{std::min(b.min.x, rb.min.x), std::min(b.min.y, rb.min.y)},
+                                  {std::max(b.max.x, rb.max.x), std::max(b.max.y, rb.max.y)}}
+                : rb;
+        any = true;
+      }
+      if (const engine::Collider2D* area = go.GetComponent<engine::Collider2D>(); !any && area) {
+        b = {area->bounds().min(), area->bounds().max()};  // drawn by shapes: its area
+        any = true;
+      }
+      if (any) out.push_back({std::string(what) + " " + go.name, b});
+    };
+    for (game::FinalObject* goal : engine::GameObject::FindObjectsOfType<game::FinalObject>())
+      if (!goal->iscompleted) add(goal->gameObject(), "goal");
+    for (game::Coin* coin : engine::GameObject::FindObjectsOfType<game::Coin>())
+      if (!coin->IsUsed()) add(coin->gameObject(), "gem");
+    for (game::EnemySpike* e : engine::GameObject::FindObjectsOfType<game::EnemySpike>()) add(e->gameObject(), "enemy");
+    for (game::Checkpoint* e : engine::GameObject::FindObjectsOfType<game::Checkpoint>())
+      add(e->gameObject(), "checkpoint");
+    for (game::Checkpoint_Tumo* e : engine::GameObject::FindObjectsOfType<game::Checkpoint_Tumo>())
+      add(e->gameObject(), "timed checkpoint");
+    for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Harmful"))
+      if (!go->transform().parent()) add(*go, "strip");
+    return out;
+  }
+
   // Every figure part draws after (in front of) everything else of the level drawn in the world.
   void CheckDrawOrder() {
     auto ofFigure = [](const engine::GameObject& go) {
@@ -186,7 +261,7 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
   struct Size {
     int w, h;
   };
-  int boardsSeen = 0;
+  int boardsSeen = 0, aheadSeen = 0;
   for (Size size : {Size{844, 390}, Size{1280, 720}}) {
     for (int n : levels) {
       SCOPED_TRACE("Level_" + std::to_string(n) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
@@ -226,6 +301,9 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
       EXPECT_GT(found.framesLooked, 100);
       EXPECT_EQ(found.framesWithControls, found.framesLooked) << "the controls are shown all along";
       EXPECT_TRUE(found.covered.empty()) << "a control covers the figure at " << FirstFew(found.covered);
+      EXPECT_TRUE(found.aheadCovered.empty())
+          << "a control covers what lies just ahead at " << FirstFew(found.aheadCovered);
+      aheadSeen += found.aheadSeen;
       EXPECT_TRUE(found.outside.empty()) << "the shaken view shows beyond the map at " << FirstFew(found.outside);
       EXPECT_GT(found.figureParts, 5);
       EXPECT_TRUE(found.shakenAtStart.empty())
@@ -236,4 +314,5 @@ TEST(PhoneScreen, AlongEveryTrackTheControlsNeverCoverTheFigureAndTheShakeStaysI
     }
   }
   EXPECT_GT(boardsSeen, 20) << "the tracks open sign boards";
+  EXPECT_GT(aheadSeen, 1000) << "the tracks walk up to gems, flags, hazards and the goal";
 }
