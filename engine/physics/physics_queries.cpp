@@ -87,7 +87,7 @@ void PhysicsWorld::Impl::Candidates(const b2AABB& box, LayerMask mask) {
   }
   if (!direct) {
     const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-    CandidateCollector collect{&bp, &candidates};
+    CandidateCollector collect{&bp, &candidates, mask, self->queriesHitTriggers_, box};
     bp.Query(&collect, box);
     return;
   }

@@ -188,11 +188,22 @@ struct Candidate {
   int child;
 };
 
+// Keeps, in the broad phase's order, the proxies a sweep would test: a collider's first
+// fixture, on a layer of the mask, a trigger only when queries hit triggers, whose own box
+// (which holds the shape where its body is; the broad phase tests a fattened one) meets
+// the sweep's box.
 struct CandidateCollector {
   const b2BroadPhase* broadPhase;
   std::vector<Candidate>* out;
+  LayerMask mask;
+  bool hitTriggers;
+  b2AABB box;
   bool QueryCallback(int32 id) {
     auto* p = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(id));
+    if (!b2TestOverlap(p->aabb, box)) return true;
+    const ColliderState* cs = StateOf(p->fixture);
+    if (!cs || p->fixture != cs->fixtures[0] || ((mask >> cs->layer) & 1u) == 0) return true;
+    if (!hitTriggers && p->fixture->IsSensor()) return true;
     out->push_back({p->fixture, p->childIndex});
     return true;
   }
