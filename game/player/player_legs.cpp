@@ -89,8 +89,12 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   const Vec3 platformR = origin + Vec3{feetSeparation, 0, 0};
   const Vec3 platformL = origin + Vec3{-feetSeparation, 0, 0};
 
-  const float gapR = Vec3::Distance(ToWorld(feetRLocalPos), feetRLastWorldPos);
-  const float gapL = Vec3::Distance(ToWorld(feetLLocalPos), feetLLastLWorldPos);
+  // The legs' own space, worked out once for the frame (nothing below moves this object or
+  // its parents): the same maps ToWorld and ToLocal build on each call.
+  const engine::Affine2 toWorld = transform().LocalToWorld();
+  const engine::Affine2 toLocal = toWorld.Inverse();
+  const float gapR = Vec3::Distance(toWorld.Apply(feetRLocalPos), feetRLastWorldPos);
+  const float gapL = Vec3::Distance(toWorld.Apply(feetLLocalPos), feetLLastLWorldPos);
   const float gap = currentMovingLeg == Legs::Right ? gapR : gapL;
 
   if (!controller->Player_isGrounded() || !controller->Player_isAlive()) {
@@ -106,9 +110,9 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   const float knee = Sized(figure.kneeLength);
   const float legSeparation = Sized(figure.legSeparation);
   const auto right =
-      GetQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, ToLocal(feetRDinamicWorldPos), m_FacingRight, knee);
+      GetQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, toLocal.Apply(feetRDinamicWorldPos), m_FacingRight, knee);
   const auto left =
-      GetQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, ToLocal(feetLDinamicWorldPos), m_FacingRight, knee);
+      GetQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, toLocal.Apply(feetLDinamicWorldPos), m_FacingRight, knee);
   SetLinePoints(*legLineR, right);
   SetLinePoints(*legLineL, left);
 
