@@ -313,6 +313,15 @@ bool TweenPlayer::Step(Running& r) {
 }
 
 void TweenPlayer::Advance(float dt) {
+  // The entries as they were when the frame's advance began; one (the usual case, a looping
+  // walk) is held by itself, with no list copied.
+  if (running_.size() == 1) {
+    const std::shared_ptr<Running> r = running_.front();
+    if (r->stopped) return;
+    r->time += dt;
+    if (Step(*r)) Finish(r);
+    return;
+  }
   auto snapshot = running_;
   for (const auto& r : snapshot) {
     if (r->stopped) continue;

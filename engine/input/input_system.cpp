@@ -38,11 +38,24 @@ bool SplitStickPath(std::string_view path, std::string_view& stick, std::string_
 // ---------------------------------------------------------------- views
 
 bool Keyboard::IsKeyDown(std::string_view key) const { return system_->IsKeyDown(key); }
+namespace {
+
+// "<keyboard>/" and the key in lower case, in a string kept for the next call (keys are
+// asked every frame; the path is longer than a short string holds).
+const std::string& KeyboardPath(std::string_view key) {
+  thread_local std::string path;
+  path.assign("<keyboard>/");
+  path += ToLowerAscii(key);
+  return path;
+}
+
+}  // namespace
+
 bool Keyboard::WasPressedThisFrame(std::string_view key) const {
-  return system_->WasPressedThisFrame("<keyboard>/" + ToLowerAscii(key));
+  return system_->WasPressedThisFrame(KeyboardPath(key));
 }
 bool Keyboard::WasReleasedThisFrame(std::string_view key) const {
-  return system_->WasReleasedThisFrame("<keyboard>/" + ToLowerAscii(key));
+  return system_->WasReleasedThisFrame(KeyboardPath(key));
 }
 
 bool Gamepad::IsButtonDown(std::string_view button) const {

@@ -22,6 +22,8 @@ class LineRenderer : public Component, public Drawable {
     return SetPositions(points.data(), static_cast<int>(points.size()));
   }
   const std::vector<Vec3>& positions() const { return points_; }
+  // The positionCount() points, to write in place.
+  Vec3* mutablePositions() { return points_.data(); }
 
   // Points are in world space, or in the object's local space when false.
   bool useWorldSpace = true;

@@ -60,6 +60,21 @@ PoseInterpolation::Entry* PoseInterpolation::Previous(const GameObject* go, std:
   return &spare_[it->second];
 }
 
+namespace {
+
+// Whether GetComponent<Rigidbody2D>() gives rb: the components before it are cast, not
+// rb itself (the walk runs every step over every body).
+bool IsFirstBody(const GameObject& go, const Rigidbody2D* rb) {
+  for (const auto& c : go.components()) {
+    if (c->destroyRequested()) continue;
+    if (c.get() == rb) return true;
+    if (dynamic_cast<const Rigidbody2D*>(c.get())) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PoseInterpolation::EndStep() {
   spare_.swap(entries_);
   entries_.clear();
@@ -74,8 +89,7 @@ void PoseInterpolation::EndStep() {
       GameObject* go = &rb->gameObject();
       if (go->destroyRequested() || !go->activeInHierarchy()) continue;
       // An object with two bodies is taken once, by its first.
-      const Rigidbody2D* body = go->GetComponent<Rigidbody2D>();
-      if (body != rb || !body->enabled() || body->bodyType() == RigidbodyType2D::Static) continue;
+      if (!IsFirstBody(*go, rb) || !rb->enabled() || rb->bodyType() == RigidbodyType2D::Static) continue;
       const Transform& t = go->transform();
       Entry e;
       e.key = go;

@@ -34,6 +34,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const;
+  // Whether this is a CanvasGroup (or a kind of one).
+  bool isCanvasGroup() const { return isCanvasGroup_; }
 
  protected:
   Component() = default;
@@ -56,6 +58,11 @@ class Component : public Object {
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
+
+ protected:
+  // Set by CanvasGroup's constructor: group states, asked by every button every frame,
+  // find the groups without a cast per component.
+  bool isCanvasGroup_ = false;
 };
 
 class Behaviour : public Component {

@@ -182,7 +182,7 @@ GroupState GroupStateOf(const GameObject& go) {
     const GameObject& g = t->gameObject();
     if (!g.activeInHierarchy()) continue;
     for (const auto& c : g.components()) {  // in place: asked by every button every frame
-      auto* cg = c->destroyRequested() ? nullptr : dynamic_cast<CanvasGroup*>(c.get());
+      auto* cg = c->isCanvasGroup() && !c->destroyRequested() ? static_cast<CanvasGroup*>(c.get()) : nullptr;
       if (!cg || !cg->enabled()) continue;
       s.alpha *= mathf::Clamp01(cg->alpha);
       s.interactable = s.interactable && cg->interactable;

@@ -101,6 +101,7 @@ class RectTransform : public Component {
 // Multiplies alpha, and switches interaction and hit tests, for everything below it.
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { isCanvasGroup_ = true; }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;

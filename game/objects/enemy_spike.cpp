@@ -87,12 +87,13 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
   if (footR) footR->transform().SetLocalScale({feet, feet, feet});
   if (footL) footL->transform().SetLocalScale({feet, feet, feet});
   // 5, 6. the right hip sits to the left of the centre, the left hip to the right
-  if (legR && footR)
-    legR->SetPositions(GetQuadCurve(hip + Vec3{-v.legSeparation, 0, 0}, footR->transform().localPosition(),
-                                    v.kneeLength, v.beizerPoints));
-  if (legL && footL)
-    legL->SetPositions(GetQuadCurve(hip + Vec3{v.legSeparation, 0, 0}, footL->transform().localPosition(), v.kneeLength,
-                                    v.beizerPoints));
+  // (Written into the lines in place: the curves GetQuadCurve gives.)
+  auto writeLeg = [&v](engine::LineRenderer& line, Vec3 legPosition, Vec3 feetPosition) {
+    LegCurve::WriteQuadCurve(line, legPosition, feetPosition, LegCurve::KneeNormal(legPosition, feetPosition, true),
+                             v.kneeLength, v.beizerPoints);
+  };
+  if (legR && footR) writeLeg(*legR, hip + Vec3{-v.legSeparation, 0, 0}, footR->transform().localPosition());
+  if (legL && footL) writeLeg(*legL, hip + Vec3{v.legSeparation, 0, 0}, footL->transform().localPosition());
   // 7.
   if (engine::Animator* a = animatorComponent.get()) {
     const engine::Rigidbody2D* rb = rigidbodyComponent.get();

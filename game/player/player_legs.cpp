@@ -16,16 +16,6 @@ namespace game {
 
 using engine::Vec3;
 
-namespace {
-
-// Writes as many of the points as the line holds; the point count is left alone.
-void SetLinePoints(engine::LineRenderer& line, const std::vector<Vec3>& points) {
-  const int count = std::min(line.positionCount(), static_cast<int>(points.size()));
-  for (int i = 0; i < count; ++i) line.SetPosition(i, points[static_cast<std::size_t>(i)]);
-}
-
-}  // namespace
-
 float PlayerLegs::Sized(const QuoltPlayerData::PlayerValue& v) const { return GetSizeBasedPlayerValue(v); }
 
 Vec3 PlayerLegs::ToWorld(Vec3 local) const { return transform().TransformPoint(local); }
@@ -109,18 +99,21 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
 
   const float knee = Sized(figure.kneeLength);
   const float legSeparation = Sized(figure.legSeparation);
-  const auto right =
-      GetQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, toLocal.Apply(feetRDinamicWorldPos), m_FacingRight, knee);
-  const auto left =
-      GetQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, toLocal.Apply(feetLDinamicWorldPos), m_FacingRight, knee);
-  SetLinePoints(*legLineR, right);
-  SetLinePoints(*legLineL, left);
+  // The curves GetQuadCurve gives, written into the lines in place; each ends at its foot.
+  const Vec3 hipR = hipCentre + Vec3{legSeparation, 0, 0};
+  const Vec3 hipL = hipCentre + Vec3{-legSeparation, 0, 0};
+  const Vec3 footR = toLocal.Apply(feetRDinamicWorldPos);
+  const Vec3 footL = toLocal.Apply(feetLDinamicWorldPos);
+  LegCurve::WriteQuadCurve(*legLineR, hipR, footR, LegCurve::KneeNormal(hipR, footR, m_FacingRight), knee,
+                           beizerPoints);
+  LegCurve::WriteQuadCurve(*legLineL, hipL, footL, LegCurve::KneeNormal(hipL, footL, m_FacingRight), knee,
+                           beizerPoints);
 
   if (legLineL->positionCount() < 1) return;
 
   const float shoeSeparation = Sized(figure.shoeSeparation);
-  feetR->transform().SetLocalPosition(right.back() + Vec3{sign * shoeSeparation, 0, 0});
-  feetL->transform().SetLocalPosition(left.back() + Vec3{sign * shoeSeparation, 0, 0});
+  feetR->transform().SetLocalPosition(footR + Vec3{sign * shoeSeparation, 0, 0});
+  feetL->transform().SetLocalPosition(footL + Vec3{sign * shoeSeparation, 0, 0});
 }
 
 void PlayerLegs::StartStep(float sign) {

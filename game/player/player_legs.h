@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/line_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/time/routine.h"
 #include "game/player/quolt_player_component.h"
 
 namespace engine {
 class GameObject;
-class LineRenderer;
 class Transform;
 }  // namespace engine
 
@@ -41,20 +41,43 @@ inline engine::Vec3 KneeNormal(engine::Vec3 hip, engine::Vec3 foot, bool counter
   return n / length;
 }
 
-// beizerPoints + 1 points from hip to foot, the control point at the middle of hip and
-// foot pushed by `kneeSeparation` along `kneeNormal`. beizerPoints below 1 is taken as 1.
-inline std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal,
-                                              float kneeSeparation, int beizerPoints) {
+// Point i of the beizerPoints + 1 points from hip to foot (the control point at the middle
+// of hip and foot pushed by `kneeSeparation` along `kneeNormal`) written as put(i, point),
+// for i below min(limit, beizerPoints + 1); beizerPoints below 1 is taken as 1. Returns the
+// number of points of the whole curve.
+template <class Put>
+inline int WriteQuadCurve(engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal, float kneeSeparation,
+                          int beizerPoints, int limit, Put&& put) {
   const int segments = beizerPoints < 1 ? 1 : beizerPoints;
   const engine::Vec3 knee = hip + (foot - hip) / 2.0f + kneeNormal * kneeSeparation;
-  std::vector<engine::Vec3> points;
-  points.reserve(static_cast<std::size_t>(segments) + 1);
-  for (int i = 0; i <= segments; ++i) {
+  const int n = limit < segments + 1 ? limit : segments + 1;
+  for (int i = 0; i < n; ++i) {
+    if (i == segments) {
+      put(i, foot);  // the foot itself, not a rounding of it
+      break;
+    }
     const float t = static_cast<float>(i) / static_cast<float>(segments);
-    points.push_back(CalculateQuadraticBeizerPoint(t, hip, knee, foot));
+    put(i, CalculateQuadraticBeizerPoint(t, hip, knee, foot));
   }
-  points.back() = foot;  // the foot itself, not a rounding of it
+  return segments + 1;
+}
+
+// The whole curve as a list (see WriteQuadCurve).
+inline std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal,
+                                              float kneeSeparation, int beizerPoints) {
+  std::vector<engine::Vec3> points(static_cast<std::size_t>(beizerPoints < 1 ? 1 : beizerPoints) + 1);
+  WriteQuadCurve(hip, foot, kneeNormal, kneeSeparation, beizerPoints, static_cast<int>(points.size()),
+                 [&points](int i, engine::Vec3 p) { points[static_cast<std::size_t>(i)] = p; });
   return points;
+}
+
+// Writes the curve straight into a line's points, as many as it holds (the point count is
+// left alone).
+inline void WriteQuadCurve(engine::LineRenderer& line, engine::Vec3 hip, engine::Vec3 foot, engine::Vec3 kneeNormal,
+                           float kneeSeparation, int beizerPoints) {
+  engine::Vec3* out = line.mutablePositions();
+  WriteQuadCurve(hip, foot, kneeNormal, kneeSeparation, beizerPoints, line.positionCount(),
+                 [out](int i, engine::Vec3 p) { out[i] = p; });
 }
 
 // The figure's leg: for a leg hanging down the knee bends toward the facing side.

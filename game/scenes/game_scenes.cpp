@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/log.h"
@@ -68,24 +70,36 @@ class LevelRunResults : public engine::RuntimeSystem {
     if (!run || !level) return;
     ++frame_;
     auto& r = run->report.results;
-    r["level"] = std::to_string(level->_levelInt);
-    r["deaths"] = std::to_string(QuoltLevel::TotalDeads());
-    r["coins"] = std::to_string(QuoltLevel::CollectedCoins());
-    r["time"] = Fixed(QuoltLevel::GetLevelTime());
+    // Each entry is written when what it shows changed (the report is only read at the end).
+    levelOut_.Put(r, "level", level->_levelInt);
+    deathsOut_.Put(r, "deaths", QuoltLevel::TotalDeads());
+    coinsOut_.Put(r, "coins", QuoltLevel::CollectedCoins());
+    const float time = QuoltLevel::GetLevelTime();
+    if (!timeOut_.slot || !SameBits(time, lastTime_)) {
+      lastTime_ = time;
+      timeOut_.Set(r, "time", Fixed(time));
+    }
     if (!goal_)
       if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<FinalObject>();
     if (goal_ && goal_->iscompleted && r["completed"] != "true") {
       r["completed"] = "true";
       r["completedFrame"] = std::to_string(frame_);
-    } else if (r.find("completed") == r.end()) {
+    } else if (!completedSet_ && r.find("completed") == r.end()) {
       r["completed"] = "false";
     }
+    completedSet_ = true;
     if (QuoltPlayerController* pj = level->CurrentFigure()) {
       const engine::Vec3 p = pj->PlayerPos();
-      r["figure"] = pj->gameObject().name + " " + Fixed(p.x) + " " + Fixed(p.y);
+      const std::string& name = pj->gameObject().name;
+      if (!figureOut_.slot || name != figureName_ || !SameBits(p.x, figureX_) || !SameBits(p.y, figureY_)) {
+        figureName_ = name;
+        figureX_ = p.x;
+        figureY_ = p.y;
+        figureOut_.Set(r, "figure", name + " " + Fixed(p.x) + " " + Fixed(p.y));
+      }
       if (auto* data = level->PlayersDictionary().empty() ? nullptr : QuoltLevel::GetPlayerLevelData(pj);
           data && data->LastCheckpoint())
-        r["checkpoint"] = data->LastCheckpoint()->gameObject().name;
+        checkpointOut_.Set(r, "checkpoint", data->LastCheckpoint()->gameObject().name);
     }
   }
 
@@ -107,8 +121,28 @@ class LevelRunResults : public engine::RuntimeSystem {
     out += static_cast<char>('0' + n % 10);
     return out;
   }
+  // One entry of the report, found once it is first written.
+  struct Entry {
+    std::string* slot = nullptr;
+    long long shown = 0;
+    void Set(std::map<std::string, std::string>& r, const char* key, const std::string& value) {
+      if (!slot) slot = &r[key];
+      if (*slot != value) *slot = value;
+    }
+    void Put(std::map<std::string, std::string>& r, const char* key, long long value) {
+      if (slot && value == shown) return;
+      shown = value;
+      Set(r, key, std::to_string(value));
+    }
+  };
+  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
   engine::Handle<FinalObject> goal_;
   int frame_ = 0;
+  bool completedSet_ = false;
+  Entry levelOut_, deathsOut_, coinsOut_, timeOut_, figureOut_, checkpointOut_;
+  float lastTime_ = 0, figureX_ = 0, figureY_ = 0;
+  std::string figureName_;
 };
 
 }  // namespace

@@ -62,8 +62,19 @@ void Cronometer::Update() {
 
 void Cronometer::Tick(float deltaSeconds) {
   secondsCount += deltaSeconds;
+  const int seconds = static_cast<int>(secondsCount);
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d", minuteCount, static_cast<int>(secondsCount));
+  if (minuteCount >= 0 && minuteCount < 100 && seconds >= 0 && seconds < 100) {
+    // "%02d:%02d" without printf (every frame)
+    text[0] = static_cast<char>('0' + minuteCount / 10);
+    text[1] = static_cast<char>('0' + minuteCount % 10);
+    text[2] = ':';
+    text[3] = static_cast<char>('0' + seconds / 10);
+    text[4] = static_cast<char>('0' + seconds % 10);
+    text[5] = '\0';
+  } else {
+    std::snprintf(text, sizeof text, "%02d:%02d", minuteCount, seconds);
+  }
   if (engine::UIText* t = timerText.get()) t->text = text;
   // The roll-over comes after the text: the frame that reaches 60 shows it.
   if (secondsCount >= 60) {

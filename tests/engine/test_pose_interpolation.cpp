@@ -132,6 +132,20 @@ TEST(PoseInterpolation, TracksExactlyTheEnabledMovingBodiesOnActiveObjects) {
          go.SetActive(true);
        },
        1},
+      // An object is taken once, by its first body still there.
+      {"two bodies", [](GameObject& go, Rigidbody2D&) { go.AddComponent<Rigidbody2D>()->SetGravityScale(0); }, 1},
+      {"two bodies, the first destroyed",
+       [](GameObject& go, Rigidbody2D& b) {
+         go.AddComponent<Rigidbody2D>()->SetGravityScale(0);
+         GameObject::Destroy(&b);
+       },
+       1},
+      {"two bodies, the first static",
+       [](GameObject& go, Rigidbody2D& b) {
+         go.AddComponent<Rigidbody2D>()->SetGravityScale(0);
+         b.SetBodyType(RigidbodyType2D::Static);
+       },
+       0},
   };
   for (const Case& c : cases) {
     DrawFixture f;

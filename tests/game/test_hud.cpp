@@ -275,6 +275,10 @@ TEST_F(HudTest, TimerShowsSixtyForOneFrameBeforeTheMinuteAndStopsWhenCancelled) 
   EXPECT_EQ(timer->minuteCount, 1);
   timer->Tick(0.1f);
   EXPECT_EQ(text->text, "01:00");
+  timer->minuteCount = 123;  // past two digits (shown before the hour rolls over)
+  timer->secondsCount = 5.2f;
+  timer->Tick(0);
+  EXPECT_EQ(text->text, "123:05");
   timer->minuteCount = 7;
   timer->secondsCount = 5.2f;
   timer->Tick(0);

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/render/line_renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene/game_object.h"
 #include "game/player/player_legs.h"
 
 using engine::Vec3;
@@ -72,5 +75,37 @@ TEST(LegCurve, FootOnTheHipGivesAStraightFiniteLine) {
   for (const Vec3& p : LegCurve::GetFacingQuadCurve(hip, hip, false, 0.5f, 10)) {
     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     ExpectNear(p, hip);
+  }
+}
+
+// Writing the curve into a line in place gives the very floats of the blend at i / segments
+// and the foot itself last; a line with fewer points takes the first ones, and a longer
+// line keeps its extra points.
+TEST(LegCurve, WrittenIntoALineBitForBitAsListed) {
+  engine::Runtime rt;
+  auto* line = engine::GameObject::Create("Leg")->AddComponent<engine::LineRenderer>();
+  const Vec3 hip{0.15f, 0.5f, 0}, foot{0.43f, 0.07f, 0};
+  const Vec3 normal = LegCurve::KneeNormal(hip, foot, true);
+  const Vec3 knee = hip + (foot - hip) / 2.0f + normal * 0.2f;
+  const Vec3 untouched{9, 9, 9};
+  for (int segments : {1, 3, 10}) {
+    for (int count : {segments - 1, segments + 1, segments + 3}) {
+      SCOPED_TRACE(testing::Message() << segments << " segments, " << count << " points");
+      line->SetPositionCount(count);
+      for (int i = 0; i < count; ++i) line->SetPosition(i, untouched);
+      LegCurve::WriteQuadCurve(*line, hip, foot, normal, 0.2f, segments);
+      const auto listed = LegCurve::GetQuadCurve(hip, foot, normal, 0.2f, segments);
+      ASSERT_EQ(listed.size(), static_cast<std::size_t>(segments + 1));
+      for (int i = 0; i < count; ++i) {
+        const Vec3 want = i > segments    ? untouched
+                          : i == segments ? foot
+                                          : LegCurve::CalculateQuadraticBeizerPoint(
+                                                static_cast<float>(i) / static_cast<float>(segments), hip, knee, foot);
+        EXPECT_EQ(line->GetPosition(i), want) << "point " << i;
+        if (i <= segments) {
+          EXPECT_EQ(listed[static_cast<std::size_t>(i)], want) << "listed point " << i;
+        }
+      }
+    }
   }
 }
