@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_frame_system.h"
@@ -203,8 +206,20 @@ struct Session {
   }
 };
 
+// Large blocks (pictures, sounds, a scene's arrays) each get their own pages from the system and
+// give them back when freed. Left to itself the C library raises this bound to the size of
+// the largest block freed so far, after which such blocks come from its heap and their pages
+// stay with the process when a scene is unloaded.
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+  (void)once;
+#endif
+}
+
 // Sets a run up and loads its first scene; false (with the report filled) when it cannot start.
 bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
+  KeepLargeBlocksApart();
   web::MarkStartStep("main");
   const RunOptions& options = s.options;
   RunReport& report = s.report;
