@@ -33,7 +33,7 @@ TextAlignment AnchorAlignment(TextAnchor a) {
 
 namespace {
 
-constexpr std::uint64_t kTextEvictFrames = 240;
+constexpr std::uint64_t kTextEvictFrames = 60;
 // Sizes of faces kept open at once.
 constexpr int kMaxOpenFonts = 8;
 
