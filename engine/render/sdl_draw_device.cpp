@@ -110,8 +110,10 @@ class SdlDrawDevice final : public DrawDevice {
       // Quads of pictures in the software renderer take the picture's own
       // texture only for those not drawn from a scaled copy (see below).
       const bool quads = software_ && b.texture && UprightQuads(b.vertexCount, local_);
-      SDL_Texture* tex = b.texture && !quads ? TextureFor(*b.texture) : nullptr;
-      if (b.texture && !quads && !tex) continue;
+      // In the software renderer the picture's own texture is made when it is
+      // drawn as it is (not when a copy with its tint baked in is drawn).
+      SDL_Texture* tex = b.texture && !software_ ? TextureFor(*b.texture) : nullptr;
+      if (b.texture && !software_ && !tex) continue;
       const Vertex* v = verts.data() + b.firstVertex;
       int vertexCount = b.vertexCount;
       // Untextured triangles in the software renderer: shading cut into flat
@@ -298,20 +300,24 @@ class SdlDrawDevice final : public DrawDevice {
     // The software renderer scales a picture that reaches past the screen
     // into a scratch surface of its whole size before it blits the visible
     // part: pictures are cut to the screen here first.
-    if (software_ && tex && ClipQuadsToScreen(v, vertexCount, indices)) v = clipped_.data();
+    const bool textured = tex || img;
+    if (software_ && textured && ClipQuadsToScreen(v, vertexCount, indices)) v = clipped_.data();
     constexpr int stride = static_cast<int>(sizeof(Vertex));
     const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
     int colorStride = stride;
     // The software renderer blends a tinted texture at about three times
     // the cost of a plain one: a texture drawn with one steady tint is
     // drawn from a copy with the tint baked in.
-    if (software_ && tex && img)
-      if (SDL_Texture* baked = TintedFor(*img, v, vertexCount)) {
-        tex = baked;
-        white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
-        colors = white_.data();
-        colorStride = static_cast<int>(sizeof(SDL_Color));
-      }
+    SDL_Texture* baked = software_ && img ? TintedFor(*img, v, vertexCount) : nullptr;
+    if (baked) {
+      tex = baked;
+      white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
+      colors = white_.data();
+      colorStride = static_cast<int>(sizeof(SDL_Color));
+    } else if (img && !tex) {
+      tex = TextureFor(*img);
+      if (!tex) return;
+    }
     int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
                                    vertexCount, indices.data(), static_cast<int>(indices.size()), 4);
     if (rc != 0 && !warned_) {
@@ -323,8 +329,6 @@ class SdlDrawDevice final : public DrawDevice {
   // Quads [from, to) of a batch of quads (see UprightQuads).
   void DrawQuads(SDL_Texture* tex, const Image& img, const Vertex* v, int from, int to) {
     if (to <= from) return;
-    if (!tex) tex = TextureFor(img);
-    if (!tex) return;
     quadIndices_.clear();
     for (int q = 0; q < to - from; ++q)
       for (int k : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + k);
