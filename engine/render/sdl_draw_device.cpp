@@ -283,14 +283,34 @@ class SdlDrawDevice final : public DrawDevice {
       SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
-    upload_.resize(static_cast<size_t>(img.width()) * img.height());
-    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
-                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
-    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
-    ReleaseLargeScratch();
+    Upload(t.texture, img, Rgba8{255, 255, 255, 255});
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
+  }
+
+  // Fills the texture with the picture, each channel multiplied by the tint as
+  // the renderer's colour and alpha modulation does it (channel * tint / 255),
+  // a band of rows at a time (no picture-sized scratch).
+  void Upload(SDL_Texture* texture, const Image& img, Rgba8 tint) {
+    const int w = img.width();
+    const int band = std::max(1, static_cast<int>(kKeptScratchPixels) / std::max(w, 1));
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    for (int y0 = 0; y0 < img.height(); y0 += band) {
+      const int rows = std::min(band, img.height() - y0);
+      const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(rows);
+      upload_.resize(n);
+      const Rgba8* px = img.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
+      for (std::size_t i = 0; i < n; ++i) {
+        const Rgba8 p = px[i];
+        const std::uint32_t r = white ? p.r : p.r * tint.r / 255u, g = white ? p.g : p.g * tint.g / 255u,
+                            b = white ? p.b : p.b * tint.b / 255u, a = white ? p.a : p.a * tint.a / 255u;
+        upload_[i] = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+      const SDL_Rect rect{0, y0, w, rows};
+      SDL_UpdateTexture(texture, &rect, upload_.data(), w * 4);
+    }
+    ReleaseLargeScratch();
   }
 
   // Draws triangles as they are, textured or not; in the software renderer
@@ -571,19 +591,7 @@ class SdlDrawDevice final : public DrawDevice {
     t.h = img.height();
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    // As the renderer's colour and alpha modulation does it: channel * tint / 255.
-    std::vector<Rgba8> px(img.data(), img.data() + static_cast<size_t>(img.width()) * img.height());
-    for (Rgba8& p : px) {
-      p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
-      p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
-      p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
-      p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
-    }
-    upload_.resize(px.size());
-    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, px.data(), img.width() * 4,
-                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
-    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
-    ReleaseLargeScratch();
+    Upload(t.texture, img, c);
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
