@@ -478,17 +478,25 @@ class SdlDrawDevice final : public DrawDevice {
     }
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(upload_.data(), img.width(), img.height(), 32,
                                                            img.width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t = nullptr;
-    if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
-      t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-      if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_UpdateTexture(t, nullptr, to->pixels, to->pitch);
-      }
+    // Scaled straight into the texture's own pixels (the software renderer
+    // hands them out to lock): no second copy of the scaled picture.
+    SDL_Texture* t = from ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)
+                          : nullptr;
+    bool scaled = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+      scaled = to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+      if (to) SDL_FreeSurface(to);
+      SDL_UnlockTexture(t);
     }
+    if (t && !scaled) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (from) SDL_FreeSurface(from);
-    if (to) SDL_FreeSurface(to);
     ReleaseLargeScratch();
     return t;
   }
