@@ -206,20 +206,25 @@ struct Session {
   }
 };
 
-// Large blocks (pictures, sounds, a scene's arrays) each get their own pages from the system and
-// give them back when freed. Left to itself the C library raises this bound to the size of
-// the largest block freed so far, after which such blocks come from its heap and their pages
-// stay with the process when a scene is unloaded.
-void KeepLargeBlocksApart() {
+// The C library's heap keeps its bounds fixed: blocks up to a screen's worth
+// of pixels (pictures, sounds, the renderer's per-frame scratch) come from the
+// heap and are reused there, the heap's top is kept up to a few screens (no
+// pages given back and faulted in again each frame), and larger blocks get
+// their own pages. Left to itself it raises both bounds to the largest block
+// freed so far, after which the pages an unloaded scene leaves free stay
+// scattered and each new scene grows the heap further.
+void KeepHeapBoundsFixed() {
 #if defined(__GLIBC__)
-  static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+  static const bool once = [] {
+    return mallopt(M_TRIM_THRESHOLD, 16 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
+  }();
   (void)once;
 #endif
 }
 
 // Sets a run up and loads its first scene; false (with the report filled) when it cannot start.
 bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
-  KeepLargeBlocksApart();
+  KeepHeapBoundsFixed();
   web::MarkStartStep("main");
   const RunOptions& options = s.options;
   RunReport& report = s.report;
