@@ -376,7 +376,12 @@ bool Image::SavePNG(const std::string& path) const {
 // ---------------------------------------------------------------------------
 namespace {
 struct ImageCache {
+  // Registered images, kept for as long as the program runs.
   std::map<std::string, std::shared_ptr<Image>, std::less<>> images;
+  // Images made from a recipe or read from a file: shared while something
+  // holds them, made or read again once all have let go (an unloaded scene's
+  // pictures do not stay behind).
+  std::map<std::string, std::weak_ptr<Image>, std::less<>> made;
   std::map<std::string, std::function<Image()>, std::less<>> recipes;
   std::map<std::string, bool, std::less<>> warned;
   bool builtinsAdded = false;
@@ -437,19 +442,30 @@ std::shared_ptr<Image> Images::StandIn() {
   return standIn;
 }
 
+namespace {
+std::shared_ptr<Image> Held(ImageCache& c, std::string_view name) {
+  if (auto it = c.images.find(name); it != c.images.end()) return it->second;
+  if (auto it = c.made.find(name); it != c.made.end()) {
+    if (auto img = it->second.lock()) return img;
+    c.made.erase(it);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Image> Keep(ImageCache& c, std::string_view name, std::shared_ptr<Image> img) {
+  // Entries whose images are gone are dropped as new ones come in.
+  for (auto it = c.made.begin(); it != c.made.end();) it = it->second.expired() ? c.made.erase(it) : std::next(it);
+  c.made[std::string(name)] = img;
+  return img;
+}
+}  // namespace
+
 std::shared_ptr<Image> Images::Get(std::string_view name) {
   ImageCache& c = Cache();
-  if (auto it = c.images.find(name); it != c.images.end()) return it->second;
-  if (auto it = c.recipes.find(name); it != c.recipes.end()) {
-    auto img = std::make_shared<Image>(it->second());
-    c.images.emplace(std::string(name), img);
-    return img;
-  }
+  if (auto img = Held(c, name)) return img;
+  if (auto it = c.recipes.find(name); it != c.recipes.end()) return Keep(c, name, std::make_shared<Image>(it->second()));
   if (!name.empty())
-    if (auto img = TryContentFile(name)) {
-      c.images.emplace(std::string(name), img);
-      return img;
-    }
+    if (auto img = TryContentFile(name)) return Keep(c, name, std::move(img));
   if (!c.warned[std::string(name)]) {
     c.warned[std::string(name)] = true;
     Log::Warning("image \"" + std::string(name) + "\" not found, using a stand-in");
@@ -459,7 +475,7 @@ std::shared_ptr<Image> Images::Get(std::string_view name) {
 
 bool Images::Has(std::string_view name) {
   ImageCache& c = Cache();
-  return c.images.count(name) != 0 || c.recipes.count(name) != 0;
+  return Held(c, name) != nullptr || c.recipes.count(name) != 0;
 }
 
 void Images::Register(std::string name, std::shared_ptr<Image> image) {
@@ -467,27 +483,29 @@ void Images::Register(std::string name, std::shared_ptr<Image> image) {
     Log::Warning("image \"" + name + "\" registered empty, ignored");
     return;
   }
-  Cache().images[std::move(name)] = std::move(image);
+  ImageCache& c = Cache();
+  c.made.erase(name);
+  c.images[std::move(name)] = std::move(image);
 }
 
 void Images::RegisterRecipe(std::string name, std::function<Image()> make) {
   ImageCache& c = Cache();
   if (auto it = c.images.find(name); it != c.images.end()) c.images.erase(it);
+  c.made.erase(name);
   c.recipes[std::move(name)] = std::move(make);
 }
 
 std::shared_ptr<Image> Images::GetOrCreate(std::string_view name, const std::function<Image()>& make) {
   ImageCache& c = Cache();
-  if (auto it = c.images.find(name); it != c.images.end()) return it->second;
+  if (auto img = Held(c, name)) return img;
   if (c.recipes.count(name)) return Get(name);
-  auto img = std::make_shared<Image>(make());
-  c.images.emplace(std::string(name), img);
-  return img;
+  return Keep(c, name, std::make_shared<Image>(make()));
 }
 
 void Images::Remove(std::string_view name) {
   ImageCache& c = Cache();
   if (auto it = c.images.find(name); it != c.images.end()) c.images.erase(it);
+  if (auto it = c.made.find(name); it != c.made.end()) c.made.erase(it);
 }
 
 }  // namespace engine

@@ -79,6 +79,8 @@ using ImageRef = std::shared_ptr<const Image>;
 // "triangle", "star", "gradient", "outline_circle"), a file under the content
 // folder ("images/<name>.png", or the name itself as a relative path). A name
 // that none of these answers logs one warning and gets a stand-in image.
+// A registered image is kept; one made from a recipe or read from a file is
+// shared only while something holds it, and made or read again after that.
 class Images {
  public:
   static std::shared_ptr<Image> Get(std::string_view name);

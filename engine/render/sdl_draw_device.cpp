@@ -110,8 +110,10 @@ class SdlDrawDevice final : public DrawDevice {
       // Quads of pictures in the software renderer take the picture's own
       // texture only for those not drawn from a scaled copy (see below).
       const bool quads = software_ && b.texture && UprightQuads(b.vertexCount, local_);
-      SDL_Texture* tex = b.texture && !quads ? TextureFor(*b.texture) : nullptr;
-      if (b.texture && !quads && !tex) continue;
+      // In the software renderer the picture's own texture is made when it is
+      // drawn as it is (not when a copy with its tint baked in is drawn).
+      SDL_Texture* tex = b.texture && !software_ ? TextureFor(*b.texture) : nullptr;
+      if (b.texture && !software_ && !tex) continue;
       const Vertex* v = verts.data() + b.firstVertex;
       int vertexCount = b.vertexCount;
       // Untextured triangles in the software renderer: shading cut into flat
@@ -281,14 +283,34 @@ class SdlDrawDevice final : public DrawDevice {
       SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
-    upload_.resize(static_cast<size_t>(img.width()) * img.height());
-    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
-                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
-    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
-    ReleaseLargeScratch();
+    Upload(t.texture, img, Rgba8{255, 255, 255, 255});
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;
+  }
+
+  // Fills the texture with the picture, each channel multiplied by the tint as
+  // the renderer's colour and alpha modulation does it (channel * tint / 255),
+  // a band of rows at a time (no picture-sized scratch).
+  void Upload(SDL_Texture* texture, const Image& img, Rgba8 tint) {
+    const int w = img.width();
+    const int band = std::max(1, static_cast<int>(kKeptScratchPixels) / std::max(w, 1));
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    for (int y0 = 0; y0 < img.height(); y0 += band) {
+      const int rows = std::min(band, img.height() - y0);
+      const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(rows);
+      upload_.resize(n);
+      const Rgba8* px = img.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
+      for (std::size_t i = 0; i < n; ++i) {
+        const Rgba8 p = px[i];
+        const std::uint32_t r = white ? p.r : p.r * tint.r / 255u, g = white ? p.g : p.g * tint.g / 255u,
+                            b = white ? p.b : p.b * tint.b / 255u, a = white ? p.a : p.a * tint.a / 255u;
+        upload_[i] = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+      const SDL_Rect rect{0, y0, w, rows};
+      SDL_UpdateTexture(texture, &rect, upload_.data(), w * 4);
+    }
+    ReleaseLargeScratch();
   }
 
   // Draws triangles as they are, textured or not; in the software renderer
@@ -298,20 +320,24 @@ class SdlDrawDevice final : public DrawDevice {
     // The software renderer scales a picture that reaches past the screen
     // into a scratch surface of its whole size before it blits the visible
     // part: pictures are cut to the screen here first.
-    if (software_ && tex && ClipQuadsToScreen(v, vertexCount, indices)) v = clipped_.data();
+    const bool textured = tex || img;
+    if (software_ && textured && ClipQuadsToScreen(v, vertexCount, indices)) v = clipped_.data();
     constexpr int stride = static_cast<int>(sizeof(Vertex));
     const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(&v->color);
     int colorStride = stride;
     // The software renderer blends a tinted texture at about three times
     // the cost of a plain one: a texture drawn with one steady tint is
     // drawn from a copy with the tint baked in.
-    if (software_ && tex && img)
-      if (SDL_Texture* baked = TintedFor(*img, v, vertexCount)) {
-        tex = baked;
-        white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
-        colors = white_.data();
-        colorStride = static_cast<int>(sizeof(SDL_Color));
-      }
+    SDL_Texture* baked = software_ && img ? TintedFor(*img, v, vertexCount) : nullptr;
+    if (baked) {
+      tex = baked;
+      white_.assign(static_cast<size_t>(vertexCount), SDL_Color{255, 255, 255, 255});
+      colors = white_.data();
+      colorStride = static_cast<int>(sizeof(SDL_Color));
+    } else if (img && !tex) {
+      tex = TextureFor(*img);
+      if (!tex) return;
+    }
     int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
                                    vertexCount, indices.data(), static_cast<int>(indices.size()), 4);
     if (rc != 0 && !warned_) {
@@ -323,8 +349,6 @@ class SdlDrawDevice final : public DrawDevice {
   // Quads [from, to) of a batch of quads (see UprightQuads).
   void DrawQuads(SDL_Texture* tex, const Image& img, const Vertex* v, int from, int to) {
     if (to <= from) return;
-    if (!tex) tex = TextureFor(img);
-    if (!tex) return;
     quadIndices_.clear();
     for (int q = 0; q < to - from; ++q)
       for (int k : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q * 4 + k);
@@ -454,17 +478,25 @@ class SdlDrawDevice final : public DrawDevice {
     }
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(upload_.data(), img.width(), img.height(), 32,
                                                            img.width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t = nullptr;
-    if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) {
-      t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-      if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_UpdateTexture(t, nullptr, to->pixels, to->pitch);
-      }
+    // Scaled straight into the texture's own pixels (the software renderer
+    // hands them out to lock): no second copy of the scaled picture.
+    SDL_Texture* t = from ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)
+                          : nullptr;
+    bool scaled = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+      scaled = to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+      if (to) SDL_FreeSurface(to);
+      SDL_UnlockTexture(t);
     }
+    if (t && !scaled) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (from) SDL_FreeSurface(from);
-    if (to) SDL_FreeSurface(to);
     ReleaseLargeScratch();
     return t;
   }
@@ -567,19 +599,7 @@ class SdlDrawDevice final : public DrawDevice {
     t.h = img.height();
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    // As the renderer's colour and alpha modulation does it: channel * tint / 255.
-    std::vector<Rgba8> px(img.data(), img.data() + static_cast<size_t>(img.width()) * img.height());
-    for (Rgba8& p : px) {
-      p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
-      p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
-      p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
-      p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
-    }
-    upload_.resize(px.size());
-    SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, px.data(), img.width() * 4,
-                      SDL_PIXELFORMAT_ARGB8888, upload_.data(), img.width() * 4);
-    SDL_UpdateTexture(t.texture, nullptr, upload_.data(), img.width() * 4);
-    ReleaseLargeScratch();
+    Upload(t.texture, img, c);
     t.version = img.version();
     ++stats_.textureUploads;
     return t.texture;

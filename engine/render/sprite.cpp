@@ -39,14 +39,18 @@ std::shared_ptr<Sprite> Sprite::Create(ImageRef image, RectInt rect, float pixel
 
 SpriteRef Sprite::Named(std::string_view imageName, float pixelsPerUnit, Vec2 pivot) {
   using Key = std::tuple<std::string, float, float, float>;
-  static std::map<Key, std::pair<std::weak_ptr<const Image>, SpriteRef>> cache;
+  // Shared while something holds the sprite (and so its image): the cache
+  // itself keeps neither alive.
+  static std::map<Key, std::weak_ptr<const Sprite>> cache;
   auto image = Images::Get(imageName);
   Key key{std::string(imageName), pixelsPerUnit, pivot.x, pivot.y};
   auto it = cache.find(key);
-  if (it != cache.end() && it->second.first.lock() == image) return it->second.second;
+  if (it != cache.end())
+    if (auto kept = it->second.lock(); kept && kept->image == image) return kept;
+  for (auto old = cache.begin(); old != cache.end();) old = old->second.expired() ? cache.erase(old) : std::next(old);
   auto s = Create(image, pixelsPerUnit, pivot);
   s->name = std::string(imageName);
-  cache[key] = {image, s};
+  cache[key] = s;
   return s;
 }
 

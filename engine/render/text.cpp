@@ -33,9 +33,9 @@ TextAlignment AnchorAlignment(TextAnchor a) {
 
 namespace {
 
-constexpr std::uint64_t kTextEvictFrames = 240;
+constexpr std::uint64_t kTextEvictFrames = 60;
 // Sizes of faces kept open at once.
-constexpr int kMaxOpenFonts = 8;
+constexpr int kMaxOpenFonts = 4;
 
 std::string FindFont(const char* file) {
   namespace fs = std::filesystem;

@@ -1,5 +1,7 @@
 #include "game/player/player_sounds.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <nlohmann/json.hpp>
 
@@ -71,7 +73,16 @@ std::shared_ptr<const PlayerSounds> LoadPlayerSounds(std::string_view name) {
     engine::Log::Warning("PlayerSounds \"" + std::string(name) + "\" no existe, la figura queda sin sonidos");
     return std::make_shared<PlayerSounds>();
   }
-  return PlayerSoundsFromJson(*text, name);
+  // Figures of one set share its sounds while any of them is alive (the
+  // synthesis gives the same samples every time): one copy, made once.
+  static std::map<std::string, std::weak_ptr<const PlayerSounds>, std::less<>> shared;
+  std::string key = std::string(name) + '\n' + *text;
+  if (auto it = shared.find(key); it != shared.end())
+    if (auto kept = it->second.lock()) return kept;
+  for (auto it = shared.begin(); it != shared.end();) it = it->second.expired() ? shared.erase(it) : std::next(it);
+  auto set = PlayerSoundsFromJson(*text, name);
+  shared[std::move(key)] = set;
+  return set;
 }
 
 }  // namespace game

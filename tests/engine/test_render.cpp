@@ -12,6 +12,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shapes.h"
+#include "engine/render/sprite.h"
 #include "engine/render/text.h"
 #include "engine/render/text_mesh.h"
 #include "render_test_util.h"
@@ -309,6 +310,45 @@ TEST(Images, ShapesAreAntiAliasedAndUnknownNamesGetOneWarning) {
   EXPECT_EQ(again, missing);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   EXPECT_EQ(Images::Get("circle"), Images::Get("circle")) << "cached by name";
+}
+
+TEST(Images, MadeImagesAreSharedWhileHeldAndLetGoAfter) {
+  int made = 0;
+  auto make = [&made] {
+    ++made;
+    return Image(4, 4, {1, 2, 3, 255});
+  };
+  std::weak_ptr<Image> gone;
+  {
+    auto held = Images::GetOrCreate("test/held_while_used", make);
+    EXPECT_EQ(Images::GetOrCreate("test/held_while_used", make), held) << "shared while held";
+    EXPECT_TRUE(Images::Has("test/held_while_used"));
+    gone = held;
+  }
+  EXPECT_TRUE(gone.expired()) << "the cache does not keep a made image alive";
+  EXPECT_FALSE(Images::Has("test/held_while_used"));
+  auto again = Images::GetOrCreate("test/held_while_used", make);
+  EXPECT_EQ(made, 2) << "made again once let go";
+  EXPECT_EQ(again->GetPixel(3, 3), (Rgba8{1, 2, 3, 255}));
+
+  // A registered image stays; a named sprite keeps its image only while the sprite is held.
+  std::weak_ptr<Image> registered;
+  {
+    auto img = std::make_shared<Image>(2, 2);
+    registered = img;
+    Images::Register("test/registered_stays", img);
+  }
+  EXPECT_FALSE(registered.expired());
+  Images::Remove("test/registered_stays");
+  EXPECT_TRUE(registered.expired());
+
+  std::weak_ptr<const Image> ofSprite;
+  {
+    auto sprite = Sprite::Named("ring", 100);
+    EXPECT_EQ(Sprite::Named("ring", 100), sprite);
+    ofSprite = sprite->image;
+  }
+  EXPECT_TRUE(ofSprite.expired()) << "nothing holds a named sprite's image once the sprite is gone";
 }
 
 TEST(Images, BlockwiseDistanceImagesMatchThePixelByPixelOnes) {

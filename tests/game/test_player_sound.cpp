@@ -6,7 +6,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/headless_audio.h"
 #include "engine/log.h"
+#include "game/core/asset_loading.h"
 #include "game/player/player_sound.h"
+#include "game/player/player_sounds.h"
 #include "player_test_world.h"
 
 using namespace player_test;
@@ -50,6 +52,28 @@ TEST(PlayerSounds, ShippedQuoltSetHasEveryClip) {
     EXPECT_FALSE(clip->empty());
   EXPECT_FALSE(set->steps.empty());
   EXPECT_FALSE(set->deads.empty());
+}
+
+TEST(PlayerSounds, FiguresOfOneSetShareItsSoundsWhileAnyIsAlive) {
+  auto first = game::LoadPlayerSounds("PlayerSounds_Quolt");
+  auto second = game::LoadPlayerSounds("PlayerSounds_Quolt");
+  EXPECT_EQ(first, second) << "one copy of the set while it is held";
+  EXPECT_EQ(first->jumpSound.id(), second->jumpSound.id());
+  std::weak_ptr<const game::PlayerSounds> gone = first;
+  const std::vector<float> jump = first->jumpSound.data();
+  first.reset();
+  second.reset();
+  EXPECT_TRUE(gone.expired()) << "the set is not kept once no figure holds it";
+  auto again = game::LoadPlayerSounds("PlayerSounds_Quolt");
+  EXPECT_EQ(again->jumpSound.data(), jump) << "made again, sample for sample";
+
+  // A set whose text changed is made from the new text.
+  game::AssetOverrides::SetText("PlayerSounds_Quolt",
+                                R"({"jumpSound": {"voices": [{"wave": "sine", "duration": 0.01, "pitch": 440}]}})");
+  auto changed = game::LoadPlayerSounds("PlayerSounds_Quolt");
+  game::AssetOverrides::Clear();
+  EXPECT_NE(changed, again);
+  EXPECT_TRUE(changed->steps.empty());
 }
 
 TEST(PlayerSound, IdentifiersPlayTheirClipsOnTheFigureSource) {
