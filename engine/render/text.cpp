@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::uint64_t kTextEvictFrames = 60;
 // Sizes of faces kept open at once.
-constexpr int kMaxOpenFonts = 4;
+constexpr int kMaxOpenFonts = 2;
 
 std::string FindFont(const char* file) {
   namespace fs = std::filesystem;
