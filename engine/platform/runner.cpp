@@ -208,15 +208,16 @@ struct Session {
 
 // The C library's heap keeps its bounds fixed: blocks up to a screen's worth
 // of pixels (pictures, sounds, the renderer's per-frame scratch) come from the
-// heap and are reused there, the heap's top is kept up to a few screens (no
-// pages given back and faulted in again each frame), and larger blocks get
-// their own pages. Left to itself it raises both bounds to the largest block
-// freed so far, after which the pages an unloaded scene leaves free stay
-// scattered and each new scene grows the heap further.
+// heap and are reused there, the heap's top is kept up to a screen and a half (the
+// renderer's scratch is not given back and faulted in again each frame, and
+// little more is held), and larger blocks get their own pages. Left to itself
+// it raises both bounds to the largest block freed so far, after which the
+// pages an unloaded scene leaves free stay scattered and each new scene grows
+// the heap further.
 void KeepHeapBoundsFixed() {
 #if defined(__GLIBC__)
   static const bool once = [] {
-    return mallopt(M_TRIM_THRESHOLD, 16 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
+    return mallopt(M_TRIM_THRESHOLD, 6 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
   }();
   (void)once;
 #endif
