@@ -20,6 +20,34 @@ namespace {
 
 constexpr std::uint64_t kEvictAfterFrames = 180;
 
+// An upright quad's bounds and the texture coordinates at its edges.
+struct UprightQuad {
+  float x0, x1, y0, y1;  // bounds
+  float u0, u1, v0, v1;  // texture coordinates at the left/right and top/bottom edges
+};
+
+// Reads four corners as an upright quad; false when the quad is turned or its texture
+// coordinates do not follow x and y alone.
+bool AsUprightQuad(const Vertex* c, UprightQuad& q) {
+  q.x0 = q.x1 = c[0].position.x;
+  q.y0 = q.y1 = c[0].position.y;
+  for (int k = 1; k < 4; ++k) {
+    q.x0 = std::min(q.x0, c[k].position.x), q.x1 = std::max(q.x1, c[k].position.x);
+    q.y0 = std::min(q.y0, c[k].position.y), q.y1 = std::max(q.y1, c[k].position.y);
+  }
+  q.u0 = q.u1 = q.v0 = q.v1 = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Vec2 p = c[k].position;
+    if ((p.x != q.x0 && p.x != q.x1) || (p.y != q.y0 && p.y != q.y1)) return false;  // turned
+    (p.x == q.x0 ? q.u0 : q.u1) = c[k].uv.x;
+    (p.y == q.y0 ? q.v0 : q.v1) = c[k].uv.y;
+  }
+  for (int k = 0; k < 4; ++k)
+    if (c[k].uv.x != (c[k].position.x == q.x0 ? q.u0 : q.u1) || c[k].uv.y != (c[k].position.y == q.y0 ? q.v0 : q.v1))
+      return false;
+  return true;
+}
+
 class SdlDrawDevice final : public DrawDevice {
  public:
   SdlDrawDevice(SDL_Renderer* r, SDL_Surface* surface, std::shared_ptr<Window> window, bool software)
@@ -383,21 +411,9 @@ class SdlDrawDevice final : public DrawDevice {
     for (int k = 1; k < 4; ++k)
       if (c[k].color.r != tint.r || c[k].color.g != tint.g || c[k].color.b != tint.b || c[k].color.a != tint.a)
         return nullptr;
-    float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
-    for (int k = 1; k < 4; ++k) {
-      x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
-      y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
-    }
-    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    for (int k = 0; k < 4; ++k) {
-      const Vec2 p = c[k].position;
-      if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return nullptr;  // turned
-      (p.x == x0 ? u0 : u1) = c[k].uv.x;
-      (p.y == y0 ? v0 : v1) = c[k].uv.y;
-    }
-    for (int k = 0; k < 4; ++k)
-      if (c[k].uv.x != (c[k].position.x == x0 ? u0 : u1) || c[k].uv.y != (c[k].position.y == y0 ? v0 : v1))
-        return nullptr;
+    UprightQuad q;
+    if (!AsUprightQuad(c, q)) return nullptr;
+    const float x0 = q.x0, x1 = q.x1, y0 = q.y0, y1 = q.y1, u0 = q.u0, u1 = q.u1, v0 = q.v0, v1 = q.v1;
     if (!(u1 > u0) || !(v1 > v0) || !(x1 > x0) || !(y1 > y0)) return nullptr;  // mirrored or flat
     const float sw = static_cast<float>(width()), sh = static_cast<float>(height());
     // Small pictures cost little to scale each time.
@@ -514,38 +530,17 @@ class SdlDrawDevice final : public DrawDevice {
     const float w = static_cast<float>(width()), h = static_cast<float>(height());
     bool outside = false;
     for (int q = 0; q < count; q += 4) {
-      const Vertex* c = v + q;
-      float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
-      for (int k = 1; k < 4; ++k) {
-        x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
-        y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
-      }
-      float ux0 = 0, ux1 = 0, vy0 = 0, vy1 = 0;  // texture coordinates at the edges
-      for (int k = 0; k < 4; ++k) {
-        const Vec2 p = c[k].position;
-        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;  // not upright
-        (p.x == x0 ? ux0 : ux1) = c[k].uv.x;
-        (p.y == y0 ? vy0 : vy1) = c[k].uv.y;
-      }
-      for (int k = 0; k < 4; ++k)  // texture coordinates must follow x and y alone
-        if (c[k].uv.x != (c[k].position.x == x0 ? ux0 : ux1) || c[k].uv.y != (c[k].position.y == y0 ? vy0 : vy1))
-          return false;
-      if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) outside = true;
+      UprightQuad b;
+      if (!AsUprightQuad(v + q, b)) return false;
+      if (b.x0 < 0 || b.y0 < 0 || b.x1 > w || b.y1 > h) outside = true;
     }
     if (!outside) return false;
     clipped_.assign(v, v + count);
     for (int q = 0; q < count; q += 4) {
       Vertex* c = clipped_.data() + q;
-      float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
-      for (int k = 1; k < 4; ++k) {
-        x0 = std::min(x0, c[k].position.x), x1 = std::max(x1, c[k].position.x);
-        y0 = std::min(y0, c[k].position.y), y1 = std::max(y1, c[k].position.y);
-      }
-      float ux0 = 0, ux1 = 0, vy0 = 0, vy1 = 0;
-      for (int k = 0; k < 4; ++k) {
-        (c[k].position.x == x0 ? ux0 : ux1) = c[k].uv.x;
-        (c[k].position.y == y0 ? vy0 : vy1) = c[k].uv.y;
-      }
+      UprightQuad b;
+      AsUprightQuad(c, b);  // every quad was read as upright above
+      const float x0 = b.x0, x1 = b.x1, y0 = b.y0, y1 = b.y1, ux0 = b.u0, ux1 = b.u1, vy0 = b.v0, vy1 = b.v1;
       // Kept between the edge coordinates: a rectangle wholly beside the
       // screen shrinks to nothing and must not ask for coordinates outside the
       // texture (the renderer refuses the whole batch then).
