@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -66,49 +67,99 @@ bool CastPair(const b2DistanceProxy& target, float rTarget, const b2Transform& x
 // ---------------------------------------------------------------------------
 // PhysicsWorld::Impl
 // ---------------------------------------------------------------------------
-// Colliders a mask may select before its layers' lists are walked in place of the broad
-// phase. Only single-shape colliders are taken that way: a sweep keeps, of a chain's edges
-// that tie, the first the broad phase gives, so chains always go through it.
-constexpr size_t kDirectCandidates = 16;
+// Sweeps gather their candidates from the layers' lists while the mask selects at most this
+// many colliders (each costs a box test, a chain one more per child near the sweep), else
+// from the broad phase.
+constexpr size_t kListedColliders = 24;
 
-void PhysicsWorld::Impl::Candidates(const b2AABB& box, LayerMask mask) {
+void PhysicsWorld::Impl::BroadPhaseCandidates(const b2AABB& box, LayerMask mask) {
   candidates.clear();
+  const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+  CandidateCollector collect{&bp, &candidates, mask, self->queriesHitTriggers_, box};
+  bp.Query(&collect, box);
+}
+
+const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
+  b2Fixture* f = cs.fixtures[0];
+  const b2Body* body = f->GetBody();
+  const b2Transform& xf = body->GetTransform();
+  const bool fixed = body->GetType() == b2_staticBody;
+  if (fixed && cs.childrenBoxKept && std::memcmp(&xf, &cs.childrenBoxAt, sizeof xf) == 0) return cs.childrenBox;
+  const int32 n = f->GetShape()->GetChildCount();
+  b2AABB all = f->GetAABB(0);
+  for (int32 i = 1; i < n; ++i) all.Combine(f->GetAABB(i));
+  cs.childrenBox = all;
+  cs.childrenBoxAt = xf;
+  cs.childrenBoxKept = fixed;
+  return cs.childrenBox;
+}
+
+// The broad phase hands out every proxy whose fattened box meets the sweep's box, and the
+// collector keeps those whose own box meets it; a proxy's own box is its fixture's box of
+// that child. So testing the fixtures' boxes finds the same set, only not in the broad
+// phase's order.
+bool PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
   size_t selected = 0;
-  bool direct = true;
-  for (LayerMask m = mask; m && direct; m &= m - 1) {
-    const int l = std::countr_zero(m);
-    selected += layerColliders[l].size();
-    if (selected > kDirectCandidates) {
-      direct = false;
-      break;
-    }
-    for (const ColliderState* cs : layerColliders[l])
-      if (cs->fixtureCount > 0 && cs->fixtures[0]->GetShape()->GetChildCount() != 1) direct = false;
-  }
-  if (!direct) {
-    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
-    CandidateCollector collect{&bp, &candidates, mask, self->queriesHitTriggers_, box};
-    bp.Query(&collect, box);
-    return;
-  }
-  // A fixture's own box holds its shape where its body is, and the broad phase tests a
-  // box fattened around that one: the margin only adds candidates, which the sweep then
-  // tests on the shapes themselves.
-  b2AABB wide = box;
-  const b2Vec2 margin(2 * b2_aabbExtension, 2 * b2_aabbExtension);
-  wide.lowerBound -= margin;
-  wide.upperBound += margin;
   for (LayerMask m = mask; m; m &= m - 1) {
-    for (const ColliderState* cs : layerColliders[std::countr_zero(m)]) {
+    selected += layerColliders[std::countr_zero(m)].size();
+    if (selected > kListedColliders) return false;
+  }
+  candidates.clear();
+  const bool hitTriggers = self->queriesHitTriggers_;
+  for (LayerMask m = mask; m; m &= m - 1) {
+    for (ColliderState* cs : layerColliders[std::countr_zero(m)]) {
       if (cs->fixtureCount == 0 || !cs->body || !cs->body->body->IsEnabled()) continue;  // not in the broad phase
       b2Fixture* f = cs->fixtures[0];
-      if (b2TestOverlap(f->GetAABB(0), wide)) candidates.push_back({f, 0});
+      if (!hitTriggers && f->IsSensor()) continue;
+      const b2Shape* shape = f->GetShape();
+      if (shape->GetType() != b2Shape::e_chain) {
+        if (b2TestOverlap(f->GetAABB(0), box)) candidates.push_back({f, 0});
+        continue;
+      }
+      if (!b2TestOverlap(ChildrenBox(*cs), box)) continue;
+      const int32 n = shape->GetChildCount();
+      for (int32 i = 0; i < n; ++i)
+        if (b2TestOverlap(f->GetAABB(i), box)) candidates.push_back({f, i});
     }
   }
+  return true;
+}
+
+bool PhysicsWorld::Impl::CastCandidates(const MovingShape& shape, const b2Transform& xf, b2Vec2 dir, float distance,
+                                        LayerMask mask, bool firstOnly) {
+  b2DistanceProxy mover;
+  mover.Set(shape.verts, shape.count, 0.0f);
+  const bool hitTriggers = self->queriesHitTriggers_;
+  bool ordered = true;
+  for (const Candidate& c : candidates) {
+    b2Fixture* f = c.fixture;
+    ColliderState* cs = StateOf(f);
+    if (!cs || f != cs->fixtures[0]) continue;
+    if (((mask >> cs->layer) & 1u) == 0) continue;
+    if (f->IsSensor() && !hitTriggers) continue;
+    const b2Shape* s = f->GetShape();
+    b2DistanceProxy target;
+    target.Set(s, c.child);
+    float rTarget = s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
+    CastResult r;
+    if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r)) continue;
+    if (std::isnan(r.t)) ordered = false;
+    auto same = std::find_if(hits.begin(), hits.end(), [cs](const QueryHit& h) { return h.cs == cs; });
+    if (same == hits.end()) {
+      hits.push_back({cs, r, false});
+      if (firstOnly) break;
+    } else if (r.t < same->r.t) {
+      same->r = r;
+      same->tied = false;
+    } else if (r.t == same->r.t && std::memcmp(&r, &same->r, sizeof r) != 0) {
+      same->tied = true;  // the broad phase's order decides which child's point and normal stay
+    }
+  }
+  return ordered;
 }
 
 void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
-                               LayerMask mask) {
+                               LayerMask mask, SweepNeeds needs) {
   EnsureSynced();
   hits.clear();
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
@@ -135,28 +186,20 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
   box.lowerBound = b2Min(box.lowerBound, box.lowerBound + travel);
   box.upperBound = b2Max(box.upperBound, box.upperBound + travel);
 
-  Candidates(box, mask);  // nothing below queries again
-
-  b2DistanceProxy mover;
-  mover.Set(shape.verts, shape.count, 0.0f);
-  const bool hitTriggers = self->queriesHitTriggers_;
-  for (const Candidate& c : candidates) {
-    b2Fixture* f = c.fixture;
-    ColliderState* cs = StateOf(f);
-    if (!cs || f != cs->fixtures[0]) continue;
-    if (((mask >> cs->layer) & 1u) == 0) continue;
-    if (f->IsSensor() && !hitTriggers) continue;
-    const b2Shape* s = f->GetShape();
-    b2DistanceProxy target;
-    target.Set(s, c.child);
-    float rTarget = s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
-    CastResult r;
-    if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r)) continue;
-    auto same = std::find_if(hits.begin(), hits.end(), [cs](const QueryHit& h) { return h.cs == cs; });
-    if (same == hits.end())
-      hits.push_back({cs, r});
-    else if (r.t < same->r.t)
-      same->r = r;
+  // Nothing below syncs or queries the world again.
+  const bool listed = ListedCandidates(box, mask);
+  if (!listed) BroadPhaseCandidates(box, mask);
+  const bool ordered = CastCandidates(shape, xf, dir, distance, mask, needs == SweepNeeds::Any);
+  if (needs == SweepNeeds::Any) return;
+  // Where one collider's children tie, the first the broad phase hands out keeps its point
+  // and normal: that sweep is done again in its order.
+  bool redo = listed && !ordered;
+  if (listed && needs == SweepNeeds::Hits)
+    for (const QueryHit& h : hits) redo = redo || h.tied;
+  if (redo) {
+    BroadPhaseCandidates(box, mask);
+    hits.clear();
+    CastCandidates(shape, xf, dir, distance, mask, false);
   }
   std::sort(hits.begin(), hits.end(), [](const QueryHit& x, const QueryHit& y) {
     if (x.r.t != y.r.t) return x.r.t < y.r.t;
@@ -192,8 +235,14 @@ RaycastHit2D PhysicsWorld::Impl::CastFirst(const MovingShape& shape, Vec2 origin
   return hits.empty() ? RaycastHit2D{} : ToHit(hits.front(), origin, direction, distance);
 }
 
+bool PhysicsWorld::Impl::CastHits(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance,
+                                  LayerMask mask) {
+  Sweep(shape, origin, direction, distance, mask, SweepNeeds::Any);
+  return !hits.empty();
+}
+
 std::vector<Collider2D*> PhysicsWorld::Impl::Overlaps(const MovingShape& shape, Vec2 point, LayerMask mask) {
-  Sweep(shape, point, {}, 0, mask);
+  Sweep(shape, point, {}, 0, mask, SweepNeeds::Colliders);
   std::vector<Collider2D*> out;
   out.reserve(hits.size());
   for (const QueryHit& h : hits) out.push_back(h.cs->owner);
@@ -201,7 +250,7 @@ std::vector<Collider2D*> PhysicsWorld::Impl::Overlaps(const MovingShape& shape, 
 }
 
 Collider2D* PhysicsWorld::Impl::OverlapFirst(const MovingShape& shape, Vec2 point, LayerMask mask) {
-  Sweep(shape, point, {}, 0, mask);
+  Sweep(shape, point, {}, 0, mask, SweepNeeds::Colliders);
   return hits.empty() ? nullptr : hits.front().cs->owner;
 }
 
@@ -264,6 +313,15 @@ std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(Vec2 point, Vec2 size, floa
 }
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
   return impl_->OverlapFirst(Impl::Point(), point, mask);
+}
+bool PhysicsWorld::RaycastAny(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+  return impl_->CastHits(Impl::Point(), origin, direction, distance, mask);
+}
+bool PhysicsWorld::CircleCastAny(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask) {
+  return impl_->CastHits(Impl::Circle(radius), origin, direction, distance, mask);
+}
+bool PhysicsWorld::BoxCastAny(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask) {
+  return impl_->CastHits(Impl::Box(size, angle), origin, direction, distance, mask);
 }
 
 // ---------------------------------------------------------------------------

@@ -124,6 +124,7 @@ void PhysicsWorld::Impl::DestroyFixtures(ColliderState& cs) {
     cs.fixtures[i] = nullptr;
   }
   cs.fixtureCount = 0;
+  cs.childrenBoxKept = false;
 }
 
 void PhysicsWorld::Impl::WarnShape(ColliderState& cs, const std::string& what) {

@@ -337,5 +337,12 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 p, Vec2 s, float a, Layer
   return W().OverlapBoxAll(p, s, a, m);
 }
 Collider2D* Physics2D::OverlapPoint(Vec2 p, LayerMask m) { return W().OverlapPoint(p, m); }
+bool Physics2D::RaycastAny(Vec2 o, Vec2 d, float dist, LayerMask m) { return W().RaycastAny(o, d, dist, m); }
+bool Physics2D::CircleCastAny(Vec2 o, float r, Vec2 d, float dist, LayerMask m) {
+  return W().CircleCastAny(o, r, d, dist, m);
+}
+bool Physics2D::BoxCastAny(Vec2 o, Vec2 s, float a, Vec2 d, float dist, LayerMask m) {
+  return W().BoxCastAny(o, s, a, d, dist, m);
+}
 
 }  // namespace engine

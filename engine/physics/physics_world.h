@@ -96,6 +96,11 @@ class PhysicsWorld {
   Collider2D* OverlapBox(Vec2 point, Vec2 size, float angle, LayerMask mask);
   std::vector<Collider2D*> OverlapBoxAll(Vec2 point, Vec2 size, float angle, LayerMask mask);
   Collider2D* OverlapPoint(Vec2 point, LayerMask mask);
+  // Whether the cast hits anything: what `static_cast<bool>` of the first hit says, without
+  // finding the nearest.
+  bool RaycastAny(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+  bool CircleCastAny(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask);
+  bool BoxCastAny(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask);
 
   // Counters (tests and benchmarks).
   int bodyCount() const;
@@ -158,6 +163,11 @@ class Physics2D {
   static Collider2D* OverlapBox(Vec2 point, Vec2 size, float angle, LayerMask mask = kAllLayers);
   static std::vector<Collider2D*> OverlapBoxAll(Vec2 point, Vec2 size, float angle, LayerMask mask = kAllLayers);
   static Collider2D* OverlapPoint(Vec2 point, LayerMask mask = kAllLayers);
+  static bool RaycastAny(Vec2 origin, Vec2 direction, float distance = kInfinity, LayerMask mask = kAllLayers);
+  static bool CircleCastAny(Vec2 origin, float radius, Vec2 direction, float distance = kInfinity,
+                            LayerMask mask = kAllLayers);
+  static bool BoxCastAny(Vec2 origin, Vec2 size, float angle, Vec2 direction, float distance = kInfinity,
+                         LayerMask mask = kAllLayers);
 };
 
 }  // namespace engine

@@ -150,6 +150,12 @@ struct ColliderState {
   bool warnedLayer = false;
   ReceiverCache ownReceivers;   // behaviours on the collider's object
   ReceiverCache bodyReceivers;  // behaviours on its body's object
+  // A shape of several children (a chain) on a static body: the box around its children's
+  // boxes, kept while the body stays where it was (a static body's fixture boxes are those of
+  // its shape at its transform; they change only when it is moved, re-typed or rebuilt).
+  b2AABB childrenBox;
+  b2Transform childrenBoxAt;
+  bool childrenBoxKept = false;
 };
 
 // Conversions and small shared pieces.
@@ -223,6 +229,13 @@ struct CastResult {
   b2Vec2 normal{0, 0};
 };
 
+// What a sweep's caller reads of its hits.
+enum class SweepNeeds {
+  Hits,       // every hit collider with its nearest point, normal and distance
+  Colliders,  // the hit colliders only (overlaps: all at distance 0)
+  Any,        // whether anything is hit
+};
+
 }  // namespace physics_detail
 
 using physics_detail::BodyState;
@@ -238,6 +251,7 @@ using physics_detail::ReceiverCache;
 using physics_detail::ReceiverList;
 using physics_detail::ReportData;
 using physics_detail::StateOf;
+using physics_detail::SweepNeeds;
 using physics_detail::ToB2;
 
 struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilter {
@@ -435,18 +449,30 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   struct QueryHit {
     ColliderState* cs;
     CastResult r;
+    bool tied;  // another child of cs gave a different result at the same distance
   };
 
-  std::vector<QueryHit> hits;  // of the last sweep, nearest first
+  std::vector<QueryHit> hits;  // of the last sweep, nearest first (for SweepNeeds::Any: at most one)
 
   // Fills `hits`.
-  void Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+  void Sweep(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask,
+             SweepNeeds needs = SweepNeeds::Hits);
 
   std::vector<Candidate> candidates;
 
-  // The fixtures a sweep's box may touch, into `candidates`: from the layers' lists when
-  // the mask selects few single-shape colliders, else from the broad phase.
-  void Candidates(const b2AABB& box, LayerMask mask);
+  // The fixtures a sweep's box may touch, into `candidates`, in the broad phase's order.
+  void BroadPhaseCandidates(const b2AABB& box, LayerMask mask);
+
+  // The same fixtures from the layers' lists, in no set order; false (nothing gathered) when
+  // the mask selects too many colliders for that to pay.
+  bool ListedCandidates(const b2AABB& box, LayerMask mask);
+
+  // Casts the shape against every candidate into `hits` (unsorted); stops at the first hit
+  // when `firstOnly`. False when a distance came out NaN (no order holds then).
+  bool CastCandidates(const MovingShape& shape, const b2Transform& xf, b2Vec2 dir, float distance, LayerMask mask,
+                      bool firstOnly);
+
+  static const b2AABB& ChildrenBox(ColliderState& cs);
 
   RaycastHit2D CastFirst(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 
@@ -458,6 +484,8 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
                                     LayerMask mask, bool firstOnly);
 
   std::vector<Collider2D*> Overlaps(const MovingShape& shape, Vec2 point, LayerMask mask);
+
+  bool CastHits(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 
   static MovingShape Point() { return MovingShape{}; }
   static MovingShape Circle(float r);

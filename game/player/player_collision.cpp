@@ -26,8 +26,8 @@ void PlayerCollision::DetectCollisions() {
   const Vec2 left = p.xy() + Vec2{-e, 0};
   const Vec2 right = p.xy() + Vec2{e, 0};
   const Vec2 direction = (right - left).normalized();
-  const bool grounded = static_cast<bool>(
-      engine::Physics2D::CircleCast(left, r, direction, 2.0f * e, QuoltLevel::LevelGroundLayerMask()));
+  const bool grounded =
+      engine::Physics2D::CircleCastAny(left, r, direction, 2.0f * e, QuoltLevel::LevelGroundLayerMask());
   c->SetPlayer_isGrounded(grounded);
   // 4. moving platform under the figure
   engine::Collider2D* platform =

@@ -42,11 +42,11 @@ void PlayerMovement::UpdateMovingValues(float move, bool jump) {
 
   // 3. wall box: whatever already overlaps a thin box ahead of the figure's middle
   const Vec2 boxSize{0.1f, GetSizeBasedPlayerValue(f.wallBoxCollliderValue)};
-  const bool boxHit =
-      static_cast<bool>(engine::Physics2D::BoxCast(middle + d * wallDistance, boxSize, 0.0f, d, 0.0f, mask));
-  // 4. wall line, just above the feet: from q to q + d * reach (a ray along the unit facing)
+  const bool boxHit = engine::Physics2D::BoxCastAny(middle + d * wallDistance, boxSize, 0.0f, d, 0.0f, mask);
+  // 4. wall line, just above the feet: from q to q + d * reach (a ray along the unit facing).
+  // Asked only when the box found nothing (the box's query already synced the bodies).
   const Vec2 q = p.xy() + Vec2{0, h * 0.0625f};
-  const bool lineHit = static_cast<bool>(engine::Physics2D::Raycast(q, d, wallDistance, mask));
+  auto lineHit = [&] { return engine::Physics2D::RaycastAny(q, d, wallDistance, mask); };
 
   // 5.
   float tx = GetSizeBasedPlayerValue(f.figureSpeed) * move;
@@ -57,7 +57,7 @@ void PlayerMovement::UpdateMovingValues(float move, bool jump) {
     // 6.1
     const DamageDetector* detector = c->Component_DamageDetector();
     const bool bodyTouches = detector && detector->BonesHaveCollision();
-    if (!boxHit && !lineHit && !bodyTouches) {
+    if (!boxHit && !bodyTouches && !lineHit()) {
       if (PlayerFace* face = c->C_PlayerFace()) face->SetLookDirectionForced(c->Player_isFacingRight());
       const Vec3 next = engine::SmoothDamp(Vec3{velocity.x, velocity.y, 0}, Vec3{tx, velocity.y, 0}, currentSpeed,
                                            moveSmoothValue, engine::Time::fixedDeltaTime());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <set>
 
@@ -309,6 +310,97 @@ TEST(PhysicsQueries, BadChainLogsOneWarningAndHasNoShape) {
   chain->SetPoints({{-1, 0}, {1, 0}});
   EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 0.1f), chain);
   EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+}
+
+
+// Sweeps over a mask that selects few colliders test the layers' lists in place of the broad
+// phase: the same hits must come out, down to the bit, including which of two chain edges that
+// tie at the same distance gives the point and normal (the broad phase's first). A far-away
+// filler layer in the mask selects too many colliders for the lists, so the same sweep with it
+// goes through the broad phase.
+struct SweepAnswer {
+  const Collider2D* collider = nullptr;
+  float v[8] = {};  // point, normal, centroid, distance, fraction
+  bool operator==(const SweepAnswer& o) const {
+    return collider == o.collider && std::memcmp(v, o.v, sizeof v) == 0;  // bit for bit
+  }
+};
+
+SweepAnswer Answer(const RaycastHit2D& h) {
+  return {h.collider.get(),
+          {h.point.x, h.point.y, h.normal.x, h.normal.y, h.centroid.x, h.centroid.y, h.distance, h.fraction}};
+}
+
+GameObject* Chain(const std::string& name, std::vector<Vec2> points, int layer) {
+  GameObject* go = GameObject::Create(name);
+  go->layer = layer;
+  go->AddComponentWith<ChainCollider2D>([&](ChainCollider2D& c) { c.SetPoints(std::move(points)); });
+  return go;
+}
+
+std::vector<Vec2> Sawtooth(int teeth, float x0) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i <= 2 * teeth; ++i) pts.push_back({x0 + 0.5f * static_cast<float>(i), (i % 2) ? 0.5f : 0.0f});
+  return pts;
+}
+
+void ExpectListsAgreeWithBroadPhase(LayerMask few, LayerMask many, int* tiesSeen) {
+  const float r = 0.3f;
+  int cases = 0;
+  for (int i = 0; i <= 60; ++i) {
+    const float x = -1.0f + 0.25f * static_cast<float>(i);  // over every tooth, tip and valley
+    for (float y : {0.25f, 0.5f, 1.5f}) {
+      for (Vec2 dir : {Vec2{0, -1}, Vec2{1, 0}, Vec2{1, -1}}) {
+        SCOPED_TRACE(testing::Message() << "from " << x << "," << y << " dir " << dir.x << "," << dir.y);
+        const RaycastHit2D a = Physics2D::CircleCast({x, y}, r, dir, 3, few);
+        const RaycastHit2D b = Physics2D::CircleCast({x, y}, r, dir, 3, many);
+        EXPECT_TRUE(Answer(a) == Answer(b));
+        EXPECT_EQ(Physics2D::CircleCastAny({x, y}, r, dir, 3, few), static_cast<bool>(b));
+        const auto allA = Physics2D::CircleCastAll({x, y}, r, dir, 3, few);
+        const auto allB = Physics2D::CircleCastAll({x, y}, r, dir, 3, many);
+        ASSERT_EQ(allA.size(), allB.size());
+        for (size_t k = 0; k < allA.size(); ++k) EXPECT_TRUE(Answer(allA[k]) == Answer(allB[k])) << "hit " << k;
+        const RaycastHit2D boxA = Physics2D::BoxCast({x, y}, {0.4f, 0.2f}, 30, dir, 3, few);
+        EXPECT_TRUE(Answer(boxA) == Answer(Physics2D::BoxCast({x, y}, {0.4f, 0.2f}, 30, dir, 3, many)));
+        EXPECT_EQ(Physics2D::BoxCastAny({x, y}, {0.4f, 0.2f}, 30, dir, 3, few), static_cast<bool>(boxA));
+        const RaycastHit2D rayA = Physics2D::Raycast({x, y}, dir, 3, few);
+        EXPECT_TRUE(Answer(rayA) == Answer(Physics2D::Raycast({x, y}, dir, 3, many)));
+        EXPECT_EQ(Physics2D::RaycastAny({x, y}, dir, 3, few), static_cast<bool>(rayA));
+        EXPECT_EQ(Physics2D::OverlapCircleAll({x, y}, r, few), Physics2D::OverlapCircleAll({x, y}, r, many));
+        EXPECT_EQ(Physics2D::OverlapCircle({x, y}, r, few), Physics2D::OverlapCircle({x, y}, r, many));
+        // Two edges of one chain at the same distance with different points: a tie.
+        if (a && a.distance == 0) ++*tiesSeen;
+        ++cases;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 61 * 9);
+}
+
+TEST(PhysicsQueries, FewCollidersFromTheLayerListsAnswerAsTheBroadPhaseDoes) {
+  Runtime rt;
+  constexpr int kGround = 3, kFiller = 4;
+  const LayerMask few = LayerBit(kGround), many = LayerBit(kGround) | LayerBit(kFiller);
+  Chain("saw", Sawtooth(12, -1), kGround);
+  Chain("saw above", Sawtooth(3, 2), kGround)->transform().SetPosition({0, 1.2f});
+  StaticBox("crate", {5, 0.8f}, {0.6f, 0.6f}, kGround);
+  StaticCircle("stone", {9, 0.9f}, 0.3f, kGround);
+  GameObject* ball = Ball("ball", {7, 1}, 0.25f);
+  ball->layer = kGround;
+  ball->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  for (int i = 0; i < 30; ++i) StaticBox("filler", {100.0f + 2.0f * static_cast<float>(i), 50}, {1, 1}, kFiller);
+  int ties = 0;
+  ExpectListsAgreeWithBroadPhase(few, many, &ties);
+  EXPECT_GT(ties, 20);  // the table does reach the case that needs the broad phase's order
+
+  // Moved, and reshaped where it stands: the lists see the chains where they are now.
+  GameObject::Find("saw above")->transform().SetPosition({-1.5f, 0.9f});
+  Physics2D::SyncTransforms();
+  GameObject::Find("saw")->GetComponent<ChainCollider2D>()->SetPoints(Sawtooth(12, -2));
+  EXPECT_EQ(Physics2D::OverlapCircle({0.5f, 0.95f}, 0.1f, few),
+            GameObject::Find("saw above")->GetComponent<ChainCollider2D>());
+  EXPECT_TRUE(Physics2D::RaycastAny({-1.9f, -0.2f}, {0, 1}, 0.4f, few));
+  ExpectListsAgreeWithBroadPhase(few, many, &ties);
 }
 
 }  // namespace
