@@ -62,6 +62,17 @@ bool CastPair(const b2DistanceProxy& target, float rTarget, const b2Transform& x
   return false;
 }
 
+bool SameBits(float a, float b) {
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+bool SameBits(const b2Transform& a, const b2Transform& b) {
+  return SameBits(a.p.x, b.p.x) && SameBits(a.p.y, b.p.y) && SameBits(a.q.s, b.q.s) && SameBits(a.q.c, b.q.c);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,7 +95,7 @@ const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
   const b2Body* body = f->GetBody();
   const b2Transform& xf = body->GetTransform();
   const bool fixed = body->GetType() == b2_staticBody;
-  if (fixed && cs.childrenBoxKept && std::memcmp(&xf, &cs.childrenBoxAt, sizeof xf) == 0) return cs.childrenBox;
+  if (fixed && cs.childrenBoxKept && SameBits(xf, cs.childrenBoxAt)) return cs.childrenBox;
   const int32 n = f->GetShape()->GetChildCount();
   b2AABB all = f->GetAABB(0);
   for (int32 i = 1; i < n; ++i) all.Combine(f->GetAABB(i));
