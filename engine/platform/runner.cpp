@@ -330,7 +330,7 @@ bool Start(Session& s, const std::function<void(RunContext&)>& setup) {
   // Headless, only the frame that is kept is drawn.
   if (options.headless) s.renderer->drawEveryFrame = false;
 
-  s.ctx.reset(new RunContext{rt, s.options, report, s.renderer, events, platform});
+  s.ctx.reset(new RunContext{rt, s.options, report, s.renderer, events, platform, {}});
   s.previous = g_run;
   g_run = s.ctx.get();
   if (setup) setup(*s.ctx);
@@ -373,6 +373,8 @@ void WindowFrame(Session& s) {
 void Finish(Session& s) {
   const RunOptions& options = s.options;
   RunReport& report = s.report;
+  if (s.ctx)
+    for (const auto& f : s.ctx->onFinish) f();
   if (!options.screenshot.empty()) {
     report.screenshotWritten = s.renderer->Screenshot(options.screenshot);
     if (!report.screenshotWritten && report.exitCode == 0) report.exitCode = 3;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/runtime.h"
 
@@ -58,6 +59,9 @@ struct RunContext {
   Renderer* renderer = nullptr;
   UIEventSystem* events = nullptr;
   Platform* platform = nullptr;  // none when headless
+  // Called once as the run ends, before its report is handed back: for systems that keep a
+  // result as plain values while the frames run and write it into the report only then.
+  std::vector<std::function<void()>> onFinish;
 };
 
 // The setup callback registers scenes (and systems such as input and audio);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -74,11 +73,14 @@ class LevelRunResults : public engine::RuntimeSystem {
     levelOut_.Put(r, "level", level->_levelInt);
     deathsOut_.Put(r, "deaths", QuoltLevel::TotalDeads());
     coinsOut_.Put(r, "coins", QuoltLevel::CollectedCoins());
-    const float time = QuoltLevel::GetLevelTime();
-    if (!timeOut_.slot || !SameBits(time, lastTime_)) {
-      lastTime_ = time;
-      timeOut_.Set(r, "time", Fixed(time));
+    if (!finishHooked_) {
+      // The clock and the figure's place change every frame: they are kept as numbers and
+      // written out once, as the run ends.
+      finishHooked_ = true;
+      run->onFinish.push_back([this, run] { WriteMoving(run->report.results); });
     }
+    lastTime_ = QuoltLevel::GetLevelTime();
+    timeSeen_ = true;
     if (!goal_)
       if (engine::GameObject* go = engine::GameObject::Find("FinalObject")) goal_ = go->GetComponent<FinalObject>();
     if (goal_ && goal_->iscompleted && r["completed"] != "true") {
@@ -91,12 +93,10 @@ class LevelRunResults : public engine::RuntimeSystem {
     if (QuoltPlayerController* pj = level->CurrentFigure()) {
       const engine::Vec3 p = pj->PlayerPos();
       const std::string& name = pj->gameObject().name;
-      if (!figureOut_.slot || name != figureName_ || !SameBits(p.x, figureX_) || !SameBits(p.y, figureY_)) {
-        figureName_ = name;
-        figureX_ = p.x;
-        figureY_ = p.y;
-        figureOut_.Set(r, "figure", name + " " + Fixed(p.x) + " " + Fixed(p.y));
-      }
+      if (name != figureName_) figureName_ = name;
+      figureX_ = p.x;
+      figureY_ = p.y;
+      figureSeen_ = true;
       if (auto* data = level->PlayersDictionary().empty() ? nullptr : QuoltLevel::GetPlayerLevelData(pj);
           data && data->LastCheckpoint())
         checkpointOut_.Set(r, "checkpoint", data->LastCheckpoint()->gameObject().name);
@@ -104,7 +104,7 @@ class LevelRunResults : public engine::RuntimeSystem {
   }
 
  private:
-  // "%.2f" of v, written every frame: a float times 100 is exact in a double, so rounding
+  // "%.2f" of v: a float times 100 is exact in a double, so rounding
   // that to a whole number (ties to even, as printf rounds) gives printf's digits.
   static std::string Fixed(float v) {
     const double hundredths = std::nearbyint(static_cast<double>(v) * 100.0);
@@ -135,11 +135,16 @@ class LevelRunResults : public engine::RuntimeSystem {
       Set(r, key, std::to_string(value));
     }
   };
-  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  // The entries kept as numbers, as of the last level frame that set them.
+  void WriteMoving(std::map<std::string, std::string>& r) {
+    if (timeSeen_) timeOut_.Set(r, "time", Fixed(lastTime_));
+    if (figureSeen_) figureOut_.Set(r, "figure", figureName_ + " " + Fixed(figureX_) + " " + Fixed(figureY_));
+  }
 
   engine::Handle<FinalObject> goal_;
   int frame_ = 0;
   bool completedSet_ = false;
+  bool finishHooked_ = false, timeSeen_ = false, figureSeen_ = false;
   Entry levelOut_, deathsOut_, coinsOut_, timeOut_, figureOut_, checkpointOut_;
   float lastTime_ = 0, figureX_ = 0, figureY_ = 0;
   std::string figureName_;

@@ -3,6 +3,7 @@
 // main menu 2.5 s later.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/input/input_system.h"
@@ -92,6 +93,13 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   for (const auto& e : analytics.Events())
     if (e.name == "Level_Completed") ++completions;
   EXPECT_EQ(completions, 1);
+  // The run's report: the clock and the figure as of the level's last frame (they are kept as
+  // numbers while the frames run and written as the run ends).
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%.2f", static_cast<double>(watch->lastTime()));
+  EXPECT_EQ(report.results["time"], clock);
+  EXPECT_EQ(report.results["completed"], "true");
+  EXPECT_EQ(report.results["figure"].rfind("Quolt ", 0), 0u) << report.results["figure"];
 }
 
 namespace {
