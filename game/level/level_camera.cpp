@@ -76,19 +76,21 @@ class LevelCameraRig : public engine::Behaviour {
 
     const engine::Vec3 p = transform().position();
     engine::Vec2 goal{tp.x + f->offset.x + ahead_, tp.y + f->offset.y};
+    // The camera on this object, looked up once for the frame (nothing below adds or
+    // removes components).
+    cam_ = gameObject().GetComponent<engine::Camera>();
     // While the on-screen controls are shown the figure sits higher on the
     // screen, so the floor ahead of it stays above the thumbs.
-    if (const engine::Camera* cam = gameObject().GetComponent<engine::Camera>())
+    if (const engine::Camera* cam = cam_)
       goal.y -= controlsLift * BottomControlsHeight(engine::Screen::width(), engine::Screen::height(), *cam);
     goal = KeepClearOfControls(Clamp(goal), *t, tp, sightLead);
-    if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>(); cam && hasBounds_)
-      cam->SetViewLimits(min_, max_);
+    if (engine::Camera* cam = cam_; cam && hasBounds_) cam->SetViewLimits(min_, max_);
     if (snap) {
       // The first figure is shown where it stands, not flown to, on a still view:
       // whatever shook the view while the level was being set up is dropped.
       snap = false;
       velocity_ = {};
-      if (engine::Camera* cam = gameObject().GetComponent<engine::Camera>()) cam->ClearImpulses();
+      if (engine::Camera* cam = cam_) cam->ClearImpulses();
       transform().SetPosition({goal.x, goal.y, p.z});
       return;
     }
@@ -105,7 +107,7 @@ class LevelCameraRig : public engine::Behaviour {
   // the view centres it.
   engine::Vec2 Clamp(engine::Vec2 c) {
     if (!boundsFound_) FindBounds();
-    const engine::Camera* cam = gameObject().GetComponent<engine::Camera>();
+    const engine::Camera* cam = cam_;
     if (!hasBounds_ || !cam) return c;
     const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
     const float halfH = cam->orthographicSize;
@@ -156,7 +158,7 @@ class LevelCameraRig : public engine::Behaviour {
   engine::Vec2 KeepClearOfControls(engine::Vec2 c, const engine::GameObject& target, engine::Vec3 drawnPos,
                                    float lead) {
     QuoltLevelHud* hud = QuoltLevel::HudCanvas();
-    const engine::Camera* cam = gameObject().GetComponent<engine::Camera>();
+    const engine::Camera* cam = cam_;
     if (!hud || !cam) return c;
     const std::vector<engine::Rect> areas = hud->ControlAreasOnScreen();
     if (areas.empty()) return c;
@@ -282,6 +284,7 @@ class LevelCameraRig : public engine::Behaviour {
       }
   }
 
+  engine::Camera* cam_ = nullptr;  // this frame's (set at the top of LateUpdate)
   engine::GameObject* lastTarget_ = nullptr;
   float lastTargetX_ = 0;
   float ahead_ = 0, aheadVelocity_ = 0;

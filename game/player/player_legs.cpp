@@ -55,25 +55,28 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   if (!controller) return;
   const Figure& figure = FigureData();
   const float sign = m_FacingRight ? 1.0f : -1.0f;
+  // Every length at the body scale of this frame (nothing below changes it), looked up once.
+  const int scale = IntegerPlayerScale();
+  auto sized = [scale](const QuoltPlayerData::PlayerValue& v) { return LerpForScale(scale, v.min, v.max); };
 
-  groundFeetCorrectionValue = Vec3{0, Sized(figure.shoesGroundSeparation), 0};
+  groundFeetCorrectionValue = Vec3{0, sized(figure.shoesGroundSeparation), 0};
   if (!legLineR || !legLineL || !feetR || !feetL) return;
 
-  const float legsSize = Sized(figure.legsSize);
-  const float shoesSize = Sized(figure.shoesSize);
+  const float legsSize = sized(figure.legsSize);
+  const float shoesSize = sized(figure.shoesSize);
   legLineR->widthMultiplier = legsSize;
   legLineL->widthMultiplier = legsSize;
   feetR->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
   feetL->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
 
-  const float feetSeparation = Sized(figure.feetSeparation);
+  const float feetSeparation = sized(figure.feetSeparation);
   feetRLocalPos = groundFeetCorrectionValue + Vec3{feetSeparation, 0, 0};
   feetLLocalPos = groundFeetCorrectionValue + Vec3{-feetSeparation, 0, 0};
 
-  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, Sized(figure.legHeight), 0};
+  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, sized(figure.legHeight), 0};
 
   const Vec3 origin = transform().position();
-  const Vec3 jumpForward{sign * Sized(figure.forwardFeetJump), 0, 0};
+  const Vec3 jumpForward{sign * sized(figure.forwardFeetJump), 0, 0};
   const Vec3 airR = origin + Vec3{feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
   const Vec3 airL = origin + Vec3{-feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
   const Vec3 platformR = origin + Vec3{feetSeparation, 0, 0};
@@ -93,12 +96,12 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   } else if (controller->Player_isPlatformGrounded() && !controller->Player_isMoving()) {
     feetRDinamicWorldPos = feetRLastWorldPos = platformR;
     feetLDinamicWorldPos = feetLLastLWorldPos = platformL;
-  } else if (gap >= Sized(figure.feetMaxDistance) && !legIsMoving) {
+  } else if (gap >= sized(figure.feetMaxDistance) && !legIsMoving) {
     StartStep(sign);
   }
 
-  const float knee = Sized(figure.kneeLength);
-  const float legSeparation = Sized(figure.legSeparation);
+  const float knee = sized(figure.kneeLength);
+  const float legSeparation = sized(figure.legSeparation);
   // The curves GetQuadCurve gives, written into the lines in place; each ends at its foot.
   const Vec3 hipR = hipCentre + Vec3{legSeparation, 0, 0};
   const Vec3 hipL = hipCentre + Vec3{-legSeparation, 0, 0};
@@ -111,7 +114,7 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
 
   if (legLineL->positionCount() < 1) return;
 
-  const float shoeSeparation = Sized(figure.shoeSeparation);
+  const float shoeSeparation = sized(figure.shoeSeparation);
   feetR->transform().SetLocalPosition(footR + Vec3{sign * shoeSeparation, 0, 0});
   feetL->transform().SetLocalPosition(footL + Vec3{sign * shoeSeparation, 0, 0});
 }
