@@ -309,8 +309,8 @@ void PhysicsWorld::Impl::CallSide(Collider2D& me, ColliderState* meState, Collid
     for (size_t i = 0; i < list.size(); ++i) {
       Behaviour* b = list[i];
       if (!Alive(*b) || !Alive(other) || !Alive(me)) return;
-      if (!Receives(*b)) continue;
       if (!PhysicsWorld::Hears(*b, static_cast<int>(e.kind), e.trigger)) continue;  // its type has no such hook
+      if (!Receives(*b)) continue;
       if (e.trigger) {
         PhysicsWorld::CallTrigger(*b, e.kind != EventKind::Exit, other);
         continue;
