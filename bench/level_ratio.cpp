@@ -33,6 +33,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "game/core/drelm_singleton.h"
 #include "game/level/quolt_level.h"
 #include "game/objects/enemy_spike.h"
 #include "game/prefabs/enemy_prefabs.h"
@@ -236,6 +237,9 @@ void BM_LevelRatio(benchmark::State& state) {
   const int frames = replay ? static_cast<int>(replay->LastFrame()) + 240 : 3000;
   for (auto _ : state) {
     figures = {};
+    // Each run starts from no services, as a program's first run does: a service kept from the
+    // run before is gone with its runtime, and its sounds would be made again at every use.
+    game::DrelmSingletons::ResetAll();
     engine::Log::SetQuiet(true);
     engine::RunOptions options;
     options.headless = true;
