@@ -200,6 +200,7 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
   // Nothing below syncs or queries the world again.
   const bool listed = ListedCandidates(box, mask);
   if (!listed) BroadPhaseCandidates(box, mask);
+  if (candidates.empty()) return;
   const bool ordered = CastCandidates(shape, xf, dir, distance, mask, needs == SweepNeeds::Any);
   if (needs == SweepNeeds::Any) return;
   // Where one collider's children tie, the first the broad phase hands out keeps its point
@@ -212,6 +213,7 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
     hits.clear();
     CastCandidates(shape, xf, dir, distance, mask, false);
   }
+  if (hits.size() < 2) return;
   std::sort(hits.begin(), hits.end(), [](const QueryHit& x, const QueryHit& y) {
     if (x.r.t != y.r.t) return x.r.t < y.r.t;
     return x.cs->owner->instanceId() < y.cs->owner->instanceId();

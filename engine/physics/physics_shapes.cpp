@@ -276,6 +276,8 @@ void PhysicsWorld::Impl::AddCollider(Collider2D& c) {
   auto s = std::make_unique<ColliderState>();
   s->world = this;
   s->owner = &c;
+  s->object = &c.gameObject();
+  s->transform = &c.transform();
   s->index = colliders.size();
   ColliderState* cs = s.get();
   colliders.push_back(std::move(s));

@@ -72,7 +72,7 @@ bool PhysicsWorld::Impl::NeedsSync(const BodyState& b, bool anyMoved) const {
   for (const Transform* p = t.parent(); p; p = p->parent())
     if (p->version() > syncClock) return true;
   for (const ColliderState* cs : b.colliders)
-    for (const Transform* x = &cs->owner->transform(); x && x != &t; x = x->parent())
+    for (const Transform* x = cs->transform; x && x != &t; x = x->parent())
       if (x->version() > syncClock) return true;
   return false;
 }
@@ -80,7 +80,7 @@ bool PhysicsWorld::Impl::NeedsSync(const BodyState& b, bool anyMoved) const {
 // An object's layer is a plain field: it is read at every sync.
 void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
   for (ColliderState* cs : b.colliders) {
-    if (cs->owner->gameObject().layer == cs->layer) continue;  // (cs->layer is always in range)
+    if (cs->object->layer == cs->layer) continue;  // (cs->layer is always in range)
     int layer = LayerOf(*cs);
     if (layer != cs->layer) SetLayer(*cs, layer, true);
   }
@@ -134,7 +134,7 @@ void PhysicsWorld::Impl::SyncAll() {
       ColliderState& cs = *b.colliders[k];
       int layer = LayerOf(cs);
       if (layer != cs.layer) SetLayer(cs, layer, true);
-      const Transform& ct = cs.owner->transform();
+      const Transform& ct = *cs.transform;
       Affine2 rel = (&ct == &t) ? base : base * ChainBelow(t, ct);
       if (!cs.built || !Near(rel, cs.builtRel)) Build(cs, rel);
     }

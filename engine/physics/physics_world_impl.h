@@ -138,6 +138,8 @@ class ReceiverList {
 struct ColliderState {
   PhysicsWorld::Impl* world = nullptr;
   Collider2D* owner = nullptr;
+  const GameObject* object = nullptr;  // owner's object and transform (a component keeps both for life)
+  const Transform* transform = nullptr;
   BodyState* body = nullptr;
   b2Fixture* fixtures[2] = {nullptr, nullptr};  // [0] is the one queries look at
   int fixtureCount = 0;
