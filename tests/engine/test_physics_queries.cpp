@@ -388,10 +388,22 @@ TEST(PhysicsQueries, FewCollidersFromTheLayerListsAnswerAsTheBroadPhaseDoes) {
   GameObject* ball = Ball("ball", {7, 1}, 0.25f);
   ball->layer = kGround;
   ball->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  // A trigger, a chain on a moving body, and one on a body out of the simulation.
+  StaticCircle("sensor", {3.2f, 0.6f}, 0.35f, kGround)->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+  GameObject* moving = Chain("moving saw", Sawtooth(2, 6), kGround);
+  moving->transform().SetPosition({0, 0.4f});
+  moving->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  GameObject* off = Chain("off saw", Sawtooth(2, 0), kGround);
+  off->transform().SetPosition({0, 0.3f});
+  off->AddComponent<Rigidbody2D>()->SetSimulated(false);
   for (int i = 0; i < 30; ++i) StaticBox("filler", {100.0f + 2.0f * static_cast<float>(i), 50}, {1, 1}, kFiller);
+  Physics2D::SyncTransforms();
   int ties = 0;
   ExpectListsAgreeWithBroadPhase(few, many, &ties);
   EXPECT_GT(ties, 20);  // the table does reach the case that needs the broad phase's order
+  Physics2D::SetQueriesHitTriggers(false);
+  ExpectListsAgreeWithBroadPhase(few, many, &ties);
+  Physics2D::SetQueriesHitTriggers(true);
 
   // Moved, and reshaped where it stands: the lists see the chains where they are now.
   GameObject::Find("saw above")->transform().SetPosition({-1.5f, 0.9f});
