@@ -33,8 +33,8 @@ void MoveBox_Down::Start() {
 void MoveBox_Down::Update() {
   if (boxIsFalling || !(fallDistance > 0)) return;
   const Vec2 from = transform().position().xy() + Vec2{0, -0.5f};
-  if (engine::Physics2D::CircleCast(from, 0.4f * sizeMultiplier, {0, -1}, fallDistance,
-                                    QuoltLevel::LevelPlayerLayerMask()))
+  if (engine::Physics2D::CircleCastAny(from, 0.4f * sizeMultiplier, {0, -1}, fallDistance,
+                                       QuoltLevel::LevelPlayerLayerMask()))
     TriggerBoxFalling();
 }
 
@@ -90,8 +90,8 @@ Vec3 MoveBox_Up::IdlePosition() const {
 }
 
 void MoveBox_Up::Update() {
-  havePlayerInTop = static_cast<bool>(
-      engine::Physics2D::CircleCast(transform().position().xy(), 0.5f * sizeMultiplier, {0, 1}, 1, kPlayerMask));
+  havePlayerInTop =
+      engine::Physics2D::CircleCastAny(transform().position().xy(), 0.5f * sizeMultiplier, {0, 1}, 1, kPlayerMask);
   if (havePlayerInTop) {
     if (!isMovingUp) {
       SetBoxMoveStatus(true);
