@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 
@@ -80,6 +81,14 @@ void Animator::React(const std::string& name, Param& p) {
       if (b->apply) b->apply(p.value);
       break;
   }
+  HoldForDraw();
+}
+
+// Drawn-only tracks wait for the draw: the animator shows them then.
+void Animator::HoldForDraw() {
+  if (drawPrepared_ || !player_.holds()) return;
+  drawPrepared_ = true;
+  Runtime::Current().AddDrawPreparation(this);
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -164,7 +173,10 @@ void Animator::OnEnable() {
     if (p.pending) React(name, p);
 }
 
-void Animator::Update() { player_.Advance((unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed); }
+void Animator::Update() {
+  player_.Advance((unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed);
+  HoldForDraw();  // a clip played through player()
+}
 
 namespace clips {
 

@@ -76,6 +76,8 @@ class Animator : public Behaviour {
  protected:
   void OnEnable() override;
   void Update() override;
+  // Drawn-only tracks (TweenTrack::drawnOnly) are shown when a frame is drawn.
+  void OnPrepareDraw() override { player_.ApplyHeld(); }
 
  private:
   struct Param {
@@ -88,11 +90,13 @@ class Animator : public Behaviour {
   void Record(AnimatorParameterType type, std::string_view name, float value);
   void React(const std::string& name, Param& p);
   const AnimatorBinding* BindingFor(std::string_view name) const;
+  void HoldForDraw();
 
   std::map<std::string, Param, std::less<>> params_;
   std::vector<AnimatorBinding> bindings_;
   std::vector<AnimatorChange> history_;
   TweenPlayer player_;
+  bool drawPrepared_ = false;
 };
 
 // Ready-made clips for the usual on-screen effects.

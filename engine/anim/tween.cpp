@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
@@ -239,6 +240,9 @@ void TweenPlayer::Play(const std::string& channel, const TweenClip& clip) {
   r->clip = clip;
   r->begun.assign(clip.tracks.size(), 0);
   r->done.assign(clip.tracks.size(), 0);
+  r->held.assign(clip.tracks.size(), 0);
+  r->heldValue.assign(clip.tracks.size(), 0.0f);
+  for (const TweenTrack& t : clip.tracks) holds_ = holds_ || t.drawnOnly;
   running_.push_back(r);
   // The first sample lands at once, so a clip shows its start in this frame.
   if (Step(*r)) Finish(r);
@@ -253,7 +257,10 @@ void TweenPlayer::Finish(const std::shared_ptr<Running>& r) {
 
 void TweenPlayer::Stop(const std::string& channel) {
   for (auto& r : running_)
-    if (r->channel == channel) r->stopped = true;
+    if (r->channel == channel) {
+      ApplyHeld(*r);  // the clip that follows starts from what it showed last
+      r->stopped = true;
+    }
   running_.erase(std::remove_if(running_.begin(), running_.end(), [&](const auto& r) { return r->channel == channel; }),
                  running_.end());
 }
@@ -303,13 +310,42 @@ bool TweenPlayer::Step(Running& r) {
       }
       if (t.loop == TweenLoop::PingPong && whole % 2 == 1) p = 1 - p;
     }
-    if (t.apply) t.apply(EaseValue(t.ease, p));
+    if (t.drawnOnly && !finished) {
+      r.held[i] = 1;
+      r.heldValue[i] = EaseValue(t.ease, p);
+    } else if (t.apply) {
+      r.held[i] = 0;
+      t.apply(EaseValue(t.ease, p));
+    }
     if (finished)
       r.done[i] = 1;
     else
       allDone = false;
   }
   return allDone;
+}
+
+void TweenPlayer::ApplyHeld(Running& r) {
+  for (size_t i = 0; i < r.clip.tracks.size(); ++i) {
+    if (!r.held[i] || r.stopped) continue;
+    r.held[i] = 0;
+    const TweenTrack& t = r.clip.tracks[i];
+    if (t.alive && !t.alive()) continue;
+    if (t.apply) t.apply(r.heldValue[i]);
+  }
+}
+
+bool TweenPlayer::ApplyHeld() {
+  if (!holds_) return false;
+  // An apply may start or stop clips: the entries as they were.
+  auto snapshot = running_;
+  bool still = false;
+  for (const auto& r : snapshot) {
+    ApplyHeld(*r);
+    for (const TweenTrack& t : r->clip.tracks) still = still || t.drawnOnly;
+  }
+  holds_ = still;
+  return holds_;
 }
 
 void TweenPlayer::Advance(float dt) {
@@ -344,8 +380,19 @@ void Tweener::Play(TweenTrack track) {
   std::string channel(1, '#');
   channel += std::to_string(++anonymous_);
   player_.Play(channel, clip);
+  HoldForDraw();
 }
 
-void Tweener::Update() { player_.Advance(Time::deltaTime()); }
+void Tweener::Update() {
+  player_.Advance(Time::deltaTime());
+  HoldForDraw();  // a clip played through player()
+}
+
+// Drawn-only tracks wait for the draw: the player shows them then.
+void Tweener::HoldForDraw() {
+  if (drawPrepared_ || !player_.holds()) return;
+  drawPrepared_ = true;
+  Runtime::Current().AddDrawPreparation(this);
+}
 
 }  // namespace engine

@@ -64,6 +64,8 @@ class EnemyParts : public QuoltObject {
   void EnemySetup(int beizerPoints, bool isGoingRight);
   void UpdateEnemyParts(const Enemy& enemyValues, float moveDirection);
   void SetTriggerAnimByEnum(AnimTriggers targetEnum);
+  // Poses the legs the last update left for the draw, if any.
+  void PoseDueLegs();
 
   bool IsFacingRight() const { return isFacingRight; }
 
@@ -71,8 +73,20 @@ class EnemyParts : public QuoltObject {
                                                 float kneeSeparation, int beizerPoints);
   static engine::Vec3 CalculateQuadraticBeizerPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2);
 
+ protected:
+  // The legs (and the feet's size) are only drawn: an update leaves them to the draw.
+  void OnPrepareDraw() override;
+
  private:
+  struct LegShape {
+    float legSeparation, legWidth, legHeight, kneeLength;
+    int beizerPoints;
+  };
   void FlipFacingDirection();
+  void PoseLegs(const LegShape& v);
+  LegShape legShape_{};     // of the last update
+  bool legsDue_ = false;    // its legs are not posed yet
+  bool drawPrepared_ = false;
 };
 
 class EnemySpike : public QuoltObject {

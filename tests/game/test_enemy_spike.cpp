@@ -101,6 +101,7 @@ TEST(EnemySpike, LegsHangFromTheHipsToTheFeetWithTheGivenPointCount) {
   w.Floor();
   EnemySpike* e = Enemy({0, 0, 0}, 1, 1.5f);
   w.Frames(3);
+  w.rt.PrepareDraw();  // the legs are posed for a drawn frame
   EnemyParts* parts = e->enemyParts.get();
   const game::Enemy v = TestEnemy();
   const Vec3 hip = parts->bodyTransform.get()->transform().localPosition() + Vec3{0, -v.legHeight, 0};
