@@ -234,6 +234,7 @@ TweenTrack Tween::SetActive(GameObject* go, bool active, float delay) {
 // --- player -------------------------------------------------------------------
 
 void TweenPlayer::Play(const std::string& channel, const TweenClip& clip) {
+  Settle();
   Stop(channel);
   auto r = std::make_shared<Running>();
   r->channel = channel;
@@ -246,6 +247,45 @@ void TweenPlayer::Play(const std::string& channel, const TweenClip& clip) {
   running_.push_back(r);
   // The first sample lands at once, so a clip shows its start in this frame.
   if (Step(*r)) Finish(r);
+  WatchIdle();
+}
+
+bool TweenPlayer::Idles(const Running& r) {
+  if (r.stopped || r.clip.tracks.empty()) return false;
+  for (size_t i = 0; i < r.clip.tracks.size(); ++i) {
+    const TweenTrack& t = r.clip.tracks[i];
+    if (!t.drawnOnly || t.loop == TweenLoop::None || t.loops >= 0 || !(t.duration > 0) || t.alive || !r.begun[i] ||
+        r.done[i])
+      return false;
+  }
+  return true;
+}
+
+// Brings the idling clip up to its time (it keeps what to show) and stops idling.
+void TweenPlayer::Settle() {
+  Running* r = idle_;
+  idle_ = nullptr;
+  if (!r || !idleDue_) return;
+  idleDue_ = false;
+  r->time = idleTime_;
+  Step(*r);  // drawn-only tracks that never end: only held
+}
+
+void TweenPlayer::WatchIdle() {
+  Settle();
+  if (running_.size() == 1 && Idles(*running_.front())) {
+    idle_ = running_.front().get();
+    idleTime_ = idle_->time;
+  }
+}
+
+void TweenPlayer::StopAll() {
+  Settle();
+  for (auto& r : running_) {
+    ApplyHeld(*r);
+    r->stopped = true;
+  }
+  running_.clear();
 }
 
 void TweenPlayer::Finish(const std::shared_ptr<Running>& r) {
@@ -256,6 +296,7 @@ void TweenPlayer::Finish(const std::shared_ptr<Running>& r) {
 }
 
 void TweenPlayer::Stop(const std::string& channel) {
+  Settle();
   for (auto& r : running_)
     if (r->channel == channel) {
       ApplyHeld(*r);  // the clip that follows starts from what it showed last
@@ -263,6 +304,7 @@ void TweenPlayer::Stop(const std::string& channel) {
     }
   running_.erase(std::remove_if(running_.begin(), running_.end(), [&](const auto& r) { return r->channel == channel; }),
                  running_.end());
+  WatchIdle();
 }
 
 bool TweenPlayer::IsPlaying(const std::string& channel) const {
@@ -337,6 +379,13 @@ void TweenPlayer::ApplyHeld(Running& r) {
 
 bool TweenPlayer::ApplyHeld() {
   if (!holds_) return false;
+  if (idle_) {
+    Running* r = idle_;
+    Settle();
+    ApplyHeld(*r);
+    WatchIdle();
+    return true;
+  }
   // An apply may start or stop clips: the entries as they were.
   auto snapshot = running_;
   bool still = false;
@@ -351,11 +400,18 @@ bool TweenPlayer::ApplyHeld() {
 void TweenPlayer::Advance(float dt) {
   // The entries as they were when the frame's advance began; one (the usual case, a looping
   // walk) is held by itself, with no list copied.
+  if (idle_ && dt >= 0) {
+    idleTime_ += dt;
+    idleDue_ = true;
+    return;
+  }
+  Settle();
   if (running_.size() == 1) {
     const std::shared_ptr<Running> r = running_.front();
     if (r->stopped) return;
     r->time += dt;
     if (Step(*r)) Finish(r);
+    WatchIdle();
     return;
   }
   auto snapshot = running_;
@@ -364,6 +420,7 @@ void TweenPlayer::Advance(float dt) {
     r->time += dt;
     if (Step(*r)) Finish(r);
   }
+  WatchIdle();
 }
 
 // --- Tweener ------------------------------------------------------------------

@@ -120,13 +120,7 @@ class TweenPlayer {
  public:
   void Play(const std::string& channel, const TweenClip& clip);
   void Stop(const std::string& channel);
-  void StopAll() {
-    for (auto& r : running_) {
-      ApplyHeld(*r);
-      r->stopped = true;
-    }
-    running_.clear();
-  }
+  void StopAll();
   bool IsPlaying(const std::string& channel) const;
   bool IsPlayingAny() const { return !running_.empty(); }
   void Advance(float dt);
@@ -146,6 +140,12 @@ class TweenPlayer {
     bool stopped = false;
   };
   static void ApplyHeld(Running& r);
+  // A lone clip of drawn-only tracks looping forever, all begun, shows nothing
+  // until drawn: Advance only adds up its time (the same sums) in `idleTime_`,
+  // and the clip steps once when it is drawn or the clips change (Settle).
+  static bool Idles(const Running& r);
+  void Settle();
+  void WatchIdle();
   // Advances one clip; true when it is over. Callbacks may start and stop
   // clips meanwhile: entries are shared so that a stopped one outlives its step.
   bool Step(Running& r);
@@ -153,6 +153,9 @@ class TweenPlayer {
   std::vector<std::shared_ptr<Running>> running_;
   std::uint64_t serial_ = 0;
   bool holds_ = false;  // some clip has played a drawn-only track
+  Running* idle_ = nullptr;  // the lone idling clip, see Idles
+  float idleTime_ = 0;       // its time
+  bool idleDue_ = false;     // it has not stepped at idleTime_
 };
 
 // Plays tweens on its object once a frame; they end with the object.
