@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody2d.h"
@@ -120,6 +121,38 @@ TEST(EnemySpike, LegsHangFromTheHipsToTheFeetWithTheGivenPointCount) {
   }
   EXPECT_FLOAT_EQ(parts->transform().localScale().y, 1.5f);
   EXPECT_TRUE(parts->GetComponent<engine::Animator>()->GetBool("haveSpikes"));
+}
+
+// The legs and feet are posed for a drawn frame: drawn every frame or only now and then,
+// each drawn frame shows the same legs, and they reach the drawn feet.
+TEST(EnemySpike, LegsDrawnNowAndThenMatchLegsDrawnEveryFrame) {
+  struct Pose {
+    std::vector<Vec3> legR, legL;
+    Vec3 footR, footL;
+    bool operator==(const Pose&) const = default;
+  };
+  auto run = [](bool everyFrame) {
+    World w;
+    w.Floor();
+    EnemySpike* e = Enemy({0, 0, 0}, 1);
+    EnemyParts* parts = e->enemyParts.get();
+    std::vector<Pose> shown;
+    for (int frame = 1; frame <= 200; ++frame) {
+      w.Frames(1);
+      if (everyFrame || frame % 37 == 0) w.rt.PrepareDraw();
+      if (frame % 37 != 0) continue;
+      shown.push_back({parts->legRLineRenderer.get()->positions(), parts->legLLineRenderer.get()->positions(),
+                       parts->feetRTransform.get()->transform().localPosition(),
+                       parts->feetLTransform.get()->transform().localPosition()});
+      EXPECT_EQ(shown.back().legR.back(), shown.back().footR) << "frame " << frame;
+      EXPECT_EQ(shown.back().legL.back(), shown.back().footL) << "frame " << frame;
+    }
+    return shown;
+  };
+  const std::vector<Pose> every = run(true), sometimes = run(false);
+  ASSERT_EQ(every.size(), 5u);
+  EXPECT_TRUE(every == sometimes);
+  EXPECT_FALSE(every[0] == every[1]) << "the legs move";
 }
 
 TEST(EnemySpike, LegCurveBendsTheKneeTowardPlusXAndIsStraightWhenFootMeetsHip) {
