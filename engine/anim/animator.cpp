@@ -47,6 +47,7 @@ Animator::Param& Animator::Get(std::string_view name, AnimatorParameterType type
 }
 
 void Animator::Record(AnimatorParameterType type, std::string_view name, float value) {
+  ++changeCount_;
   if (history_.size() >= 2 * kHistoryKept)
     history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(history_.size() - kHistoryKept));
   history_.push_back({Time::frameCount(), type, std::string(name), value});

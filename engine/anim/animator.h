@@ -62,6 +62,9 @@ class Animator : public Behaviour {
   // twice that).
   static constexpr size_t kHistoryKept = 1024;
   const std::vector<AnimatorChange>& history() const { return history_; }
+  // How many changes were ever recorded: while it stays the same, no parameter
+  // was set (a caller may keep what it read).
+  std::uint64_t changeCount() const { return changeCount_; }
   void ClearHistory() { history_.clear(); }
 
   void Bind(AnimatorBinding binding);
@@ -96,6 +99,7 @@ class Animator : public Behaviour {
   std::vector<AnimatorBinding> bindings_;
   std::vector<AnimatorChange> history_;
   TweenPlayer player_;
+  std::uint64_t changeCount_ = 0;
   bool drawPrepared_ = false;
 };
 

@@ -83,9 +83,16 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
   engine::Animator* a = animatorComponent.get();
   const engine::Rigidbody2D* rb = rigidbodyComponent.get();
   const bool walking = rb && std::fabs(rb->velocity().x) > v.animMoveTolerance;
-  auto changes = [a](std::string_view name, bool value) { return !a->HasParameter(name) || a->GetBool(name) != value; };
-  const bool walkChanges = a && changes("isWalking", walking);
-  const bool spikesChange = a && changes("haveSpikes", haveSpikes);
+  if (a && (a != animRead_ || a->changeCount() != animSeen_)) {  // read again only after a change
+    animRead_ = a;
+    animSeen_ = a->changeCount();
+    walkingSet_ = a->HasParameter("isWalking");
+    walkingValue_ = a->GetBool("isWalking");
+    spikesSet_ = a->HasParameter("haveSpikes");
+    spikesValue_ = a->GetBool("haveSpikes");
+  }
+  const bool walkChanges = a && (!walkingSet_ || walkingValue_ != walking);
+  const bool spikesChange = a && (!spikesSet_ || spikesValue_ != haveSpikes);
   legShape_ = {v.legSeparation, v.legWidth, v.legHeight, v.kneeLength, v.beizerPoints};
   if (walkChanges || spikesChange)
     PoseLegs(legShape_);

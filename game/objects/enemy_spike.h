@@ -3,6 +3,7 @@
 // ground, pausing at each end. EnemySpike on the root holds the patrol; EnemyParts on the
 // walking body (a child with its own rigid body) moves it and draws its legs. The tuning
 // is shared by all enemies through an `Enemy` asset (content/enemies/).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -86,6 +87,10 @@ class EnemyParts : public QuoltObject {
   void PoseLegs(const LegShape& v);
   LegShape legShape_{};     // of the last update
   bool legsDue_ = false;    // its legs are not posed yet
+  // The animator's two booleans as read at its change count `animSeen_`.
+  const engine::Animator* animRead_ = nullptr;
+  std::uint64_t animSeen_ = 0;
+  bool walkingSet_ = false, walkingValue_ = false, spikesSet_ = false, spikesValue_ = false;
   bool drawPrepared_ = false;
 };
 
