@@ -59,6 +59,12 @@ TEST(EnemySpike, PatrolsRightPausesTurnsAndWalksLeftOnItsStretch) {
   ASSERT_NE(anim, nullptr);
   w.Seconds(0.4f);
   EXPECT_TRUE(anim->GetBool("isWalking")) << "walking";
+  anim->SetBool("isWalking", false);  // set from outside: the enemy sets it back on its next update
+  w.Frames(1);
+  EXPECT_TRUE(anim->GetBool("isWalking"));
+  const size_t recorded = anim->history().size();
+  w.Frames(10);
+  EXPECT_EQ(anim->history().size(), recorded) << "walking on sets nothing";
   ASSERT_TRUE(w.rt.RunUntil([&] { return e->MoveDirection() == 0; }, 240));
   EXPECT_GE(LocalX(e), 2.0f);
   int pauseFrames = 0;
