@@ -70,11 +70,11 @@ void Animator::React(const std::string& name, Param& p) {
     case AnimatorBinding::Kind::Trigger:
       if (p.type != AnimatorParameterType::Trigger || !p.pending) return;
       p.pending = false;
-      player_.Play(name, b->clip);
+      player_.Play(name, b->played);
       break;
     case AnimatorBinding::Kind::Bool:
       p.pending = false;
-      player_.Play(name, p.value != 0 ? b->clip : b->clipFalse);
+      player_.Play(name, p.value != 0 ? b->played : b->playedFalse);
       break;
     case AnimatorBinding::Kind::Float:
     case AnimatorBinding::Kind::Int:
@@ -158,6 +158,10 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::Bind(AnimatorBinding binding) {
+  binding.played = std::make_shared<const TweenClip>(std::move(binding.clip));
+  binding.playedFalse = std::make_shared<const TweenClip>(std::move(binding.clipFalse));
+  binding.clip = {};
+  binding.clipFalse = {};
   std::string name = binding.parameter;
   for (auto& b : bindings_)
     if (b.parameter == name) {

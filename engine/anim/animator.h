@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ struct AnimatorBinding {
   TweenClip clip;                    // a trigger's clip, or a boolean's clip for true
   TweenClip clipFalse;               // a boolean's clip for false
   std::function<void(float)> apply;  // float and integer parameters
+  // The two clips as played: Animator::Bind moves them here, played shared, not copied.
+  std::shared_ptr<const TweenClip> played, playedFalse;
 
   static AnimatorBinding Trigger(std::string name, TweenClip clip);
   static AnimatorBinding Bool(std::string name, TweenClip whenTrue, TweenClip whenFalse);

@@ -234,16 +234,18 @@ TweenTrack Tween::SetActive(GameObject* go, bool active, float delay) {
 // --- player -------------------------------------------------------------------
 
 void TweenPlayer::Play(const std::string& channel, const TweenClip& clip) {
+  Play(channel, std::make_shared<const TweenClip>(clip));
+}
+
+void TweenPlayer::Play(const std::string& channel, std::shared_ptr<const TweenClip> clip) {
+  if (!clip) clip = std::make_shared<const TweenClip>();
   Settle();
   Stop(channel);
   auto r = std::make_shared<Running>();
   r->channel = channel;
-  r->clip = clip;
-  r->begun.assign(clip.tracks.size(), 0);
-  r->done.assign(clip.tracks.size(), 0);
-  r->held.assign(clip.tracks.size(), 0);
-  r->heldValue.assign(clip.tracks.size(), 0.0f);
-  for (const TweenTrack& t : clip.tracks) holds_ = holds_ || t.drawnOnly;
+  r->tracks.assign(clip->tracks.size(), {});
+  for (const TweenTrack& t : clip->tracks) holds_ = holds_ || t.drawnOnly;
+  r->clip = std::move(clip);
   running_.push_back(r);
   // The first sample lands at once, so a clip shows its start in this frame.
   if (Step(*r)) Finish(r);
@@ -251,11 +253,11 @@ void TweenPlayer::Play(const std::string& channel, const TweenClip& clip) {
 }
 
 bool TweenPlayer::Idles(const Running& r) {
-  if (r.stopped || r.clip.tracks.empty()) return false;
-  for (size_t i = 0; i < r.clip.tracks.size(); ++i) {
-    const TweenTrack& t = r.clip.tracks[i];
-    if (!t.drawnOnly || t.loop == TweenLoop::None || t.loops >= 0 || !(t.duration > 0) || t.alive || !r.begun[i] ||
-        r.done[i])
+  if (r.stopped || r.clip->tracks.empty()) return false;
+  for (size_t i = 0; i < r.clip->tracks.size(); ++i) {
+    const TweenTrack& t = r.clip->tracks[i];
+    if (!t.drawnOnly || t.loop == TweenLoop::None || t.loops >= 0 || !(t.duration > 0) || t.alive || !r.tracks[i].begun ||
+        r.tracks[i].done)
       return false;
   }
   return true;
@@ -292,7 +294,7 @@ void TweenPlayer::Finish(const std::shared_ptr<Running>& r) {
   auto it = std::find(running_.begin(), running_.end(), r);
   if (it == running_.end()) return;  // stopped meanwhile
   running_.erase(it);
-  if (!r->stopped && r->clip.onComplete) r->clip.onComplete();
+  if (!r->stopped && r->clip->onComplete) r->clip->onComplete();
 }
 
 void TweenPlayer::Stop(const std::string& channel) {
@@ -315,12 +317,12 @@ bool TweenPlayer::IsPlaying(const std::string& channel) const {
 
 bool TweenPlayer::Step(Running& r) {
   bool allDone = true;
-  for (size_t i = 0; i < r.clip.tracks.size(); ++i) {
+  for (size_t i = 0; i < r.clip->tracks.size(); ++i) {
     if (r.stopped) return false;
-    if (r.done[i]) continue;
-    TweenTrack& t = r.clip.tracks[i];
+    if (r.tracks[i].done) continue;
+    const TweenTrack& t = r.clip->tracks[i];
     if (t.alive && !t.alive()) {
-      r.done[i] = 1;
+      r.tracks[i].done = true;
       continue;
     }
     float local = r.time - t.delay;
@@ -328,8 +330,8 @@ bool TweenPlayer::Step(Running& r) {
       allDone = false;
       continue;
     }
-    if (!r.begun[i]) {
-      r.begun[i] = 1;
+    if (!r.tracks[i].begun) {
+      r.tracks[i].begun = true;
       if (t.begin) t.begin();
     }
     float p;
@@ -353,14 +355,14 @@ bool TweenPlayer::Step(Running& r) {
       if (t.loop == TweenLoop::PingPong && whole % 2 == 1) p = 1 - p;
     }
     if (t.drawnOnly && !finished) {
-      r.held[i] = 1;
-      r.heldValue[i] = EaseValue(t.ease, p);
+      r.tracks[i].held = true;
+      r.tracks[i].heldValue = EaseValue(t.ease, p);
     } else if (t.apply) {
-      r.held[i] = 0;
+      r.tracks[i].held = false;
       t.apply(EaseValue(t.ease, p));
     }
     if (finished)
-      r.done[i] = 1;
+      r.tracks[i].done = true;
     else
       allDone = false;
   }
@@ -368,12 +370,12 @@ bool TweenPlayer::Step(Running& r) {
 }
 
 void TweenPlayer::ApplyHeld(Running& r) {
-  for (size_t i = 0; i < r.clip.tracks.size(); ++i) {
-    if (!r.held[i] || r.stopped) continue;
-    r.held[i] = 0;
-    const TweenTrack& t = r.clip.tracks[i];
+  for (size_t i = 0; i < r.clip->tracks.size(); ++i) {
+    if (!r.tracks[i].held || r.stopped) continue;
+    r.tracks[i].held = false;
+    const TweenTrack& t = r.clip->tracks[i];
     if (t.alive && !t.alive()) continue;
-    if (t.apply) t.apply(r.heldValue[i]);
+    if (t.apply) t.apply(r.tracks[i].heldValue);
   }
 }
 
@@ -391,7 +393,7 @@ bool TweenPlayer::ApplyHeld() {
   bool still = false;
   for (const auto& r : snapshot) {
     ApplyHeld(*r);
-    for (const TweenTrack& t : r->clip.tracks) still = still || t.drawnOnly;
+    for (const TweenTrack& t : r->clip->tracks) still = still || t.drawnOnly;
   }
   holds_ = still;
   return holds_;

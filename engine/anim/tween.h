@@ -119,6 +119,10 @@ struct TweenClip {
 class TweenPlayer {
  public:
   void Play(const std::string& channel, const TweenClip& clip);
+  // The same clip played again and again (an animator's bindings): shared, not copied.
+  // Its tracks' callbacks hold no state of their own between plays (none of the builders'
+  // do: a "To" track's start is shared by its copies anyway).
+  void Play(const std::string& channel, std::shared_ptr<const TweenClip> clip);
   void Stop(const std::string& channel);
   void StopAll();
   bool IsPlaying(const std::string& channel) const;
@@ -132,11 +136,14 @@ class TweenPlayer {
  private:
   struct Running {
     std::string channel;
-    TweenClip clip;
+    std::shared_ptr<const TweenClip> clip;
     float time = 0;
-    std::vector<char> begun, done;
-    std::vector<char> held;    // a drawn-only track's latest progress not yet applied
-    std::vector<float> heldValue;
+    struct TrackState {
+      bool begun = false, done = false;
+      bool held = false;  // a drawn-only track's latest progress, not yet applied
+      float heldValue = 0;
+    };
+    std::vector<TrackState> tracks;  // one per track of the clip
     bool stopped = false;
   };
   static void ApplyHeld(Running& r);
