@@ -149,6 +149,28 @@ void Runtime::SwitchScene(const std::string& name) {
   for (auto& s : systems_) s->OnSceneLoaded();
 }
 
+void Runtime::AddDrawPreparation(Behaviour* b) {
+  if (b) drawPreparations_.emplace_back(b);
+}
+
+void Runtime::PrepareDraw() {
+  // A preparation may ask for more (or destroy objects): those asked now wait for the next draw.
+  const size_t count = drawPreparations_.size();
+  bool gone = false;
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = drawPreparations_[i].get();
+    if (!b) {
+      gone = true;
+      continue;
+    }
+    b->OnPrepareDraw();
+  }
+  if (gone)
+    drawPreparations_.erase(std::remove_if(drawPreparations_.begin(), drawPreparations_.end(),
+                                           [](const Handle<Behaviour>& h) { return !h; }),
+                            drawPreparations_.end());
+}
+
 const std::string& Runtime::activeSceneName() const { return active_ ? active_->name() : kNoScene; }
 
 // Time

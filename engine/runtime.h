@@ -13,7 +13,7 @@
 //   4. Update
 //   5. routines waiting for a frame, seconds or a condition; delayed calls
 //   6. LateUpdate (follow camera)
-//   7. draw (systems' OnDraw)
+//   7. draw (systems' OnDraw); a frame drawn runs the draw preparations first
 //   8. routines waiting for the end of the frame
 //   9. deferred destruction
 //  10. scene load, if one was asked for
@@ -24,11 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/object.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/time.h"
 
 namespace engine {
 
+class Behaviour;
 class Scene;
 class PhysicsWorld;
 class PoseInterpolation;
@@ -107,6 +109,14 @@ class Runtime {
   // Called before a scene is torn down (static hubs reset here).
   void AddSceneUnloadHook(std::function<void()> hook) { unloadHooks_.push_back(std::move(hook)); }
 
+  // Work that only changes what is drawn (and that nothing else reads): a
+  // behaviour asks once and hears OnPrepareDraw() right before every frame
+  // that is drawn, in the order they asked, while it lives (active or not). A
+  // headless frame that is not drawn skips it.
+  void AddDrawPreparation(Behaviour* b);
+  // Called by the renderer as it builds a frame.
+  void PrepareDraw();
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -128,6 +138,7 @@ class Runtime {
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
   mutable std::vector<std::pair<const void*, void*>> systemLookups_;  // type key, its system
   std::vector<std::function<void()>> unloadHooks_;
+  std::vector<Handle<Behaviour>> drawPreparations_;
   bool quitRequested_ = false;
   Runtime* previous_ = nullptr;
 };

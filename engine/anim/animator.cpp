@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 
@@ -46,6 +47,7 @@ Animator::Param& Animator::Get(std::string_view name, AnimatorParameterType type
 }
 
 void Animator::Record(AnimatorParameterType type, std::string_view name, float value) {
+  ++changeCount_;
   if (history_.size() >= 2 * kHistoryKept)
     history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(history_.size() - kHistoryKept));
   history_.push_back({Time::frameCount(), type, std::string(name), value});
@@ -68,11 +70,11 @@ void Animator::React(const std::string& name, Param& p) {
     case AnimatorBinding::Kind::Trigger:
       if (p.type != AnimatorParameterType::Trigger || !p.pending) return;
       p.pending = false;
-      player_.Play(name, b->clip);
+      player_.Play(name, b->played);
       break;
     case AnimatorBinding::Kind::Bool:
       p.pending = false;
-      player_.Play(name, p.value != 0 ? b->clip : b->clipFalse);
+      player_.Play(name, p.value != 0 ? b->played : b->playedFalse);
       break;
     case AnimatorBinding::Kind::Float:
     case AnimatorBinding::Kind::Int:
@@ -80,6 +82,14 @@ void Animator::React(const std::string& name, Param& p) {
       if (b->apply) b->apply(p.value);
       break;
   }
+  HoldForDraw();
+}
+
+// Drawn-only tracks wait for the draw: the animator shows them then.
+void Animator::HoldForDraw() {
+  if (drawPrepared_ || !player_.holds()) return;
+  drawPrepared_ = true;
+  Runtime::Current().AddDrawPreparation(this);
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -148,6 +158,10 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::Bind(AnimatorBinding binding) {
+  binding.played = std::make_shared<const TweenClip>(std::move(binding.clip));
+  binding.playedFalse = std::make_shared<const TweenClip>(std::move(binding.clipFalse));
+  binding.clip = {};
+  binding.clipFalse = {};
   std::string name = binding.parameter;
   for (auto& b : bindings_)
     if (b.parameter == name) {
@@ -164,7 +178,10 @@ void Animator::OnEnable() {
     if (p.pending) React(name, p);
 }
 
-void Animator::Update() { player_.Advance((unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed); }
+void Animator::Update() {
+  player_.Advance((unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed);
+  HoldForDraw();  // a clip played through player()
+}
 
 namespace clips {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ struct AnimatorBinding {
   TweenClip clip;                    // a trigger's clip, or a boolean's clip for true
   TweenClip clipFalse;               // a boolean's clip for false
   std::function<void(float)> apply;  // float and integer parameters
+  // The two clips as played: Animator::Bind moves them here, played shared, not copied.
+  std::shared_ptr<const TweenClip> played, playedFalse;
 
   static AnimatorBinding Trigger(std::string name, TweenClip clip);
   static AnimatorBinding Bool(std::string name, TweenClip whenTrue, TweenClip whenFalse);
@@ -62,6 +65,9 @@ class Animator : public Behaviour {
   // twice that).
   static constexpr size_t kHistoryKept = 1024;
   const std::vector<AnimatorChange>& history() const { return history_; }
+  // How many changes were ever recorded: while it stays the same, no parameter
+  // was set (a caller may keep what it read).
+  std::uint64_t changeCount() const { return changeCount_; }
   void ClearHistory() { history_.clear(); }
 
   void Bind(AnimatorBinding binding);
@@ -76,6 +82,8 @@ class Animator : public Behaviour {
  protected:
   void OnEnable() override;
   void Update() override;
+  // Drawn-only tracks (TweenTrack::drawnOnly) are shown when a frame is drawn.
+  void OnPrepareDraw() override { player_.ApplyHeld(); }
 
  private:
   struct Param {
@@ -88,11 +96,14 @@ class Animator : public Behaviour {
   void Record(AnimatorParameterType type, std::string_view name, float value);
   void React(const std::string& name, Param& p);
   const AnimatorBinding* BindingFor(std::string_view name) const;
+  void HoldForDraw();
 
   std::map<std::string, Param, std::less<>> params_;
   std::vector<AnimatorBinding> bindings_;
   std::vector<AnimatorChange> history_;
   TweenPlayer player_;
+  std::uint64_t changeCount_ = 0;
+  bool drawPrepared_ = false;
 };
 
 // Ready-made clips for the usual on-screen effects.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
@@ -233,29 +234,79 @@ TweenTrack Tween::SetActive(GameObject* go, bool active, float delay) {
 // --- player -------------------------------------------------------------------
 
 void TweenPlayer::Play(const std::string& channel, const TweenClip& clip) {
+  Play(channel, std::make_shared<const TweenClip>(clip));
+}
+
+void TweenPlayer::Play(const std::string& channel, std::shared_ptr<const TweenClip> clip) {
+  if (!clip) clip = std::make_shared<const TweenClip>();
+  Settle();
   Stop(channel);
   auto r = std::make_shared<Running>();
   r->channel = channel;
-  r->clip = clip;
-  r->begun.assign(clip.tracks.size(), 0);
-  r->done.assign(clip.tracks.size(), 0);
+  r->tracks.assign(clip->tracks.size(), {});
+  for (const TweenTrack& t : clip->tracks) holds_ = holds_ || t.drawnOnly;
+  r->clip = std::move(clip);
   running_.push_back(r);
   // The first sample lands at once, so a clip shows its start in this frame.
   if (Step(*r)) Finish(r);
+  WatchIdle();
+}
+
+bool TweenPlayer::Idles(const Running& r) {
+  if (r.stopped || r.clip->tracks.empty()) return false;
+  for (size_t i = 0; i < r.clip->tracks.size(); ++i) {
+    const TweenTrack& t = r.clip->tracks[i];
+    if (!t.drawnOnly || t.loop == TweenLoop::None || t.loops >= 0 || !(t.duration > 0) || t.alive || !r.tracks[i].begun ||
+        r.tracks[i].done)
+      return false;
+  }
+  return true;
+}
+
+// Brings the idling clip up to its time (it keeps what to show) and stops idling.
+void TweenPlayer::Settle() {
+  Running* r = idle_;
+  idle_ = nullptr;
+  if (!r || !idleDue_) return;
+  idleDue_ = false;
+  r->time = idleTime_;
+  Step(*r);  // drawn-only tracks that never end: only held
+}
+
+void TweenPlayer::WatchIdle() {
+  Settle();
+  if (running_.size() == 1 && Idles(*running_.front())) {
+    idle_ = running_.front().get();
+    idleTime_ = idle_->time;
+  }
+}
+
+void TweenPlayer::StopAll() {
+  Settle();
+  for (auto& r : running_) {
+    ApplyHeld(*r);
+    r->stopped = true;
+  }
+  running_.clear();
 }
 
 void TweenPlayer::Finish(const std::shared_ptr<Running>& r) {
   auto it = std::find(running_.begin(), running_.end(), r);
   if (it == running_.end()) return;  // stopped meanwhile
   running_.erase(it);
-  if (!r->stopped && r->clip.onComplete) r->clip.onComplete();
+  if (!r->stopped && r->clip->onComplete) r->clip->onComplete();
 }
 
 void TweenPlayer::Stop(const std::string& channel) {
+  Settle();
   for (auto& r : running_)
-    if (r->channel == channel) r->stopped = true;
+    if (r->channel == channel) {
+      ApplyHeld(*r);  // the clip that follows starts from what it showed last
+      r->stopped = true;
+    }
   running_.erase(std::remove_if(running_.begin(), running_.end(), [&](const auto& r) { return r->channel == channel; }),
                  running_.end());
+  WatchIdle();
 }
 
 bool TweenPlayer::IsPlaying(const std::string& channel) const {
@@ -266,12 +317,12 @@ bool TweenPlayer::IsPlaying(const std::string& channel) const {
 
 bool TweenPlayer::Step(Running& r) {
   bool allDone = true;
-  for (size_t i = 0; i < r.clip.tracks.size(); ++i) {
+  for (size_t i = 0; i < r.clip->tracks.size(); ++i) {
     if (r.stopped) return false;
-    if (r.done[i]) continue;
-    TweenTrack& t = r.clip.tracks[i];
+    if (r.tracks[i].done) continue;
+    const TweenTrack& t = r.clip->tracks[i];
     if (t.alive && !t.alive()) {
-      r.done[i] = 1;
+      r.tracks[i].done = true;
       continue;
     }
     float local = r.time - t.delay;
@@ -279,8 +330,8 @@ bool TweenPlayer::Step(Running& r) {
       allDone = false;
       continue;
     }
-    if (!r.begun[i]) {
-      r.begun[i] = 1;
+    if (!r.tracks[i].begun) {
+      r.tracks[i].begun = true;
       if (t.begin) t.begin();
     }
     float p;
@@ -303,23 +354,66 @@ bool TweenPlayer::Step(Running& r) {
       }
       if (t.loop == TweenLoop::PingPong && whole % 2 == 1) p = 1 - p;
     }
-    if (t.apply) t.apply(EaseValue(t.ease, p));
+    if (t.drawnOnly && !finished) {
+      r.tracks[i].held = true;
+      r.tracks[i].heldValue = EaseValue(t.ease, p);
+    } else if (t.apply) {
+      r.tracks[i].held = false;
+      t.apply(EaseValue(t.ease, p));
+    }
     if (finished)
-      r.done[i] = 1;
+      r.tracks[i].done = true;
     else
       allDone = false;
   }
   return allDone;
 }
 
+void TweenPlayer::ApplyHeld(Running& r) {
+  for (size_t i = 0; i < r.clip->tracks.size(); ++i) {
+    if (!r.tracks[i].held || r.stopped) continue;
+    r.tracks[i].held = false;
+    const TweenTrack& t = r.clip->tracks[i];
+    if (t.alive && !t.alive()) continue;
+    if (t.apply) t.apply(r.tracks[i].heldValue);
+  }
+}
+
+bool TweenPlayer::ApplyHeld() {
+  if (!holds_) return false;
+  if (idle_) {
+    Running* r = idle_;
+    Settle();
+    ApplyHeld(*r);
+    WatchIdle();
+    return true;
+  }
+  // An apply may start or stop clips: the entries as they were.
+  auto snapshot = running_;
+  bool still = false;
+  for (const auto& r : snapshot) {
+    ApplyHeld(*r);
+    for (const TweenTrack& t : r->clip->tracks) still = still || t.drawnOnly;
+  }
+  holds_ = still;
+  return holds_;
+}
+
 void TweenPlayer::Advance(float dt) {
   // The entries as they were when the frame's advance began; one (the usual case, a looping
   // walk) is held by itself, with no list copied.
+  if (idle_ && dt >= 0) {
+    idleTime_ += dt;
+    idleDue_ = true;
+    return;
+  }
+  Settle();
   if (running_.size() == 1) {
     const std::shared_ptr<Running> r = running_.front();
     if (r->stopped) return;
     r->time += dt;
     if (Step(*r)) Finish(r);
+    WatchIdle();
     return;
   }
   auto snapshot = running_;
@@ -328,6 +422,7 @@ void TweenPlayer::Advance(float dt) {
     r->time += dt;
     if (Step(*r)) Finish(r);
   }
+  WatchIdle();
 }
 
 // --- Tweener ------------------------------------------------------------------
@@ -344,8 +439,19 @@ void Tweener::Play(TweenTrack track) {
   std::string channel(1, '#');
   channel += std::to_string(++anonymous_);
   player_.Play(channel, clip);
+  HoldForDraw();
 }
 
-void Tweener::Update() { player_.Advance(Time::deltaTime()); }
+void Tweener::Update() {
+  player_.Advance(Time::deltaTime());
+  HoldForDraw();  // a clip played through player()
+}
+
+// Drawn-only tracks wait for the draw: the player shows them then.
+void Tweener::HoldForDraw() {
+  if (drawPrepared_ || !player_.holds()) return;
+  drawPrepared_ = true;
+  Runtime::Current().AddDrawPreparation(this);
+}
 
 }  // namespace engine

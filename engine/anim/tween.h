@@ -49,6 +49,12 @@ struct TweenTrack {
   Ease ease = Ease::OutQuad;
   TweenLoop loop = TweenLoop::None;
   int loops = 1;  // plays (each way of a ping-pong counts one); -1 forever
+  // Its apply only changes what is drawn and sets the whole value from the
+  // progress alone; no other clip sets the same target, and nothing reads it
+  // but drawing and the clip that replaces this one on its channel. A player
+  // then keeps the latest progress and applies it only when a frame is drawn
+  // (TweenPlayer::ApplyHeld), the clip stops, or the track ends.
+  bool drawnOnly = false;
 
   TweenTrack& Delay(float seconds) {
     delay = seconds;
@@ -61,6 +67,10 @@ struct TweenTrack {
   TweenTrack& Loop(TweenLoop mode, int count = -1) {
     loop = mode;
     loops = count;
+    return *this;
+  }
+  TweenTrack& DrawnOnly() {
+    drawnOnly = true;
     return *this;
   }
   // Seconds until it ends (infinite loops: a large number).
@@ -109,45 +119,72 @@ struct TweenClip {
 class TweenPlayer {
  public:
   void Play(const std::string& channel, const TweenClip& clip);
+  // The same clip played again and again (an animator's bindings): shared, not copied.
+  // Its tracks' callbacks hold no state of their own between plays (none of the builders'
+  // do: a "To" track's start is shared by its copies anyway).
+  void Play(const std::string& channel, std::shared_ptr<const TweenClip> clip);
   void Stop(const std::string& channel);
-  void StopAll() {
-    for (auto& r : running_) r->stopped = true;
-    running_.clear();
-  }
+  void StopAll();
   bool IsPlaying(const std::string& channel) const;
   bool IsPlayingAny() const { return !running_.empty(); }
   void Advance(float dt);
+  // Applies what drawn-only tracks hold back (see TweenTrack::drawnOnly); the
+  // owner calls it before a frame is drawn. True while some track may hold.
+  bool ApplyHeld();
+  bool holds() const { return holds_; }
 
  private:
   struct Running {
     std::string channel;
-    TweenClip clip;
+    std::shared_ptr<const TweenClip> clip;
     float time = 0;
-    std::vector<char> begun, done;
+    struct TrackState {
+      bool begun = false, done = false;
+      bool held = false;  // a drawn-only track's latest progress, not yet applied
+      float heldValue = 0;
+    };
+    std::vector<TrackState> tracks;  // one per track of the clip
     bool stopped = false;
   };
+  static void ApplyHeld(Running& r);
+  // A lone clip of drawn-only tracks looping forever, all begun, shows nothing
+  // until drawn: Advance only adds up its time (the same sums) in `idleTime_`,
+  // and the clip steps once when it is drawn or the clips change (Settle).
+  static bool Idles(const Running& r);
+  void Settle();
+  void WatchIdle();
   // Advances one clip; true when it is over. Callbacks may start and stop
   // clips meanwhile: entries are shared so that a stopped one outlives its step.
   bool Step(Running& r);
   void Finish(const std::shared_ptr<Running>& r);
   std::vector<std::shared_ptr<Running>> running_;
   std::uint64_t serial_ = 0;
+  bool holds_ = false;  // some clip has played a drawn-only track
+  Running* idle_ = nullptr;  // the lone idling clip, see Idles
+  float idleTime_ = 0;       // its time
+  bool idleDue_ = false;     // it has not stepped at idleTime_
 };
 
 // Plays tweens on its object once a frame; they end with the object.
 class Tweener : public Behaviour {
  public:
   static Tweener& On(GameObject& go);
-  void Play(const std::string& channel, const TweenClip& clip) { player_.Play(channel, clip); }
+  void Play(const std::string& channel, const TweenClip& clip) {
+    player_.Play(channel, clip);
+    HoldForDraw();
+  }
   void Play(TweenTrack track);  // on its own channel
   TweenPlayer& player() { return player_; }
 
  protected:
   void Update() override;
+  void OnPrepareDraw() override { player_.ApplyHeld(); }
 
  private:
+  void HoldForDraw();
   TweenPlayer player_;
   int anonymous_ = 0;
+  bool drawPrepared_ = false;
 };
 
 }  // namespace engine

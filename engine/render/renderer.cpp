@@ -91,6 +91,7 @@ void PopulateItems(DrawList& list, const std::vector<UIItem>& items, RenderStats
 }  // namespace
 
 void Renderer::Build() {
+  if (Runtime* rt = Runtime::TryCurrent()) rt->PrepareDraw();
   list_.Clear();
   stats_ = {};
   const int w = width(), h = height();

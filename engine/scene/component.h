@@ -96,6 +96,8 @@ class Behaviour : public Component {
   virtual void OnCollisionExit2D(const Collision2D&) { noHooks_ |= kNoCollisionExit; }
   virtual void OnTriggerEnter2D(Collider2D&) { noHooks_ |= kNoTriggerEnter; }
   virtual void OnTriggerExit2D(Collider2D&) { noHooks_ |= kNoTriggerExit; }
+  // Before a frame is drawn, once asked for (Runtime::AddDrawPreparation).
+  virtual void OnPrepareDraw() {}
 
  private:
   friend class Scene;

@@ -62,7 +62,9 @@ Scheduler::~Scheduler() {
 void Scheduler::Suspend(Entry* e, std::coroutine_handle<> h, WaitKind kind, double seconds,
                         std::function<bool()> pred) {
   e->leaf = h;
+  CountWait(e->kind, -1);
   e->kind = kind;
+  CountWait(kind, 1);
   e->frame = Time::frameCount();
   e->pass = pass_;
   e->pred = std::move(pred);
@@ -77,6 +79,7 @@ void Scheduler::ResumeEntry(Entry& e) {
   g_scheduler = this;
   g_entry = &e;
   e.running = true;
+  CountWait(e.kind, -1);
   e.kind = WaitKind::None;
   std::coroutine_handle<> h = e.leaf ? e.leaf : std::coroutine_handle<>(e.root);
   e.leaf = {};
@@ -84,12 +87,18 @@ void Scheduler::ResumeEntry(Entry& e) {
   e.running = false;
   g_scheduler = prevSched;
   g_entry = prevEntry;
-  if (e.root.done() || e.kind == WaitKind::None) e.stopped = true;  // finished (or lost its wait)
+  if (e.root.done() || e.kind == WaitKind::None) e.stopped = compactDue_ = true;  // finished (or lost its wait)
   if (e.stopped) Destroy(e);
+}
+
+void Scheduler::CountWait(WaitKind kind, int by) {
+  if (kind == WaitKind::FixedStep) waitingFixed_ += by;
+  if (kind == WaitKind::EndOfFrame) waitingEnd_ += by;
 }
 
 void Scheduler::Destroy(Entry& e) {
   e.stopped = true;
+  compactDue_ = true;
   if (e.running) return;  // destroyed once it suspends
   if (e.root) {
     auto root = std::exchange(e.root, {});
@@ -140,9 +149,14 @@ int Scheduler::RunningCount() const {
 }
 
 void Scheduler::Compact() {
-  if (depth_ > 0) return;
+  if (depth_ > 0 || !compactDue_) return;
+  compactDue_ = false;
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running; }),
+                                [this](const std::unique_ptr<Entry>& e) {
+                                  if (!e->stopped || e->running) return false;
+                                  CountWait(e->kind, -1);
+                                  return true;
+                                }),
                  entries_.end());
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return d.cancelled; }),
                  delayed_.end());
@@ -155,7 +169,10 @@ void Scheduler::RunPass(WaitKind phase) {
   const double realNow = Time::unscaledTimeAsDouble();
   ++depth_;
   // Entries appended during the pass wait at least until the next one.
-  const size_t count = entries_.size();
+  // (A pass for the physics step or the frame's end with no entry waiting for it looks at none.)
+  const bool none = (phase == WaitKind::FixedStep && waitingFixed_ == 0) ||
+                    (phase == WaitKind::EndOfFrame && waitingEnd_ == 0);
+  const size_t count = none ? 0 : entries_.size();
   for (size_t i = 0; i < count && i < entries_.size(); ++i) {
     Entry& e = *entries_[i];
     if (e.stopped || e.running || e.pass >= pass) continue;
@@ -179,7 +196,7 @@ void Scheduler::RunPass(WaitKind phase) {
     const size_t dcount = delayed_.size();
     for (size_t i = 0; i < dcount && i < delayed_.size(); ++i) {
       if (delayed_[i].cancelled || delayed_[i].pass >= pass || now + kTimeEpsilon < delayed_[i].due) continue;
-      delayed_[i].cancelled = true;  // each delayed call runs once
+      delayed_[i].cancelled = compactDue_ = true;  // each delayed call runs once
       auto call = std::move(delayed_[i].call);
       if (call) call();
     }
@@ -198,13 +215,13 @@ void Scheduler::Invoke(Behaviour* owner, std::string name, double delay, std::fu
 
 void Scheduler::CancelInvoke(const Behaviour* owner, std::string_view name) {
   for (auto& d : delayed_)
-    if (d.owner == owner && d.name == name) d.cancelled = true;
+    if (d.owner == owner && d.name == name) d.cancelled = compactDue_ = true;
   Compact();
 }
 
 void Scheduler::CancelAllInvokes(const Behaviour* owner) {
   for (auto& d : delayed_)
-    if (d.owner == owner) d.cancelled = true;
+    if (d.owner == owner) d.cancelled = compactDue_ = true;
   Compact();
 }
 

@@ -56,6 +56,11 @@ class Scheduler {
   std::uint64_t nextId_ = 1;
   std::uint64_t pass_ = 0;
   int depth_ = 0;  // >0 while iterating
+  // Entries that wait for a physics step or the end of the frame (those of the
+  // list, stopped or not): a pass for one of them with none has nothing to do.
+  int waitingFixed_ = 0, waitingEnd_ = 0;
+  bool compactDue_ = false;  // an entry stopped or a delayed call ran or was cancelled
+  void CountWait(WaitKind kind, int by);
 };
 
 }  // namespace engine

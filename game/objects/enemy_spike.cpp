@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/line_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/asset_loading.h"
@@ -43,6 +44,10 @@ void EnemyParts::EnemySetup(int beizerPoints, bool isGoingRight) {
   animatorComponent = GetComponent<engine::Animator>();
   if (engine::LineRenderer* r = legRLineRenderer.get()) r->SetPositionCount(beizerPoints + 1);
   if (engine::LineRenderer* l = legLLineRenderer.get()) l->SetPositionCount(beizerPoints + 1);
+  if (!drawPrepared_) {
+    drawPrepared_ = true;
+    engine::Runtime::Current().AddDrawPreparation(this);
+  }
 }
 
 void EnemyParts::FlipFacingDirection() {
@@ -73,7 +78,43 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
   }
   // 2. facing
   if ((moveDirection > 0 && !isFacingRight) || (moveDirection < 0 && isFacingRight)) FlipFacingDirection();
-  // 3. hip centre under the body part
+  // 3.-6. the legs: posed when the frame is drawn (below), or now when the walk starts or
+  // stops (the feet jump at once then, and the legs show where they stood).
+  engine::Animator* a = animatorComponent.get();
+  const engine::Rigidbody2D* rb = rigidbodyComponent.get();
+  const bool walking = rb && std::fabs(rb->velocity().x) > v.animMoveTolerance;
+  if (a && (a != animRead_ || a->changeCount() != animSeen_)) {  // read again only after a change
+    animRead_ = a;
+    animSeen_ = a->changeCount();
+    walkingSet_ = a->HasParameter("isWalking");
+    walkingValue_ = a->GetBool("isWalking");
+    spikesSet_ = a->HasParameter("haveSpikes");
+    spikesValue_ = a->GetBool("haveSpikes");
+  }
+  const bool walkChanges = a && (!walkingSet_ || walkingValue_ != walking);
+  const bool spikesChange = a && (!spikesSet_ || spikesValue_ != haveSpikes);
+  legShape_ = {v.legSeparation, v.legWidth, v.legHeight, v.kneeLength, v.beizerPoints};
+  if (walkChanges || spikesChange)
+    PoseLegs(legShape_);
+  else
+    legsDue_ = true;
+  // 7. Set when they change only: an unchanged value plays nothing, and the animator
+  // would keep a record of every frame's call.
+  if (walkChanges) a->SetBool("isWalking", walking);
+  if (spikesChange) a->SetBool("haveSpikes", haveSpikes);
+}
+
+void EnemyParts::OnPrepareDraw() { PoseDueLegs(); }
+
+void EnemyParts::PoseDueLegs() {
+  if (legsDue_) PoseLegs(legShape_);
+}
+
+void EnemyParts::PoseLegs(const LegShape& v) {
+  legsDue_ = false;
+  // The feet first: their walk is shown when drawn, too.
+  if (engine::Animator* a = animatorComponent.get()) a->player().ApplyHeld();
+  // hip centre under the body part
   engine::GameObject* body = bodyTransform.get();
   const Vec3 hip = (body ? body->transform().localPosition() : Vec3{}) + Vec3{0, -v.legHeight, 0};
   // 4. widths
@@ -94,17 +135,6 @@ void EnemyParts::UpdateEnemyParts(const Enemy& v, float moveDirection) {
   };
   if (legR && footR) writeLeg(*legR, hip + Vec3{-v.legSeparation, 0, 0}, footR->transform().localPosition());
   if (legL && footL) writeLeg(*legL, hip + Vec3{v.legSeparation, 0, 0}, footL->transform().localPosition());
-  // 7.
-  if (engine::Animator* a = animatorComponent.get()) {
-    const engine::Rigidbody2D* rb = rigidbodyComponent.get();
-    // Set when they change only: an unchanged value plays nothing, and the animator
-    // would keep a record of every frame's call.
-    auto set = [a](std::string_view name, bool value) {
-      if (!a->HasParameter(name) || a->GetBool(name) != value) a->SetBool(name, value);
-    };
-    set("isWalking", rb && std::fabs(rb->velocity().x) > v.animMoveTolerance);
-    set("haveSpikes", haveSpikes);
-  }
 }
 
 void EnemyParts::SetTriggerAnimByEnum(AnimTriggers targetEnum) {
@@ -140,6 +170,8 @@ void EnemySpike::StartWalkingRutine() {
 }
 
 void EnemySpike::DeadMethod() {
+  // The legs keep the shape of the last update.
+  if (EnemyParts* parts = enemyParts.get()) parts->PoseDueLegs();
   moveDirection = 0;
   enemyIsActive = false;
   StopCoroutine(walkRutine);

@@ -3,6 +3,7 @@
 // ground, pausing at each end. EnemySpike on the root holds the patrol; EnemyParts on the
 // walking body (a child with its own rigid body) moves it and draws its legs. The tuning
 // is shared by all enemies through an `Enemy` asset (content/enemies/).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -64,6 +65,8 @@ class EnemyParts : public QuoltObject {
   void EnemySetup(int beizerPoints, bool isGoingRight);
   void UpdateEnemyParts(const Enemy& enemyValues, float moveDirection);
   void SetTriggerAnimByEnum(AnimTriggers targetEnum);
+  // Poses the legs the last update left for the draw, if any.
+  void PoseDueLegs();
 
   bool IsFacingRight() const { return isFacingRight; }
 
@@ -71,8 +74,24 @@ class EnemyParts : public QuoltObject {
                                                 float kneeSeparation, int beizerPoints);
   static engine::Vec3 CalculateQuadraticBeizerPoint(float t, engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2);
 
+ protected:
+  // The legs (and the feet's size) are only drawn: an update leaves them to the draw.
+  void OnPrepareDraw() override;
+
  private:
+  struct LegShape {
+    float legSeparation, legWidth, legHeight, kneeLength;
+    int beizerPoints;
+  };
   void FlipFacingDirection();
+  void PoseLegs(const LegShape& v);
+  LegShape legShape_{};     // of the last update
+  bool legsDue_ = false;    // its legs are not posed yet
+  // The animator's two booleans as read at its change count `animSeen_`.
+  const engine::Animator* animRead_ = nullptr;
+  std::uint64_t animSeen_ = 0;
+  bool walkingSet_ = false, walkingValue_ = false, spikesSet_ = false, spikesValue_ = false;
+  bool drawPrepared_ = false;
 };
 
 class EnemySpike : public QuoltObject {

@@ -96,6 +96,7 @@ void BuildEnemy(engine::GameObject& root, const EnemySpikeValues& v) {
   };
   engine::TweenTrack walk = engine::Tween::Float(place, 0, 1, 0.42f, engine::Ease::Linear);
   walk.Loop(engine::TweenLoop::Restart, -1);
+  walk.DrawnOnly();  // the feet are only drawn (and the legs drawn to them): shown when a frame is
   engine::TweenClip stand{engine::Tween::LocalPosition(footR, kFootR, 0.12f),
                           engine::Tween::LocalPosition(footL, kFootL, 0.12f)};
   anim->Bind(engine::AnimatorBinding::Bool("isWalking", engine::TweenClip{walk}, stand));

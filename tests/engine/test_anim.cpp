@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -168,4 +169,52 @@ TEST(Tween, EasingEndsDelaysLoopsAndLostTargets) {
   GameObject::Destroy(doomed);
   rt.RunFrames(2);
   EXPECT_FALSE(tw.player().IsPlaying("d"));
+}
+
+// A drawn-only walk shows on each drawn frame exactly what an ordinary one shows, and a
+// clip that replaces it starts from its latest value even when nothing was drawn.
+TEST(Tween, DrawnOnlyTracksShowTheirLatestValueWhenDrawnOrReplaced) {
+  Runtime rt;
+  struct Side {
+    float v = -1;
+    Animator* anim = nullptr;
+  } eager, held;
+  for (auto [side, drawnOnly] : {std::pair{&eager, false}, std::pair{&held, true}}) {
+    side->anim = GameObject::Create(drawnOnly ? "Held" : "Eager")->AddComponent<Animator>();
+    float* v = &side->v;
+    TweenTrack walk = Tween::Float([v](float x) { *v = x; }, 0, 1, 0.3f, Ease::InOutSine).Loop(TweenLoop::PingPong);
+    if (drawnOnly) walk.DrawnOnly();
+    TweenClip stand{Tween::FloatTo([v] { return *v; }, [v](float x) { *v = x; }, 5, 0.5f, Ease::Linear)};
+    side->anim->Bind(AnimatorBinding::Bool("isWalking", TweenClip{walk}, stand));
+  }
+  rt.Frame();
+  for (Side* side : {&eager, &held}) side->anim->SetBool("isWalking", true);
+  EXPECT_EQ(held.v, -1) << "not shown before a draw";
+  rt.RunFrames(23);
+  EXPECT_EQ(held.v, -1);
+  rt.PrepareDraw();
+  EXPECT_EQ(held.v, eager.v);
+  EXPECT_GT(held.v, 0);
+
+  rt.RunFrames(12);  // nothing drawn, then the walk stops: the stand starts where it stood
+  const float walked = eager.v;
+  for (Side* side : {&eager, &held}) side->anim->SetBool("isWalking", false);
+  EXPECT_EQ(held.v, walked);
+  for (int i = 0; i < 40; ++i) {
+    rt.Frame();
+    ASSERT_EQ(held.v, eager.v) << "frame " << i;
+  }
+  EXPECT_EQ(held.v, 5);
+
+  // Walking again with a renderer: every drawn frame shows it, like the ordinary one.
+  auto* screen = rt.AddSystem<Renderer>(64, 32);
+  for (Side* side : {&eager, &held}) side->anim->SetBool("isWalking", true);
+  for (int i = 0; i < 50; ++i) {
+    rt.Frame();
+    ASSERT_EQ(held.v, eager.v) << "frame " << i;
+  }
+  EXPECT_EQ(screen->framesDrawn(), 50);
+  GameObject::Destroy(&held.anim->gameObject());
+  rt.RunFrames(2);  // a draw preparation that is gone is left out
+  EXPECT_EQ(screen->framesDrawn(), 52);
 }

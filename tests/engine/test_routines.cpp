@@ -228,6 +228,38 @@ TEST_F(RoutineTest, DelayedCallOfADestroyedObjectNeverRuns) {
   EXPECT_EQ(ran, 0);
 }
 
+// The scheduler counts the waits for a physics step and for the frame's end to skip those
+// passes when none waits: stopped waits, finished ones and waits that stop their routine
+// from inside must leave the count right for the next routine.
+TEST_F(RoutineTest, WaitsForTheStepAndTheFrameEndResumeAfterOthersWaitingForThemStopped) {
+  struct Waiter : Behaviour {
+    Trace* trace = nullptr;
+    RoutineHandle h;
+    Routine Step(std::string name, bool stopInside) {
+      co_await WaitForFixedUpdate{};
+      trace->Add(name + "-step");
+      if (stopInside) StopCoroutine(h);
+      co_await WaitForEndOfFrame{};
+      trace->Add(name);
+    }
+  };
+  auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+  w->trace = &trace;
+  rt.Frame();
+  RoutineHandle stopped = w->StartCoroutine(w->Step("stopped", false));
+  w->StopCoroutine(stopped);                      // stopped while it waits for the step
+  w->h = w->StartCoroutine(w->Step("inside", true));  // stops itself once the step came
+  rt.Frame();
+  rt.Frame();
+  w->StartCoroutine(w->Step("done", false));
+  rt.RunFrames(2);
+  w->StartCoroutine(w->Step("again", false));
+  rt.RunFrames(2);
+  EXPECT_EQ(Only({"stopped-step", "stopped", "inside-step", "inside", "done-step", "done", "again-step", "again"}),
+            (std::vector<std::string>{"inside-step@2", "done-step@4", "done@4", "again-step@6", "again@6"}));
+  EXPECT_EQ(rt.scheduler().RunningCount(), 0);
+}
+
 TEST_F(RoutineTest, RoutineCanStopItselfAndDestroyItsOwner) {
   struct SelfStop : Behaviour {
     RoutineHandle h;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody2d.h"
@@ -58,6 +59,12 @@ TEST(EnemySpike, PatrolsRightPausesTurnsAndWalksLeftOnItsStretch) {
   ASSERT_NE(anim, nullptr);
   w.Seconds(0.4f);
   EXPECT_TRUE(anim->GetBool("isWalking")) << "walking";
+  anim->SetBool("isWalking", false);  // set from outside: the enemy sets it back on its next update
+  w.Frames(1);
+  EXPECT_TRUE(anim->GetBool("isWalking"));
+  const size_t recorded = anim->history().size();
+  w.Frames(10);
+  EXPECT_EQ(anim->history().size(), recorded) << "walking on sets nothing";
   ASSERT_TRUE(w.rt.RunUntil([&] { return e->MoveDirection() == 0; }, 240));
   EXPECT_GE(LocalX(e), 2.0f);
   int pauseFrames = 0;
@@ -101,6 +108,7 @@ TEST(EnemySpike, LegsHangFromTheHipsToTheFeetWithTheGivenPointCount) {
   w.Floor();
   EnemySpike* e = Enemy({0, 0, 0}, 1, 1.5f);
   w.Frames(3);
+  w.rt.PrepareDraw();  // the legs are posed for a drawn frame
   EnemyParts* parts = e->enemyParts.get();
   const game::Enemy v = TestEnemy();
   const Vec3 hip = parts->bodyTransform.get()->transform().localPosition() + Vec3{0, -v.legHeight, 0};
@@ -119,6 +127,38 @@ TEST(EnemySpike, LegsHangFromTheHipsToTheFeetWithTheGivenPointCount) {
   }
   EXPECT_FLOAT_EQ(parts->transform().localScale().y, 1.5f);
   EXPECT_TRUE(parts->GetComponent<engine::Animator>()->GetBool("haveSpikes"));
+}
+
+// The legs and feet are posed for a drawn frame: drawn every frame or only now and then,
+// each drawn frame shows the same legs, and they reach the drawn feet.
+TEST(EnemySpike, LegsDrawnNowAndThenMatchLegsDrawnEveryFrame) {
+  struct Pose {
+    std::vector<Vec3> legR, legL;
+    Vec3 footR, footL;
+    bool operator==(const Pose&) const = default;
+  };
+  auto run = [](bool everyFrame) {
+    World w;
+    w.Floor();
+    EnemySpike* e = Enemy({0, 0, 0}, 1);
+    EnemyParts* parts = e->enemyParts.get();
+    std::vector<Pose> shown;
+    for (int frame = 1; frame <= 200; ++frame) {
+      w.Frames(1);
+      if (everyFrame || frame % 37 == 0) w.rt.PrepareDraw();
+      if (frame % 37 != 0) continue;
+      shown.push_back({parts->legRLineRenderer.get()->positions(), parts->legLLineRenderer.get()->positions(),
+                       parts->feetRTransform.get()->transform().localPosition(),
+                       parts->feetLTransform.get()->transform().localPosition()});
+      EXPECT_EQ(shown.back().legR.back(), shown.back().footR) << "frame " << frame;
+      EXPECT_EQ(shown.back().legL.back(), shown.back().footL) << "frame " << frame;
+    }
+    return shown;
+  };
+  const std::vector<Pose> every = run(true), sometimes = run(false);
+  ASSERT_EQ(every.size(), 5u);
+  EXPECT_TRUE(every == sometimes);
+  EXPECT_FALSE(every[0] == every[1]) << "the legs move";
 }
 
 TEST(EnemySpike, LegCurveBendsTheKneeTowardPlusXAndIsStraightWhenFootMeetsHip) {
