@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -101,6 +103,184 @@ void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, i
       for (int k = 0; k < 3; ++k) e[k] += stepY[k];
     }
   }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+struct Point2 {
+  long long x, y;
+};
+
+long long Cross(Point2 a, Point2 b, long long cx, long long cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+bool TopLeft(Point2 a, Point2 b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// Floor of n / d for d > 0, with the remainder.
+void DivFloor(long long n, long long d, long long& q, long long& r) {
+  q = n / d;
+  r = n % d;
+  if (r < 0) r += d, --q;
+}
+
+// Steps a quotient num / den along a row: num grows by a constant each pixel.
+struct Stepper {
+  long long q = 0, r = 0, dq = 0, dr = 0, den = 1;
+  void Start(long long num, long long step, long long d) {
+    den = d;
+    DivFloor(num, d, q, r);
+    DivFloor(step, d, dq, dr);
+  }
+  void Next() {
+    q += dq;
+    r += dr;
+    if (r >= den) r -= den, ++q;
+  }
+};
+
+}  // namespace
+
+void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, const int* indices, int count) {
+  int left = 0, top = 0, right = t.width, bottom = t.height;
+  if (t.clip.enabled) {
+    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
+    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
+  }
+  if (!t.pixels || right <= left || bottom <= top || img.empty()) return;
+  const std::uint32_t* tex = reinterpret_cast<const std::uint32_t*>(img.data());
+  static_assert(sizeof(Rgba8) == 4);
+  const int tw = img.width(), th = img.height();
+  for (int i = 0; i + 2 < count; i += 3) {
+    const Vertex* c[3] = {&v[indices[i]], &v[indices[i + 1]], &v[indices[i + 2]]};
+    Point2 d[3], s[3];
+    bool finite = true;
+    for (int k = 0; k < 3; ++k) {
+      const Vec2 p = c[k]->position;
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e8f || std::fabs(p.y) > 1e8f) finite = false;
+      // Whole pixels (cut towards zero), then doubled: pixel centres fall on whole numbers.
+      d[k] = {static_cast<long long>(static_cast<int>(p.x)) * 2, static_cast<long long>(static_cast<int>(p.y)) * 2};
+      s[k] = {static_cast<int>(c[k]->uv.x * static_cast<float>(tw)), static_cast<int>(c[k]->uv.y * static_cast<float>(th))};
+    }
+    if (!finite) continue;
+    long long area = Cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) continue;
+    // Texel coordinates reach the largest one included: those at the far
+    // edge step back one.
+    {
+      const long long maxX = std::max({s[0].x, s[1].x, s[2].x}), minX = std::min({s[0].x, s[1].x, s[2].x});
+      const long long maxY = std::max({s[0].y, s[1].y, s[2].y}), minY = std::min({s[0].y, s[1].y, s[2].y});
+      for (Point2& q : s) {
+        if (maxX > minX && q.x == maxX) --q.x;
+        if (maxY > minY && q.y == maxY) --q.y;
+      }
+    }
+    const long long minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const long long minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    long long rx = minX >> 1, ry = minY >> 1, rw = (maxX - minX) >> 1, rh = (maxY - minY) >> 1;
+    const long long x0 = std::max<long long>(rx, left), y0 = std::max<long long>(ry, top);
+    const long long x1 = std::min<long long>(rx + rw, right), y1 = std::min<long long>(ry + rh, bottom);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const bool clockwise = area > 0;
+    area = std::llabs(area);
+    long long stepX[3] = {(d[1].y - d[2].y) * 2, (d[2].y - d[0].y) * 2, (d[0].y - d[1].y) * 2};
+    long long stepY[3] = {(d[2].x - d[1].x) * 2, (d[0].x - d[2].x) * 2, (d[1].x - d[0].x) * 2};
+    const long long px = x0 * 2 + 1, py = y0 * 2 + 1;
+    long long row[3] = {Cross(d[1], d[2], px, py), Cross(d[2], d[0], px, py), Cross(d[0], d[1], px, py)};
+    if (!clockwise)
+      for (int k = 0; k < 3; ++k) stepX[k] = -stepX[k], stepY[k] = -stepY[k], row[k] = -row[k];
+    const long long bias[3] = {TopLeft(d[1], d[2], clockwise) ? 0 : -1, TopLeft(d[2], d[0], clockwise) ? 0 : -1,
+                               TopLeft(d[0], d[1], clockwise) ? 0 : -1};
+    const Rgba8 k0 = c[0]->color, k1 = c[1]->color, k2 = c[2]->color;
+    const bool uniform = k0 == k1 && k1 == k2;
+    const bool modColor = k0.r != 255 || k1.r != 255 || k2.r != 255 || k0.g != 255 || k1.g != 255 || k2.g != 255 ||
+                          k0.b != 255 || k1.b != 255 || k2.b != 255;
+    const bool modAlpha = k0.a != 255 || k1.a != 255 || k2.a != 255;
+    // Texel = (w0 s0 + w1 s1 + w2 s2) / area, w2 = area - w0 - w1.
+    const long long s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+    const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
+    for (long long y = y0; y < y1; ++y) {
+      std::uint32_t* out = t.pixels + y * t.pitch;
+      long long w0 = row[0], w1 = row[1], w2 = row[2];
+      Stepper sx, sy;
+      sx.Start(w0 * s20x + w1 * s21x + s[2].x * area, texStepX, area);
+      sy.Start(w0 * s20y + w1 * s21y + s[2].y * area, texStepY, area);
+      for (long long x = x0; x < x1; ++x, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2], sx.Next(), sy.Next()) {
+        if (w0 + bias[0] < 0 || w1 + bias[1] < 0 || w2 + bias[2] < 0) continue;
+        // Inside, every weight is at least 0: the quotients are the renderer's.
+        const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
+        const std::uint32_t p = tex[ty * tw + tx];  // bytes r, g, b, a
+        std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
+        std::uint32_t mr = k0.r, mg = k0.g, mb = k0.b, ma = k0.a;
+        if (!uniform) {
+          mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
+          mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
+          mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
+          ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
+        }
+        if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
+        if (modAlpha) a = a * ma / 255u;
+        if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
+        std::uint32_t& dst = out[x];
+        const std::uint32_t k = 255u - a;
+        const std::uint32_t dr = (dst >> 16) & 0xFFu, dg = (dst >> 8) & 0xFFu, db = dst & 0xFFu, da = dst >> 24;
+        dst = ((a + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((g + k * dg / 255u) << 8) |
+              (b + k * db / 255u);
+      }
+      for (int k = 0; k < 3; ++k) row[k] += stepY[k];
+    }
+  }
+}
+
+bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
+  int shared = 0;
+  for (int j = 0; j < 3; ++j)
+    if (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ++shared;
+  if (shared != 2) return false;
+  auto pos = [&g](int k) {
+    const float* p = reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(g.xy) +
+                                                    static_cast<std::ptrdiff_t>(k) * g.xyStride);
+    return Vec2{p[0], p[1]};
+  };
+  const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+  const Vec2 p0 = pos(k0), p1 = pos(k1), p2 = pos(k2);
+  // The current triangle's top-left and bottom-right corners, then the
+  // corner left in each triangle.
+  int A, B;
+  if (p0.x <= p1.x && p0.y <= p1.y)
+    A = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
+  else
+    A = (p1.x <= p2.x && p1.y <= p2.y) ? k1 : k2;
+  if (p0.x >= p1.x && p0.y >= p1.y)
+    B = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
+  else
+    B = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+  const int C = (k0 != A && k0 != B) ? k0 : (k1 != A && k1 != B) ? k1 : k2;
+  const int C2 = (prev[0] != A && prev[0] != B) ? prev[0] : (prev[1] != A && prev[1] != B) ? prev[1] : prev[2];
+  const Vec2 a = pos(A), b = pos(B);
+  auto rightAngled = [&](Vec2 q) { return (a.x == q.x && b.y == q.y) || (a.y == q.y && b.x == q.x); };
+  if (!rightAngled(pos(C)) || !rightAngled(pos(C2))) return false;
+  auto color = [&g](int k) {
+    const std::uint8_t* c = g.color + static_cast<std::ptrdiff_t>(k) * g.colorStride;
+    return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 8 |
+           static_cast<std::uint32_t>(c[2]) << 16 | static_cast<std::uint32_t>(c[3]) << 24;
+  };
+  const std::uint32_t c = color(A);
+  if (color(B) != c || color(C) != c || color(C2) != c) return false;
+  if (g.uv) {
+    for (int k : {A, B, C, C2}) {
+      float u;
+      std::memcpy(&u, reinterpret_cast<const std::uint8_t*>(g.uv) + static_cast<std::ptrdiff_t>(k) * g.uvStride,
+                  sizeof u);
+      if (!(u >= 0.0f && u <= 1.0f)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace engine

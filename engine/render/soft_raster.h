@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -21,5 +22,36 @@ struct PixelTarget {
 };
 
 void BlendTriangles(const PixelTarget& target, const Vertex* vertices, const int* indices, int indexCount);
+
+}  // namespace engine
+
+namespace engine {
+
+// Textured triangles blended into the pixels as the software renderer's
+// own textured-triangle path draws them, to the same pixel: corners cut to
+// whole pixels, pixel centres inside by the same fill rule, the nearest
+// texel by the same integer weights, the texel multiplied by the corner
+// colours (one colour, or interpolated) and blended over what is there with
+// the same integer steps. Without the renderer's command queue and its cost
+// per triangle, and with the texture coordinates stepped along a row rather
+// than divided out at every pixel.
+void BlitTriangles(const PixelTarget& target, const Image& texture, const Vertex* vertices, const int* indices,
+                   int indexCount);
+
+// The arrays handed to the renderer's geometry call, as it reads them.
+struct GeometryArrays {
+  const float* xy = nullptr;
+  int xyStride = 0;
+  const std::uint8_t* color = nullptr;  // r, g, b, a
+  int colorStride = 0;
+  const float* uv = nullptr;
+  int uvStride = 0;
+};
+
+// Whether the renderer draws the two triangles prev and cur (three vertex
+// indices each, cur right after prev) as one rectangle copy rather than as
+// triangles: they share two corners and make an upright rectangle, of one
+// colour, with texture coordinates across within 0..1.
+bool DrawnAsRectangle(const GeometryArrays& arrays, const int prev[3], const int cur[3]);
 
 }  // namespace engine
