@@ -204,14 +204,31 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     // Texel = (w0 s0 + w1 s1 + w2 s2) / area, w2 = area - w0 - w1.
     const long long s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
     const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
-    for (long long y = y0; y < y1; ++y) {
+    for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
+      // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
+      // for n in [lo, hi].
+      long long lo = 0, hi = x1 - 1 - x0;
+      for (int k = 0; k < 3 && lo <= hi; ++k) {
+        const long long at = row[k] + bias[k];
+        if (stepX[k] == 0) {
+          if (at < 0) hi = -1;
+        } else if (stepX[k] > 0) {
+          long long q, r;
+          DivFloor(-at, stepX[k], q, r);
+          lo = std::max(lo, r ? q + 1 : q);  // ceil
+        } else {
+          long long q, r;
+          DivFloor(at, -stepX[k], q, r);
+          hi = std::min(hi, q);
+        }
+      }
+      if (lo > hi) continue;
       std::uint32_t* out = t.pixels + y * t.pitch;
-      long long w0 = row[0], w1 = row[1], w2 = row[2];
+      long long w0 = row[0] + stepX[0] * lo, w1 = row[1] + stepX[1] * lo, w2 = row[2] + stepX[2] * lo;
       Stepper sx, sy;
       sx.Start(w0 * s20x + w1 * s21x + s[2].x * area, texStepX, area);
       sy.Start(w0 * s20y + w1 * s21y + s[2].y * area, texStepY, area);
-      for (long long x = x0; x < x1; ++x, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2], sx.Next(), sy.Next()) {
-        if (w0 + bias[0] < 0 || w1 + bias[1] < 0 || w2 + bias[2] < 0) continue;
+      for (long long x = x0 + lo; x <= x0 + hi; ++x, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2], sx.Next(), sy.Next()) {
         // Inside, every weight is at least 0: the quotients are the renderer's.
         const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
         const std::uint32_t p = tex[ty * tw + tx];  // bytes r, g, b, a
@@ -223,16 +240,20 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
           mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
           ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
         }
-        if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
         if (modAlpha) a = a * ma / 255u;
-        if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
+        if (a == 0) continue;  // the blend below leaves the pixel as it is
+        if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
         std::uint32_t& dst = out[x];
+        if (a == 255) {
+          dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+          continue;
+        }
+        r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
         const std::uint32_t k = 255u - a;
         const std::uint32_t dr = (dst >> 16) & 0xFFu, dg = (dst >> 8) & 0xFFu, db = dst & 0xFFu, da = dst >> 24;
         dst = ((a + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((g + k * dg / 255u) << 8) |
               (b + k * db / 255u);
       }
-      for (int k = 0; k < 3; ++k) row[k] += stepY[k];
     }
   }
 }
