@@ -378,7 +378,7 @@ class SdlDrawDevice final : public DrawDevice {
       arrays.colorStride = colorStride;
       arrays.uv = &v->uv.x;
       arrays.uvStride = stride;
-      DrawTexturedTriangles(tex, *img, v, arrays, vertexCount, indices);
+      DrawTexturedTriangles(tex, *img, v, arrays, vertexCount, indices, baked != nullptr);
       return;
     }
     int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
@@ -395,7 +395,7 @@ class SdlDrawDevice final : public DrawDevice {
   // here from the picture and the vertices' own colours (a tint baked into
   // the texture gives the same pixels multiplied in here).
   void DrawTexturedTriangles(SDL_Texture* tex, const Image& img, const Vertex* v, const GeometryArrays& arrays,
-                             int vertexCount, const std::vector<int>& indices) {
+                             int vertexCount, const std::vector<int>& indices, bool baked) {
     PixelTarget target;
     target.pixels = static_cast<std::uint32_t*>(surface_->pixels);
     target.pitch = surface_->pitch / 4;
@@ -413,6 +413,10 @@ class SdlDrawDevice final : public DrawDevice {
         continue;
       }
       if (DrawnAsRectangle(arrays, prev, cur)) {
+        if (CopyRectangle(target, img, arrays, prev, cur, v[cur[0]].color, baked)) {
+          prev = nullptr;
+          continue;
+        }
         const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
         SDL_RenderGeometryRaw(renderer_, tex, arrays.xy, arrays.xyStride, reinterpret_cast<const SDL_Color*>(arrays.color),
                               arrays.colorStride, arrays.uv, arrays.uvStride, vertexCount, pair, 6, 4);

@@ -258,21 +258,25 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
   }
 }
 
-bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
-  int shared = 0;
-  for (int j = 0; j < 3; ++j)
-    if (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ++shared;
-  if (shared != 2) return false;
-  auto pos = [&g](int k) {
-    const float* p = reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(g.xy) +
-                                                    static_cast<std::ptrdiff_t>(k) * g.xyStride);
-    return Vec2{p[0], p[1]};
-  };
+namespace {
+
+Vec2 PositionOf(const GeometryArrays& g, int k) {
+  const float* p =
+      reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(g.xy) + static_cast<std::ptrdiff_t>(k) * g.xyStride);
+  return {p[0], p[1]};
+}
+
+Vec2 UvOf(const GeometryArrays& g, int k) {
+  const float* p =
+      reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(g.uv) + static_cast<std::ptrdiff_t>(k) * g.uvStride);
+  return {p[0], p[1]};
+}
+
+// The current triangle's top-left and bottom-right corners as the renderer
+// picks them.
+void RectangleCorners(const GeometryArrays& g, const int cur[3], int& A, int& B) {
   const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
-  const Vec2 p0 = pos(k0), p1 = pos(k1), p2 = pos(k2);
-  // The current triangle's top-left and bottom-right corners, then the
-  // corner left in each triangle.
-  int A, B;
+  const Vec2 p0 = PositionOf(g, k0), p1 = PositionOf(g, k1), p2 = PositionOf(g, k2);
   if (p0.x <= p1.x && p0.y <= p1.y)
     A = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
   else
@@ -281,6 +285,41 @@ bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[
     B = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
   else
     B = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+}
+
+// Where each of `count` pixels samples a run of `texels` texels, as the
+// renderer's linear scaling does it (16.16 fixed point, the first pixel's
+// centre at half a step, texels past either end held): the left texel and
+// the weight of the one after it, of 128; mirrored, the run is read from
+// its far end.
+void SampleSteps(int texels, int count, bool mirrored, std::vector<std::uint32_t>& out) {
+  out.resize(static_cast<size_t>(count));
+  const std::int64_t step = static_cast<std::int64_t>(static_cast<std::uint32_t>(texels) << 16) / count;
+  std::int64_t at = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  for (int i = 0; i < count; ++i, at += step) {
+    std::uint32_t index = 0, frac = 0;
+    if (at >= 0) {
+      index = static_cast<std::uint32_t>(at >> 16);
+      frac = static_cast<std::uint32_t>(at >> 9) & 127u;
+      if (index > static_cast<std::uint32_t>(texels - 2)) index = static_cast<std::uint32_t>(texels - 2), frac = 128;
+    }
+    out[static_cast<size_t>(mirrored ? count - 1 - i : i)] = index << 8 | frac;
+  }
+}
+
+}  // namespace
+
+bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
+  int shared = 0;
+  for (int j = 0; j < 3; ++j)
+    if (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ++shared;
+  if (shared != 2) return false;
+  auto pos = [&g](int k) { return PositionOf(g, k); };
+  const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+  // The current triangle's top-left and bottom-right corners, then the
+  // corner left in each triangle.
+  int A, B;
+  RectangleCorners(g, cur, A, B);
   const int C = (k0 != A && k0 != B) ? k0 : (k1 != A && k1 != B) ? k1 : k2;
   const int C2 = (prev[0] != A && prev[0] != B) ? prev[0] : (prev[1] != A && prev[1] != B) ? prev[1] : prev[2];
   const Vec2 a = pos(A), b = pos(B);
@@ -295,10 +334,125 @@ bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[
   if (color(B) != c || color(C) != c || color(C2) != c) return false;
   if (g.uv) {
     for (int k : {A, B, C, C2}) {
-      float u;
-      std::memcpy(&u, reinterpret_cast<const std::uint8_t*>(g.uv) + static_cast<std::ptrdiff_t>(k) * g.uvStride,
-                  sizeof u);
+      const float u = UvOf(g, k).x;
       if (!(u >= 0.0f && u <= 1.0f)) return false;
+    }
+  }
+  return true;
+}
+
+bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int prev[3],
+                   const int cur[3], Rgba8 tint, bool baked) {
+  (void)prev;
+  if (img.empty() || !g.uv) return false;
+  int A, B;
+  RectangleCorners(g, cur, A, B);
+  const float texw = static_cast<float>(img.width()), texh = static_cast<float>(img.height());
+  const Vec2 uvA = UvOf(g, A), uvB = UvOf(g, B), a = PositionOf(g, A), b = PositionOf(g, B);
+  int sx = static_cast<int>(uvA.x * texw), sy = static_cast<int>(uvA.y * texh);
+  int sw = static_cast<int>(uvB.x * texw - static_cast<float>(sx)), sh = static_cast<int>(uvB.y * texh - static_cast<float>(sy));
+  if (sw == 0 || sh == 0) return false;
+  const bool flipX = sw < 0, flipY = sh < 0;
+  if (flipX) sw = -sw, sx -= sw;
+  if (flipY) sh = -sh, sy -= sh;
+  // Cut to the texture, as the renderer does.
+  const int cx0 = std::max(sx, 0), cy0 = std::max(sy, 0);
+  const int cx1 = std::min(sx + sw, img.width()), cy1 = std::min(sy + sh, img.height());
+  if (cx0 != sx || cy0 != sy || cx1 != sx + sw || cy1 != sy + sh) return false;
+  const float dxf = a.x, dyf = a.y, dwf = b.x - a.x, dhf = b.y - a.y;
+  constexpr float kFar = 1 << 24;
+  if (!(std::fabs(dxf) < kFar && std::fabs(dyf) < kFar && dwf < kFar && dhf < kFar)) return false;
+  const int dx = static_cast<int>(dxf), dy = static_cast<int>(dyf), dw = static_cast<int>(dwf), dh = static_cast<int>(dhf);
+  if (dw <= 0 || dh <= 0) return false;
+  if ((sw < 2 || sh < 2) && !(sw == dw && sh == dh)) return false;
+  int left = std::max(0, dx), top = std::max(0, dy);
+  int right = std::min(t.width, dx + dw), bottom = std::min(t.height, dy + dh);
+  if (t.clip.enabled) {
+    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
+    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
+  }
+  if (!t.pixels || right <= left || bottom <= top) return true;
+  thread_local std::vector<std::uint32_t> cols, rows;
+  if (sw == dw && sh == dh) {
+    // Copied texel for texel, mirrored or not.
+    cols.resize(static_cast<size_t>(dw));
+    rows.resize(static_cast<size_t>(dh));
+    for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(flipX ? dw - 1 - i : i)] = static_cast<std::uint32_t>(i) << 8;
+    for (int i = 0; i < dh; ++i) rows[static_cast<size_t>(flipY ? dh - 1 - i : i)] = static_cast<std::uint32_t>(i) << 8;
+  } else {
+    SampleSteps(sw, dw, flipX, cols);
+    SampleSteps(sh, dh, flipY, rows);
+  }
+  const std::uint32_t* px = reinterpret_cast<const std::uint32_t*>(img.data());
+  const int pitch = img.width();
+  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  const bool modulate = !baked && !white;  // else blended as a plain picture with its own alpha
+  const bool bake = baked && !white;       // texels multiplied by the colour first
+  // A texel (bytes r, g, b, a) as the texture holds it, as A, R, G, B bytes.
+  auto texel = [&](std::uint32_t p) {
+    std::uint32_t r = p & 0xFFu, gr = (p >> 8) & 0xFFu, bl = (p >> 16) & 0xFFu, al = p >> 24;
+    if (bake) r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u, al = al * tint.a / 255u;
+    return al << 24 | r << 16 | gr << 8 | bl;
+  };
+  const std::uint32_t* colAt = cols.data() - dx;
+  const std::uint32_t* rowAt = rows.data() - dy;
+  std::uint32_t lastIn = 0, lastOut = texel(0);
+  for (int y = top; y < bottom; ++y) {
+    const std::uint32_t rs = rowAt[y];
+    const std::uint32_t fy = rs & 255u, gy = 128u - fy;
+    const std::uint32_t* r0 = px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
+    const std::uint32_t* r1 = fy ? r0 + pitch : r0;
+    std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t cs = colAt[x];
+      const std::uint32_t fx = cs & 255u, gx = 128u - fx;
+      const std::uint32_t i = cs >> 8;
+      const std::uint32_t i1 = fx ? i + 1 : i;
+      const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
+      std::uint32_t s;  // the scaled texel, ARGB
+      if (p00 == p01 && p00 == p10 && p00 == p11) {
+        if (p00 != lastIn) lastIn = p00, lastOut = texel(p00);
+        s = lastOut;
+      } else {
+        const std::uint32_t q00 = texel(p00), q01 = texel(p01), q10 = texel(p10), q11 = texel(p11);
+        s = 0;
+        for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+          const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
+          const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
+          s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
+        }
+      }
+      std::uint32_t al = s >> 24;
+      std::uint32_t& d = out[x];
+      if (!modulate) {
+        // A picture blended by its own alpha, as the renderer's blit of a
+        // picture with an alpha channel does it (each part cut to 1/256).
+        if (al == 0) continue;
+        if (al == 255) {
+          d = s;
+          continue;
+        }
+        std::uint32_t o = 0;
+        for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+          const std::uint32_t sc = (s >> sh8) & 0xFFu, dc = (d >> sh8) & 0xFFu;
+          o |= (((sc * al) >> 8) + ((dc * (255u - al)) >> 8)) << sh8;
+        }
+        const std::uint32_t da = d >> 24;
+        d = o | (al + ((da * (255u - al)) >> 8)) << 24;
+        continue;
+      }
+      std::uint32_t r = (s >> 16) & 0xFFu, gr = (s >> 8) & 0xFFu, bl = s & 0xFFu;
+      r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u;
+      al = al * tint.a / 255u;
+      if (al == 0) continue;
+      if (al == 255) {
+        d = 0xFF000000u | r << 16 | gr << 8 | bl;
+        continue;
+      }
+      r = r * al / 255u, gr = gr * al / 255u, bl = bl * al / 255u;
+      const std::uint32_t k = 255u - al;
+      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu, da = d >> 24;
+      d = ((al + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((gr + k * dg / 255u) << 8) | (bl + k * db / 255u);
     }
   }
   return true;
