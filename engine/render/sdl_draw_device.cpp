@@ -80,6 +80,7 @@ class SdlDrawDevice final : public DrawDevice {
     return h;
   }
   bool software() const override { return software_; }
+  bool ownTextured = true;  // offscreen: see CreateOffscreenDevice
 
   void Resize(int w, int h) override {
     if (!surface_) return;  // a window's output follows the window
@@ -367,7 +368,7 @@ class SdlDrawDevice final : public DrawDevice {
       tex = TextureFor(*img);
       if (!tex) return;
     }
-    if (surface_ && img) {
+    if (surface_ && img && ownTextured) {
       // Offscreen: the triangles the renderer would draw as triangles are
       // drawn here, to the same pixels (see BlitTriangles); the pairs it
       // would copy as rectangles are left to it, in order.
@@ -712,7 +713,7 @@ class SdlDrawDevice final : public DrawDevice {
 
 }  // namespace
 
-std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height) {
+std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height, bool ownTextured) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -727,7 +728,9 @@ std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height) {
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  return std::make_unique<SdlDrawDevice>(r, s, nullptr, true);
+  auto device = std::make_unique<SdlDrawDevice>(r, s, nullptr, true);
+  device->ownTextured = ownTextured;
+  return device;
 }
 
 std::unique_ptr<DrawDevice> CreateWindowDevice(std::shared_ptr<Window> window, bool vsync, bool forceSoftware) {
