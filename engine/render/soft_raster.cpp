@@ -122,11 +122,14 @@ bool TopLeft(Point2 a, Point2 b, bool clockwise) {
   return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-// Floor of n / d for d > 0, with the remainder.
+// Floor of n / d for d > 0, with the remainder: estimated in floating
+// point (a 64-bit division costs tens of cycles, and rows take several),
+// then put right exactly.
 void DivFloor(long long n, long long d, long long& q, long long& r) {
-  q = n / d;
-  r = n % d;
-  if (r < 0) r += d, --q;
+  q = static_cast<long long>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+  r = n - q * d;
+  while (r < 0) r += d, --q;
+  while (r >= d) r -= d, ++q;
 }
 
 // Steps a quotient num / den along a row: num grows by a constant each pixel.
@@ -147,6 +150,7 @@ struct Stepper {
 }  // namespace
 
 void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, const int* indices, int count) {
+  constexpr float kFarPixels = 1 << 20;
   int left = 0, top = 0, right = t.width, bottom = t.height;
   if (t.clip.enabled) {
     left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
@@ -162,7 +166,10 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     bool finite = true;
     for (int k = 0; k < 3; ++k) {
       const Vec2 p = c[k]->position;
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e8f || std::fabs(p.y) > 1e8f) finite = false;
+      // (Far beyond the screen the renderer's own whole-number steps
+      // overflow: such triangles are not drawn.)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kFarPixels || std::fabs(p.y) > kFarPixels)
+        finite = false;
       // Whole pixels (cut towards zero), then doubled: pixel centres fall on whole numbers.
       d[k] = {static_cast<long long>(static_cast<int>(p.x)) * 2, static_cast<long long>(static_cast<int>(p.y)) * 2};
       s[k] = {static_cast<int>(c[k]->uv.x * static_cast<float>(tw)), static_cast<int>(c[k]->uv.y * static_cast<float>(th))};
@@ -204,6 +211,8 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     // Texel = (w0 s0 + w1 s1 + w2 s2) / area, w2 = area - w0 - w1.
     const long long s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
     const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
+    std::uint32_t lastTexel = 0, lastA = 0, lastRgb = 0;
+    bool haveLast = false;
     for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
       // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
       // for n in [lo, hi].
@@ -232,27 +241,37 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
         // Inside, every weight is at least 0: the quotients are the renderer's.
         const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
         const std::uint32_t p = tex[ty * tw + tx];  // bytes r, g, b, a
-        std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
-        std::uint32_t mr = k0.r, mg = k0.g, mb = k0.b, ma = k0.a;
-        if (!uniform) {
-          mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
-          mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
-          mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
-          ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
+        if (!uniform || !haveLast || p != lastTexel) {
+          haveLast = true;
+          // The texel with the colour multiplied in and, when translucent,
+          // by its alpha (kept for the run of pixels showing the same
+          // texel with the same colour).
+          std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
+          std::uint32_t mr = k0.r, mg = k0.g, mb = k0.b, ma = k0.a;
+          if (!uniform) {
+            mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
+            mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
+            mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
+            ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
+          }
+          if (modAlpha) a = a * ma / 255u;
+          if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
+          if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
+          lastTexel = p;
+          lastA = a;
+          lastRgb = (r << 16) | (g << 8) | b;
         }
-        if (modAlpha) a = a * ma / 255u;
-        if (a == 0) continue;  // the blend below leaves the pixel as it is
-        if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
+        const std::uint32_t a = lastA;
+        if (a == 0) continue;  // the blend leaves the pixel as it is
         std::uint32_t& dst = out[x];
         if (a == 255) {
-          dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+          dst = 0xFF000000u | lastRgb;
           continue;
         }
-        r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
         const std::uint32_t k = 255u - a;
         const std::uint32_t dr = (dst >> 16) & 0xFFu, dg = (dst >> 8) & 0xFFu, db = dst & 0xFFu, da = dst >> 24;
-        dst = ((a + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((g + k * dg / 255u) << 8) |
-              (b + k * db / 255u);
+        dst = ((a + k * da / 255u) << 24) | (((lastRgb >> 16) + k * dr / 255u) << 16) |
+              ((((lastRgb >> 8) & 0xFFu) + k * dg / 255u) << 8) | ((lastRgb & 0xFFu) + k * db / 255u);
       }
     }
   }
