@@ -40,7 +40,9 @@ class DrawDevice {
   DrawDeviceStats stats_;
 };
 
-std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height);
+// `ownTextured`: textured triangles drawn by the device itself, to the same
+// pixels as the renderer's (false: all left to the renderer, to compare).
+std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height, bool ownTextured = true);
 // Nullptr (and an error line) when the window has no usable renderer.
 std::unique_ptr<DrawDevice> CreateWindowDevice(std::shared_ptr<Window> window, bool vsync, bool forceSoftware);
 

@@ -37,7 +37,11 @@ void LineRenderer::DrawWorld(WorldDrawContext& ctx) {
   const int n = positionCount();
   if (n < 2) return;
   Affine2 m = useWorldSpace ? ctx.worldToScreen : ctx.worldToScreen * transform().LocalToWorld();
-  std::vector<Vec2> screen(static_cast<size_t>(n));
+  // Scratch kept between lines: a crowd draws thousands a frame.
+  thread_local std::vector<Vec2> screen;
+  thread_local std::vector<float> along;
+  thread_local std::vector<StrokePoint> stroke;
+  screen.resize(static_cast<size_t>(n));
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (int i = 0; i < n; ++i) {
     Vec3 p = m.Apply(points_[static_cast<size_t>(i)]);
@@ -49,13 +53,12 @@ void LineRenderer::DrawWorld(WorldDrawContext& ctx) {
   if (maxW <= 0) return;
   if (maxX + maxW < 0 || minX - maxW > ctx.screenWidth || maxY + maxW < 0 || minY - maxW > ctx.screenHeight) return;
   // Width and colour run along the line's length.
-  std::vector<float> along(static_cast<size_t>(n), 0.0f);
+  along.assign(static_cast<size_t>(n), 0.0f);
   for (int i = 1; i < n; ++i)
     along[static_cast<size_t>(i)] = along[static_cast<size_t>(i - 1)] +
                                     (screen[static_cast<size_t>(i)] - screen[static_cast<size_t>(i - 1)]).magnitude();
   float total = along.back();
-  std::vector<StrokePoint> stroke;
-  stroke.reserve(static_cast<size_t>(n));
+  stroke.clear();
   for (int i = 0; i < n; ++i) {
     float t = total > 0 ? along[static_cast<size_t>(i)] / total : static_cast<float>(i) / (n - 1);
     float w = widthMultiplier * mathf::Lerp(startWidth, endWidth, t) * ctx.pixelsPerUnit;
@@ -101,8 +104,9 @@ void Cap(DrawList& list, Vec2 c, Vec2 n, Vec2 back, float inner, float outer, Co
 
 void StrokePolyline(DrawList& list, const std::vector<StrokePoint>& input, int capSegments) {
   if (input.empty()) return;
-  std::vector<StrokePoint> pts;
-  pts.reserve(input.size());
+  thread_local std::vector<StrokePoint> pts;
+  thread_local std::vector<Vec2> dirs;
+  pts.clear();
   for (const auto& p : input) {
     if (!pts.empty() && (p.position - pts.back().position).sqrMagnitude() < 1e-4f) {
       pts.back().width = std::max(pts.back().width, p.width);
@@ -124,7 +128,7 @@ void StrokePolyline(DrawList& list, const std::vector<StrokePoint>& input, int c
   }
 
   const size_t n = pts.size();
-  std::vector<Vec2> dirs(n - 1);
+  dirs.resize(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) dirs[i] = (pts[i + 1].position - pts[i].position).normalized();
 
   int base = list.BeginUntextured();

@@ -100,6 +100,11 @@ void Renderer::Build() {
 
   std::vector<WorldItem> items;
   std::vector<SpriteMask*> masks;
+  // The root canvases as FindRootCanvases gives them (for the overlay, at
+  // the end), gathered on the same walk: each active object's first canvas
+  // not being destroyed, if enabled and a root (even on an object being
+  // destroyed).
+  std::vector<Canvas*> roots;
   Runtime* rt = Runtime::TryCurrent();
   // Moving bodies are drawn between their last two physics steps.
   PoseInterpolation::Scope blended(rt ? &rt->poses() : nullptr);
@@ -107,18 +112,26 @@ void Renderer::Build() {
     for (Scene* scene : {&rt->activeScene(), &rt->persistentScene()}) {
       for (const auto& goPtr : scene->objects()) {
         GameObject* go = goPtr.get();
-        if (go->destroyRequested() || !go->activeInHierarchy()) continue;
+        if (!go->activeInHierarchy()) continue;
+        const bool drawn = !go->destroyRequested();
+        Canvas* firstCanvas = nullptr;
         for (const auto& c : go->components()) {
-          if (!c->enabled() || c->destroyRequested()) continue;
+          if (c->destroyRequested()) continue;
+          if (!drawn || !c->enabled()) {
+            if (!firstCanvas) firstCanvas = dynamic_cast<Canvas*>(c.get());
+            continue;
+          }
           if (auto* d = dynamic_cast<Drawable*>(c.get())) {
             items.push_back({d->sortingLayer, d->sortingOrder, d, nullptr});
           } else if (auto* m = dynamic_cast<SpriteMask*>(c.get())) {
             masks.push_back(m);
           } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+            if (!firstCanvas) firstCanvas = cv;
             if (cv->renderMode != CanvasRenderMode::ScreenSpaceOverlay && cv->isRootCanvas())
               items.push_back({cv->sortingLayer, cv->sortingOrder, nullptr, cv});
           }
         }
+        if (firstCanvas && firstCanvas->enabled() && firstCanvas->isRootCanvas()) roots.push_back(firstCanvas);
       }
     }
   }
@@ -152,7 +165,7 @@ void Renderer::Build() {
       ++stats_.canvases;
     }
   }
-  for (const UICanvasLayout& layout : LayoutOverlayCanvases()) {
+  for (const UICanvasLayout& layout : LayoutOverlayCanvases(roots)) {
     PopulateItems(list_, layout.items, stats_);
     ++stats_.canvases;
   }

@@ -80,6 +80,7 @@ class SdlDrawDevice final : public DrawDevice {
     return h;
   }
   bool software() const override { return software_; }
+  bool ownTextured = true;  // offscreen: see CreateOffscreenDevice
 
   void Resize(int w, int h) override {
     if (!surface_) return;  // a window's output follows the window
@@ -120,6 +121,7 @@ class SdlDrawDevice final : public DrawDevice {
     bool first = true;
     for (const DrawBatch& b : list.batches()) {
       if (b.indexCount <= 0 || b.vertexCount <= 0) continue;
+      clip_ = b.clip;
       if (first || !(b.clip == current)) {
         current = b.clip;
         first = false;
@@ -366,12 +368,67 @@ class SdlDrawDevice final : public DrawDevice {
       tex = TextureFor(*img);
       if (!tex) return;
     }
+    if (surface_ && img && ownTextured) {
+      // Offscreen: the triangles the renderer would draw as triangles are
+      // drawn here, to the same pixels (see BlitTriangles); the pairs it
+      // would copy as rectangles are left to it, in order.
+      GeometryArrays arrays;
+      arrays.xy = &v->position.x;
+      arrays.xyStride = stride;
+      arrays.color = reinterpret_cast<const std::uint8_t*>(colors);
+      arrays.colorStride = colorStride;
+      arrays.uv = &v->uv.x;
+      arrays.uvStride = stride;
+      DrawTexturedTriangles(tex, *img, v, arrays, vertexCount, indices, baked != nullptr);
+      return;
+    }
     int rc = SDL_RenderGeometryRaw(renderer_, tex, &v->position.x, stride, colors, colorStride, &v->uv.x, stride,
                                    vertexCount, indices.data(), static_cast<int>(indices.size()), 4);
     if (rc != 0 && !warned_) {
       warned_ = true;
       Log::Warning(std::string("drawing failed: ") + SDL_GetError());
     }
+  }
+
+  // The renderer's pass over a batch's triangles, in its order: a triangle
+  // and the next one are copied as a rectangle when DrawnAsRectangle says
+  // so (by the renderer, on the texture given), other triangles are blended
+  // here from the picture and the vertices' own colours (a tint baked into
+  // the texture gives the same pixels multiplied in here).
+  void DrawTexturedTriangles(SDL_Texture* tex, const Image& img, const Vertex* v, const GeometryArrays& arrays,
+                             int vertexCount, const std::vector<int>& indices, bool baked) {
+    PixelTarget target;
+    target.pixels = static_cast<std::uint32_t*>(surface_->pixels);
+    target.pitch = surface_->pitch / 4;
+    target.width = surface_->w;
+    target.height = surface_->h;
+    target.clip = clip_;
+    SDL_RenderFlush(renderer_);
+    const int count = static_cast<int>(indices.size());
+    const int* idx = indices.data();
+    const int* prev = nullptr;
+    for (int i = 0; i + 2 < count; i += 3) {
+      const int* cur = idx + i;
+      if (!prev) {
+        prev = cur;
+        continue;
+      }
+      if (DrawnAsRectangle(arrays, prev, cur)) {
+        if (CopyRectangle(target, img, arrays, prev, cur, v[cur[0]].color, baked)) {
+          prev = nullptr;
+          continue;
+        }
+        const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
+        SDL_RenderGeometryRaw(renderer_, tex, arrays.xy, arrays.xyStride, reinterpret_cast<const SDL_Color*>(arrays.color),
+                              arrays.colorStride, arrays.uv, arrays.uvStride, vertexCount, pair, 6, 4);
+        SDL_RenderFlush(renderer_);
+        prev = nullptr;
+        continue;
+      }
+      BlitTriangles(target, img, v, prev, 3);
+      prev = cur;
+    }
+    if (prev) BlitTriangles(target, img, v, prev, 3);
   }
 
   // Quads [from, to) of a batch of quads (see UprightQuads).
@@ -651,11 +708,12 @@ class SdlDrawDevice final : public DrawDevice {
   std::vector<ShadingRun> runs_;
   std::vector<int> local_;
   std::vector<std::uint32_t> upload_;
+  ClipRect clip_;  // of the batch being drawn
 };
 
 }  // namespace
 
-std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height) {
+std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height, bool ownTextured) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -670,7 +728,9 @@ std::unique_ptr<DrawDevice> CreateOffscreenDevice(int width, int height) {
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  return std::make_unique<SdlDrawDevice>(r, s, nullptr, true);
+  auto device = std::make_unique<SdlDrawDevice>(r, s, nullptr, true);
+  device->ownTextured = ownTextured;
+  return device;
 }
 
 std::unique_ptr<DrawDevice> CreateWindowDevice(std::shared_ptr<Window> window, bool vsync, bool forceSoftware) {

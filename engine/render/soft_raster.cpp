@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -101,6 +103,378 @@ void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, i
       for (int k = 0; k < 3; ++k) e[k] += stepY[k];
     }
   }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+struct Point2 {
+  long long x, y;
+};
+
+long long Cross(Point2 a, Point2 b, long long cx, long long cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+bool TopLeft(Point2 a, Point2 b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// Floor of n / d for d > 0, with the remainder: estimated in floating
+// point (a 64-bit division costs tens of cycles, and rows take several),
+// then put right exactly.
+void DivFloor(long long n, long long d, long long& q, long long& r) {
+  q = static_cast<long long>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+  r = n - q * d;
+  while (r < 0) r += d, --q;
+  while (r >= d) r -= d, ++q;
+}
+
+// Steps a quotient num / den along a row: num grows by a constant each pixel.
+struct Stepper {
+  long long q = 0, r = 0, dq = 0, dr = 0, den = 1;
+  void Start(long long num, long long step, long long d) {
+    den = d;
+    DivFloor(num, d, q, r);
+    DivFloor(step, d, dq, dr);
+  }
+  void Next() {
+    q += dq;
+    r += dr;
+    if (r >= den) r -= den, ++q;
+  }
+};
+
+}  // namespace
+
+void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, const int* indices, int count) {
+  constexpr float kFarPixels = 1 << 20;
+  int left = 0, top = 0, right = t.width, bottom = t.height;
+  if (t.clip.enabled) {
+    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
+    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
+  }
+  if (!t.pixels || right <= left || bottom <= top || img.empty()) return;
+  const std::uint32_t* tex = reinterpret_cast<const std::uint32_t*>(img.data());
+  static_assert(sizeof(Rgba8) == 4);
+  const int tw = img.width(), th = img.height();
+  for (int i = 0; i + 2 < count; i += 3) {
+    const Vertex* c[3] = {&v[indices[i]], &v[indices[i + 1]], &v[indices[i + 2]]};
+    Point2 d[3], s[3];
+    bool finite = true;
+    for (int k = 0; k < 3; ++k) {
+      const Vec2 p = c[k]->position;
+      // (Far beyond the screen the renderer's own whole-number steps
+      // overflow: such triangles are not drawn.)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kFarPixels || std::fabs(p.y) > kFarPixels)
+        finite = false;
+      // Whole pixels (cut towards zero), then doubled: pixel centres fall on whole numbers.
+      d[k] = {static_cast<long long>(static_cast<int>(p.x)) * 2, static_cast<long long>(static_cast<int>(p.y)) * 2};
+      s[k] = {static_cast<int>(c[k]->uv.x * static_cast<float>(tw)), static_cast<int>(c[k]->uv.y * static_cast<float>(th))};
+    }
+    if (!finite) continue;
+    long long area = Cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) continue;
+    // Texel coordinates reach the largest one included: those at the far
+    // edge step back one.
+    {
+      const long long maxX = std::max({s[0].x, s[1].x, s[2].x}), minX = std::min({s[0].x, s[1].x, s[2].x});
+      const long long maxY = std::max({s[0].y, s[1].y, s[2].y}), minY = std::min({s[0].y, s[1].y, s[2].y});
+      for (Point2& q : s) {
+        if (maxX > minX && q.x == maxX) --q.x;
+        if (maxY > minY && q.y == maxY) --q.y;
+      }
+    }
+    const long long minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const long long minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    long long rx = minX >> 1, ry = minY >> 1, rw = (maxX - minX) >> 1, rh = (maxY - minY) >> 1;
+    const long long x0 = std::max<long long>(rx, left), y0 = std::max<long long>(ry, top);
+    const long long x1 = std::min<long long>(rx + rw, right), y1 = std::min<long long>(ry + rh, bottom);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const bool clockwise = area > 0;
+    area = std::llabs(area);
+    long long stepX[3] = {(d[1].y - d[2].y) * 2, (d[2].y - d[0].y) * 2, (d[0].y - d[1].y) * 2};
+    long long stepY[3] = {(d[2].x - d[1].x) * 2, (d[0].x - d[2].x) * 2, (d[1].x - d[0].x) * 2};
+    const long long px = x0 * 2 + 1, py = y0 * 2 + 1;
+    long long row[3] = {Cross(d[1], d[2], px, py), Cross(d[2], d[0], px, py), Cross(d[0], d[1], px, py)};
+    if (!clockwise)
+      for (int k = 0; k < 3; ++k) stepX[k] = -stepX[k], stepY[k] = -stepY[k], row[k] = -row[k];
+    const long long bias[3] = {TopLeft(d[1], d[2], clockwise) ? 0 : -1, TopLeft(d[2], d[0], clockwise) ? 0 : -1,
+                               TopLeft(d[0], d[1], clockwise) ? 0 : -1};
+    const Rgba8 k0 = c[0]->color, k1 = c[1]->color, k2 = c[2]->color;
+    const bool uniform = k0 == k1 && k1 == k2;
+    const bool modColor = k0.r != 255 || k1.r != 255 || k2.r != 255 || k0.g != 255 || k1.g != 255 || k2.g != 255 ||
+                          k0.b != 255 || k1.b != 255 || k2.b != 255;
+    const bool modAlpha = k0.a != 255 || k1.a != 255 || k2.a != 255;
+    // Texel = (w0 s0 + w1 s1 + w2 s2) / area, w2 = area - w0 - w1.
+    const long long s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+    const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
+    std::uint32_t lastTexel = 0, lastA = 0, lastRgb = 0;
+    bool haveLast = false;
+    for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
+      // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
+      // for n in [lo, hi].
+      long long lo = 0, hi = x1 - 1 - x0;
+      for (int k = 0; k < 3 && lo <= hi; ++k) {
+        const long long at = row[k] + bias[k];
+        if (stepX[k] == 0) {
+          if (at < 0) hi = -1;
+        } else if (stepX[k] > 0) {
+          long long q, r;
+          DivFloor(-at, stepX[k], q, r);
+          lo = std::max(lo, r ? q + 1 : q);  // ceil
+        } else {
+          long long q, r;
+          DivFloor(at, -stepX[k], q, r);
+          hi = std::min(hi, q);
+        }
+      }
+      if (lo > hi) continue;
+      std::uint32_t* out = t.pixels + y * t.pitch;
+      long long w0 = row[0] + stepX[0] * lo, w1 = row[1] + stepX[1] * lo, w2 = row[2] + stepX[2] * lo;
+      Stepper sx, sy;
+      sx.Start(w0 * s20x + w1 * s21x + s[2].x * area, texStepX, area);
+      sy.Start(w0 * s20y + w1 * s21y + s[2].y * area, texStepY, area);
+      for (long long x = x0 + lo; x <= x0 + hi; ++x, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2], sx.Next(), sy.Next()) {
+        // Inside, every weight is at least 0: the quotients are the renderer's.
+        const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
+        const std::uint32_t p = tex[ty * tw + tx];  // bytes r, g, b, a
+        if (!uniform || !haveLast || p != lastTexel) {
+          haveLast = true;
+          // The texel with the colour multiplied in and, when translucent,
+          // by its alpha (kept for the run of pixels showing the same
+          // texel with the same colour).
+          std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
+          std::uint32_t mr = k0.r, mg = k0.g, mb = k0.b, ma = k0.a;
+          if (!uniform) {
+            mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
+            mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
+            mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
+            ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
+          }
+          if (modAlpha) a = a * ma / 255u;
+          if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
+          if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
+          lastTexel = p;
+          lastA = a;
+          lastRgb = (r << 16) | (g << 8) | b;
+        }
+        const std::uint32_t a = lastA;
+        if (a == 0) continue;  // the blend leaves the pixel as it is
+        std::uint32_t& dst = out[x];
+        if (a == 255) {
+          dst = 0xFF000000u | lastRgb;
+          continue;
+        }
+        const std::uint32_t k = 255u - a;
+        const std::uint32_t dr = (dst >> 16) & 0xFFu, dg = (dst >> 8) & 0xFFu, db = dst & 0xFFu, da = dst >> 24;
+        dst = ((a + k * da / 255u) << 24) | (((lastRgb >> 16) + k * dr / 255u) << 16) |
+              ((((lastRgb >> 8) & 0xFFu) + k * dg / 255u) << 8) | ((lastRgb & 0xFFu) + k * db / 255u);
+      }
+    }
+  }
+}
+
+namespace {
+
+Vec2 PositionOf(const GeometryArrays& g, int k) {
+  const float* p =
+      reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(g.xy) + static_cast<std::ptrdiff_t>(k) * g.xyStride);
+  return {p[0], p[1]};
+}
+
+Vec2 UvOf(const GeometryArrays& g, int k) {
+  const float* p =
+      reinterpret_cast<const float*>(reinterpret_cast<const std::uint8_t*>(g.uv) + static_cast<std::ptrdiff_t>(k) * g.uvStride);
+  return {p[0], p[1]};
+}
+
+// The current triangle's top-left and bottom-right corners as the renderer
+// picks them.
+void RectangleCorners(const GeometryArrays& g, const int cur[3], int& A, int& B) {
+  const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+  const Vec2 p0 = PositionOf(g, k0), p1 = PositionOf(g, k1), p2 = PositionOf(g, k2);
+  if (p0.x <= p1.x && p0.y <= p1.y)
+    A = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
+  else
+    A = (p1.x <= p2.x && p1.y <= p2.y) ? k1 : k2;
+  if (p0.x >= p1.x && p0.y >= p1.y)
+    B = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
+  else
+    B = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+}
+
+// Where each of `count` pixels samples a run of `texels` texels, as the
+// renderer's linear scaling does it (16.16 fixed point, the first pixel's
+// centre at half a step, texels past either end held): the left texel and
+// the weight of the one after it, of 128; mirrored, the run is read from
+// its far end.
+void SampleSteps(int texels, int count, bool mirrored, std::vector<std::uint32_t>& out) {
+  out.resize(static_cast<size_t>(count));
+  const std::int64_t step = static_cast<std::int64_t>(static_cast<std::uint32_t>(texels) << 16) / count;
+  std::int64_t at = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  for (int i = 0; i < count; ++i, at += step) {
+    std::uint32_t index = 0, frac = 0;
+    if (at >= 0) {
+      index = static_cast<std::uint32_t>(at >> 16);
+      frac = static_cast<std::uint32_t>(at >> 9) & 127u;
+      if (index > static_cast<std::uint32_t>(texels - 2)) index = static_cast<std::uint32_t>(texels - 2), frac = 128;
+    }
+    out[static_cast<size_t>(mirrored ? count - 1 - i : i)] = index << 8 | frac;
+  }
+}
+
+}  // namespace
+
+bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
+  int shared = 0;
+  for (int j = 0; j < 3; ++j)
+    if (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ++shared;
+  if (shared != 2) return false;
+  auto pos = [&g](int k) { return PositionOf(g, k); };
+  const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+  // The current triangle's top-left and bottom-right corners, then the
+  // corner left in each triangle.
+  int A, B;
+  RectangleCorners(g, cur, A, B);
+  const int C = (k0 != A && k0 != B) ? k0 : (k1 != A && k1 != B) ? k1 : k2;
+  const int C2 = (prev[0] != A && prev[0] != B) ? prev[0] : (prev[1] != A && prev[1] != B) ? prev[1] : prev[2];
+  const Vec2 a = pos(A), b = pos(B);
+  auto rightAngled = [&](Vec2 q) { return (a.x == q.x && b.y == q.y) || (a.y == q.y && b.x == q.x); };
+  if (!rightAngled(pos(C)) || !rightAngled(pos(C2))) return false;
+  auto color = [&g](int k) {
+    const std::uint8_t* c = g.color + static_cast<std::ptrdiff_t>(k) * g.colorStride;
+    return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 8 |
+           static_cast<std::uint32_t>(c[2]) << 16 | static_cast<std::uint32_t>(c[3]) << 24;
+  };
+  const std::uint32_t c = color(A);
+  if (color(B) != c || color(C) != c || color(C2) != c) return false;
+  if (g.uv) {
+    for (int k : {A, B, C, C2}) {
+      const float u = UvOf(g, k).x;
+      if (!(u >= 0.0f && u <= 1.0f)) return false;
+    }
+  }
+  return true;
+}
+
+bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int prev[3],
+                   const int cur[3], Rgba8 tint, bool baked) {
+  (void)prev;
+  if (img.empty() || !g.uv) return false;
+  int A, B;
+  RectangleCorners(g, cur, A, B);
+  const float texw = static_cast<float>(img.width()), texh = static_cast<float>(img.height());
+  const Vec2 uvA = UvOf(g, A), uvB = UvOf(g, B), a = PositionOf(g, A), b = PositionOf(g, B);
+  int sx = static_cast<int>(uvA.x * texw), sy = static_cast<int>(uvA.y * texh);
+  int sw = static_cast<int>(uvB.x * texw - static_cast<float>(sx)), sh = static_cast<int>(uvB.y * texh - static_cast<float>(sy));
+  if (sw == 0 || sh == 0) return false;
+  const bool flipX = sw < 0, flipY = sh < 0;
+  if (flipX) sw = -sw, sx -= sw;
+  if (flipY) sh = -sh, sy -= sh;
+  // Cut to the texture, as the renderer does.
+  const int cx0 = std::max(sx, 0), cy0 = std::max(sy, 0);
+  const int cx1 = std::min(sx + sw, img.width()), cy1 = std::min(sy + sh, img.height());
+  if (cx0 != sx || cy0 != sy || cx1 != sx + sw || cy1 != sy + sh) return false;
+  const float dxf = a.x, dyf = a.y, dwf = b.x - a.x, dhf = b.y - a.y;
+  constexpr float kFar = 1 << 24;
+  if (!(std::fabs(dxf) < kFar && std::fabs(dyf) < kFar && dwf < kFar && dhf < kFar)) return false;
+  const int dx = static_cast<int>(dxf), dy = static_cast<int>(dyf), dw = static_cast<int>(dwf), dh = static_cast<int>(dhf);
+  if (dw <= 0 || dh <= 0) return false;
+  if ((sw < 2 || sh < 2) && !(sw == dw && sh == dh)) return false;
+  int left = std::max(0, dx), top = std::max(0, dy);
+  int right = std::min(t.width, dx + dw), bottom = std::min(t.height, dy + dh);
+  if (t.clip.enabled) {
+    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
+    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
+  }
+  if (!t.pixels || right <= left || bottom <= top) return true;
+  thread_local std::vector<std::uint32_t> cols, rows;
+  if (sw == dw && sh == dh) {
+    // Copied texel for texel, mirrored or not.
+    cols.resize(static_cast<size_t>(dw));
+    rows.resize(static_cast<size_t>(dh));
+    for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(flipX ? dw - 1 - i : i)] = static_cast<std::uint32_t>(i) << 8;
+    for (int i = 0; i < dh; ++i) rows[static_cast<size_t>(flipY ? dh - 1 - i : i)] = static_cast<std::uint32_t>(i) << 8;
+  } else {
+    SampleSteps(sw, dw, flipX, cols);
+    SampleSteps(sh, dh, flipY, rows);
+  }
+  const std::uint32_t* px = reinterpret_cast<const std::uint32_t*>(img.data());
+  const int pitch = img.width();
+  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  const bool modulate = !baked && !white;  // else blended as a plain picture with its own alpha
+  const bool bake = baked && !white;       // texels multiplied by the colour first
+  // A texel (bytes r, g, b, a) as the texture holds it, as A, R, G, B bytes.
+  auto texel = [&](std::uint32_t p) {
+    std::uint32_t r = p & 0xFFu, gr = (p >> 8) & 0xFFu, bl = (p >> 16) & 0xFFu, al = p >> 24;
+    if (bake) r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u, al = al * tint.a / 255u;
+    return al << 24 | r << 16 | gr << 8 | bl;
+  };
+  const std::uint32_t* colAt = cols.data() - dx;
+  const std::uint32_t* rowAt = rows.data() - dy;
+  std::uint32_t lastIn = 0, lastOut = texel(0);
+  for (int y = top; y < bottom; ++y) {
+    const std::uint32_t rs = rowAt[y];
+    const std::uint32_t fy = rs & 255u, gy = 128u - fy;
+    const std::uint32_t* r0 = px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
+    const std::uint32_t* r1 = fy ? r0 + pitch : r0;
+    std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t cs = colAt[x];
+      const std::uint32_t fx = cs & 255u, gx = 128u - fx;
+      const std::uint32_t i = cs >> 8;
+      const std::uint32_t i1 = fx ? i + 1 : i;
+      const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
+      std::uint32_t s;  // the scaled texel, ARGB
+      if (p00 == p01 && p00 == p10 && p00 == p11) {
+        if (p00 != lastIn) lastIn = p00, lastOut = texel(p00);
+        s = lastOut;
+      } else {
+        const std::uint32_t q00 = texel(p00), q01 = texel(p01), q10 = texel(p10), q11 = texel(p11);
+        s = 0;
+        for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+          const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
+          const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
+          s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
+        }
+      }
+      std::uint32_t al = s >> 24;
+      std::uint32_t& d = out[x];
+      if (!modulate) {
+        // A picture blended by its own alpha, as the renderer's blit of a
+        // picture with an alpha channel does it (each part cut to 1/256).
+        if (al == 0) continue;
+        if (al == 255) {
+          d = s;
+          continue;
+        }
+        std::uint32_t o = 0;
+        for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+          const std::uint32_t sc = (s >> sh8) & 0xFFu, dc = (d >> sh8) & 0xFFu;
+          o |= (((sc * al) >> 8) + ((dc * (255u - al)) >> 8)) << sh8;
+        }
+        const std::uint32_t da = d >> 24;
+        d = o | (al + ((da * (255u - al)) >> 8)) << 24;
+        continue;
+      }
+      std::uint32_t r = (s >> 16) & 0xFFu, gr = (s >> 8) & 0xFFu, bl = s & 0xFFu;
+      r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u;
+      al = al * tint.a / 255u;
+      if (al == 0) continue;
+      if (al == 255) {
+        d = 0xFF000000u | r << 16 | gr << 8 | bl;
+        continue;
+      }
+      r = r * al / 255u, gr = gr * al / 255u, bl = bl * al / 255u;
+      const std::uint32_t k = 255u - al;
+      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu, da = d >> 24;
+      d = ((al + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((gr + k * dg / 255u) << 8) | (bl + k * db / 255u);
+    }
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -21,5 +22,47 @@ struct PixelTarget {
 };
 
 void BlendTriangles(const PixelTarget& target, const Vertex* vertices, const int* indices, int indexCount);
+
+}  // namespace engine
+
+namespace engine {
+
+// Textured triangles blended into the pixels as the software renderer's
+// own textured-triangle path draws them, to the same pixel: corners cut to
+// whole pixels, pixel centres inside by the same fill rule, the nearest
+// texel by the same integer weights, the texel multiplied by the corner
+// colours (one colour, or interpolated) and blended over what is there with
+// the same integer steps. Without the renderer's command queue and its cost
+// per triangle, and with the texture coordinates stepped along a row rather
+// than divided out at every pixel.
+void BlitTriangles(const PixelTarget& target, const Image& texture, const Vertex* vertices, const int* indices,
+                   int indexCount);
+
+// The arrays handed to the renderer's geometry call, as it reads them.
+struct GeometryArrays {
+  const float* xy = nullptr;
+  int xyStride = 0;
+  const std::uint8_t* color = nullptr;  // r, g, b, a
+  int colorStride = 0;
+  const float* uv = nullptr;
+  int uvStride = 0;
+};
+
+// Whether the renderer draws the two triangles prev and cur (three vertex
+// indices each, cur right after prev) as one rectangle copy rather than as
+// triangles: they share two corners and make an upright rectangle, of one
+// colour, with texture coordinates across within 0..1.
+bool DrawnAsRectangle(const GeometryArrays& arrays, const int prev[3], const int cur[3]);
+
+// Such a pair drawn as the renderer copies it: the rectangle's corners and
+// size cut to whole pixels, the texels under it (mirrored when its texture
+// coordinates run backwards) scaled to that size by the renderer's linear
+// scaling (16.16 steps, 7-bit weights, edge texels held), then blended with
+// its colour as the renderer's blits do. `baked`: the renderer was given the
+// picture with the colour baked in (and white corners), the colour being
+// the corners' own in `tint`. False (nothing drawn) when the copy shows fewer
+// than two texels across or down, or is empty: the renderer's to draw.
+bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int prev[3],
+                   const int cur[3], Rgba8 tint, bool baked);
 
 }  // namespace engine

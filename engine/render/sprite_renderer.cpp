@@ -128,19 +128,23 @@ void SpriteRenderer::SetSize(Vec2 s) {
 Bounds2 SpriteRenderer::bounds() const {
   Vec3 p = transform().position();
   if (!sprite) return {{p.x, p.y}, {p.x, p.y}};
+  return BoundsIn(transform().LocalToWorld());
+}
+
+Bounds2 SpriteRenderer::BoundsIn(const Affine2& localToWorld) const {
   Vec2 s = size();
   Vec2 lo{-sprite->pivot.x * s.x, -sprite->pivot.y * s.y};
   Vec2 hi = lo + s;
   if (flipX) std::swap(lo.x, hi.x), lo.x = -lo.x, hi.x = -hi.x;
   if (flipY) std::swap(lo.y, hi.y), lo.y = -lo.y, hi.y = -hi.y;
-  return Bounds2::Of(transform().LocalToWorld(), lo, hi);
+  return Bounds2::Of(localToWorld, lo, hi);
 }
 
 void SpriteRenderer::DrawWorld(WorldDrawContext& ctx) {
   if (!sprite || !sprite->image || color.a <= 0) return;
-  Bounds2 b = bounds();
-  if (!b.Overlaps(ctx.view)) return;
   const Affine2 local = transform().LocalToWorld();
+  Bounds2 b = BoundsIn(local);
+  if (!b.Overlaps(ctx.view)) return;
   const Affine2 m = ctx.worldToScreen * local;
   const Rgba8 c = Rgba8::From(color);
   if (maskInteraction == SpriteMaskInteraction::None) {

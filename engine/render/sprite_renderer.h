@@ -33,6 +33,7 @@ class SpriteRenderer : public Component, public Drawable {
   int maskRebuilds() const { return maskRebuilds_; }
 
  private:
+  Bounds2 BoundsIn(const Affine2& localToWorld) const;  // bounds() from the object's matrix
   Vec2 size_{};
   bool customSize_ = false;
   // The sprite cut by its masks, rebuilt only when something moved.

@@ -82,10 +82,12 @@ void LayoutCanvas(Canvas& canvas, std::vector<UIItem>& out) {
   Walk(canvas.gameObject(), root, true, out);
 }
 
-std::vector<UICanvasLayout> LayoutOverlayCanvases() {
+std::vector<UICanvasLayout> LayoutOverlayCanvases() { return LayoutOverlayCanvases(FindRootCanvases()); }
+
+std::vector<UICanvasLayout> LayoutOverlayCanvases(const std::vector<Canvas*>& roots) {
   std::vector<UICanvasLayout> out;
   int index = 0;
-  for (Canvas* c : FindRootCanvases()) {
+  for (Canvas* c : roots) {
     ++index;
     if (c->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
     UICanvasLayout l;

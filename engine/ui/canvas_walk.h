@@ -29,5 +29,7 @@ std::vector<Canvas*> FindRootCanvases();
 void LayoutCanvas(Canvas& canvas, std::vector<UIItem>& out);
 // Overlay canvases sorted for drawing (low sorting order first).
 std::vector<UICanvasLayout> LayoutOverlayCanvases();
+// The same from the root canvases FindRootCanvases would give, in its order.
+std::vector<UICanvasLayout> LayoutOverlayCanvases(const std::vector<Canvas*>& roots);
 
 }  // namespace engine

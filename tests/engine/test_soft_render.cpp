@@ -1,6 +1,8 @@
 // The software device's own ways of drawing: translucent triangles blended in
 // place, shading cut into bands, large pictures drawn from copies at their
-// shown size. Each must give the pixels the plain way gives, near enough.
+// shown size, textured triangles and rectangle copies done by the device.
+// Each must give the pixels the plain way gives, near enough (the textured
+// ones exactly).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/render/draw_device.h"
@@ -222,6 +225,161 @@ TEST(DrawDevice, LargeScaledTintedPictureLooksTheSameFromItsScaledCopy) {
     }
   EXPECT_LT(far, 20) << "of " << 290 * 216 << " pixels under the picture";
   EXPECT_NEAR(later.GetPixel(110, 125).g, first.GetPixel(110, 125).g, 3);
+}
+
+// ---- textured triangles and rectangle copies drawn by the device ----------
+
+// A picture with hard and soft edges, clear and opaque texels and colour
+// ramps: every blend step and texel choice shows.
+std::shared_ptr<Image> TestPicture(int w, int h, std::uint32_t seed) {
+  auto img = std::make_shared<Image>(w, h);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = std::hypot((x + 0.5f) / w - 0.5f, (y + 0.5f) / h - 0.5f);
+      const int edge = std::clamp(static_cast<int>((0.45f - d) * 600), 0, 255);
+      const int a = (x + y) % 7 == 0 ? byte(rng) : edge;
+      img->SetPixel(x, y, {static_cast<std::uint8_t>(x * 255 / std::max(w - 1, 1)), static_cast<std::uint8_t>(byte(rng)),
+                           static_cast<std::uint8_t>(y * 255 / std::max(h - 1, 1)), static_cast<std::uint8_t>(a)});
+    }
+  return img;
+}
+
+// A quad's four corners at `at` (screen), turned by `turn` radians, of size
+// `size`, mirrored as asked; indices in the order sprites use (0-1-3, 0-3-2,
+// rows from the bottom) or the order DrawList::AddQuad uses.
+void PictureQuad(DrawList& list, const std::shared_ptr<Image>& img, Vec2 at, Vec2 size, float turn, bool mirrorX,
+                 bool mirrorY, Rgba8 color, bool spriteOrder, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) {
+  const float c = std::cos(turn), s = std::sin(turn);
+  auto place = [&](float x, float y) { return Vec2{at.x + x * c - y * s, at.y + x * s + y * c}; };
+  const float u0 = mirrorX ? uv1.x : uv0.x, u1 = mirrorX ? uv0.x : uv1.x;
+  const float v0 = mirrorY ? uv1.y : uv0.y, v1 = mirrorY ? uv0.y : uv1.y;
+  if (spriteOrder) {
+    const int base = list.Begin(img, img.get());
+    list.AddVertex(place(0, size.y), color, {u0, v1});
+    list.AddVertex(place(size.x, size.y), color, {u1, v1});
+    list.AddVertex(place(0, 0), color, {u0, v0});
+    list.AddVertex(place(size.x, 0), color, {u1, v0});
+    list.AddTriangle(base, base + 1, base + 3);
+    list.AddTriangle(base, base + 3, base + 2);
+    return;
+  }
+  const Vec2 p[4] = {place(0, 0), place(size.x, 0), place(size.x, size.y), place(0, size.y)};
+  const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  list.AddQuad(img, img.get(), p, uv, color);
+}
+
+int Differing(const Image& a, const Image& b, std::string* first = nullptr) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Rgba8 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+      if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+      if (first && n == 0)
+        *first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p.r) + " " +
+                 std::to_string(p.g) + " " + std::to_string(p.b) + " against " + std::to_string(q.r) + " " +
+                 std::to_string(q.g) + " " + std::to_string(q.b);
+      ++n;
+    }
+  return n;
+}
+
+TEST(SoftRaster, DeviceDrawsTexturedQuadsAndTrianglesToTheRenderersPixels) {
+  // The same lists on a device drawing textured triangles itself and on one
+  // leaving them to the renderer: every pixel the same, on the first frame
+  // (tints multiplied per pixel) and the next (tints baked into a copy).
+  // Cases: upright, mirrored either way, turned, partly beside the screen,
+  // scaled up and down and shown texel for texel, part of a picture, opaque,
+  // translucent and white colours, a clip, many overlapping in one batch.
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {90, 200, 255, 170}, {255, 255, 255, 90}};
+  struct Case {
+    const char* name;
+    int quads;
+    bool turned, offscreen, sameSize, part, clip, thin = false;
+  };
+  const Case cases[] = {
+      {"upright and mirrored", 24, false, false, false, false, false},
+      {"turned", 16, true, false, false, false, false},
+      {"beside the screen", 24, false, true, false, false, false},
+      {"texel for texel", 16, false, false, true, false, false},
+      {"part of the picture", 16, false, false, false, true, false},
+      {"clipped, some turned", 24, false, false, false, false, true},
+      // A copy of one texel across is the renderer's to draw: it and the
+      // device's own pixels must come in the batch's order.
+      {"one texel across among others", 24, false, false, false, false, false, true},
+  };
+  auto own = CreateOffscreenDevice(160, 120, true);
+  auto plain = CreateOffscreenDevice(160, 120, false);
+  ASSERT_TRUE(own && plain);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (const Case& c : cases) {
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      DrawList list;
+      if (c.clip) list.SetClip({20, 15, 110, 80, true});
+      auto img = TestPicture(8 + static_cast<int>(unit(rng) * 40), 8 + static_cast<int>(unit(rng) * 40), rng());
+      const Rgba8 colour = colours[round % 4];
+      for (int q = 0; q < c.quads; ++q) {
+        Vec2 size = c.sameSize ? Vec2{static_cast<float>(img->width()), static_cast<float>(img->height())}
+                               : Vec2{3 + unit(rng) * 70, 3 + unit(rng) * 50};
+        Vec2 at{unit(rng) * 150 - 10, unit(rng) * 110 - 10};
+        if (c.offscreen) at = {unit(rng) * 240 - 60, unit(rng) * 200 - 60};
+        if (c.sameSize) at = {std::floor(at.x) + (q % 2 ? 0.0f : 0.37f), std::floor(at.y) + (q % 3 ? 0.0f : 0.61f)};
+        const float turn = c.turned || (c.clip && q % 3 == 0) ? unit(rng) * 6.2832f : 0.0f;
+        Vec2 uv0{0, 0}, uv1{1, 1};
+        if (c.part) {
+          const int x0 = static_cast<int>(unit(rng) * img->width() * 0.5f), y0 = static_cast<int>(unit(rng) * img->height() * 0.5f);
+          uv0 = {static_cast<float>(x0) / img->width(), static_cast<float>(y0) / img->height()};
+          uv1 = {static_cast<float>(img->width() - x0 / 2) / img->width(), static_cast<float>(img->height() - y0 / 3) / img->height()};
+        }
+        if (c.thin && q % 2 == 0) uv1.x = uv0.x + 1.0f / img->width();
+        const float thinTurn = c.thin && q % 2 == 1 ? 0.5f : turn;
+        PictureQuad(list, img, at, size, thinTurn, q % 2 == 1 && !c.thin, q % 5 == 2, colour,
+                    q % 4 != 3 && !(c.thin && q % 2 == 0), uv0, uv1);
+      }
+      for (int frame = 0; frame < 2; ++frame) {
+        const Image a = Draw(*own, list), b = Draw(*plain, list);
+        std::string where;
+        EXPECT_EQ(Differing(a, b, &where), 0) << "frame " << frame << ", first " << where;
+      }
+    }
+  }
+}
+
+TEST(SoftRaster, DeviceDrawsShadedTexturedTrianglesToTheRenderersPixels) {
+  // Triangles with a colour at each corner and texture coordinates of their
+  // own, mixed in one batch with quads: colours interpolated by the same
+  // integer weights, drawn in the batch's order.
+  auto own = CreateOffscreenDevice(96, 80, true);
+  auto plain = CreateOffscreenDevice(96, 80, false);
+  ASSERT_TRUE(own && plain);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> at(-12, 100), unit(0, 1);
+  std::uniform_int_distribution<int> byte(0, 255);
+  auto img = TestPicture(32, 24, 3);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    DrawList list;
+    for (int t = 0; t < 20; ++t) {
+      if (t % 4 == 0) {
+        PictureQuad(list, img, {at(rng), at(rng)}, {5 + unit(rng) * 40, 5 + unit(rng) * 40}, 0, t % 8 == 0, false,
+                    {255, 255, 255, 255}, true);
+        continue;
+      }
+      const int base = list.Begin(img, img.get());
+      for (int k = 0; k < 3; ++k)
+        list.AddVertex({at(rng), at(rng)},
+                       {static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                        static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))},
+                       {unit(rng), unit(rng)});
+      list.AddTriangle(base, base + 1, base + 2);
+    }
+    const Image a = Draw(*own, list), b = Draw(*plain, list);
+    std::string where;
+    EXPECT_EQ(Differing(a, b, &where), 0) << "first " << where;
+  }
 }
 
 }  // namespace
