@@ -52,17 +52,17 @@ const std::string& KeyboardPath(std::string_view key) {
 }  // namespace
 
 bool Keyboard::WasPressedThisFrame(std::string_view key) const {
-  return system_->WasPressedThisFrame(KeyboardPath(key));
+  return system_->lastPressFrame_ == system_->frame_ && system_->WasPressedThisFrame(KeyboardPath(key));
 }
 bool Keyboard::WasReleasedThisFrame(std::string_view key) const {
-  return system_->WasReleasedThisFrame(KeyboardPath(key));
+  return system_->lastReleaseFrame_ == system_->frame_ && system_->WasReleasedThisFrame(KeyboardPath(key));
 }
 
 bool Gamepad::IsButtonDown(std::string_view button) const {
   return system_->ReadControl("<gamepad>/" + ToLowerAscii(button)).magnitude() >= kPressPoint;
 }
 bool Gamepad::WasPressedThisFrame(std::string_view button) const {
-  return system_->WasPressedThisFrame("<gamepad>/" + ToLowerAscii(button));
+  return system_->lastPressFrame_ == system_->frame_ && system_->WasPressedThisFrame("<gamepad>/" + ToLowerAscii(button));
 }
 Vec2 Gamepad::leftStick() const { return system_->ReadControl("<gamepad>/leftstick"); }
 Vec2 Gamepad::rightStick() const { return system_->ReadControl("<gamepad>/rightstick"); }
@@ -88,6 +88,7 @@ void InputSystem::ResetState() {
   mouseDown_ = false;
   mousePosition_ = {};
   frame_ = 0;
+  lastPressFrame_ = lastReleaseFrame_ = -1;
   serial_ = 0;
   deadzoneMin_ = 0.125f;
   deadzoneMax_ = 0.925f;
@@ -222,13 +223,13 @@ bool InputSystem::SetNormalized(const std::string& path, Vec2 value) {
   const bool isPressed = value.magnitude() >= kPressPoint;
   state.value = value;
   if (!wasPressed && isPressed) {
-    state.pressedFrame = frame_;
+    state.pressedFrame = lastPressFrame_ = frame_;
     if (!path.ends_with("/position")) {
       if (recentPresses_.size() >= kRecentPresses) recentPresses_.erase(recentPresses_.begin());
       recentPresses_.emplace_back(++pressSerial_, path);
     }
   }
-  if (wasPressed && !isPressed) state.releasedFrame = frame_;
+  if (wasPressed && !isPressed) state.releasedFrame = lastReleaseFrame_ = frame_;
   ++serial_;
   if (StartsWith(path, "<gamepad>/")) gamepadConnected_ = true;
 

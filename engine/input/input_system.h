@@ -202,6 +202,10 @@ class InputSystem {
   bool mouseDown_ = false;
   Vec2 mousePosition_{};
   std::int64_t frame_ = 0;
+  // The last frame any control was pressed or released on: a key asked on any other frame
+  // needs no look-up.
+  std::int64_t lastPressFrame_ = -1;
+  std::int64_t lastReleaseFrame_ = -1;
   std::uint64_t serial_ = 0;
   std::uint64_t pressSerial_ = 0;
   std::vector<std::pair<std::uint64_t, std::string>> recentPresses_;  // the last kRecentPresses

@@ -88,8 +88,8 @@ void PoseInterpolation::EndStep() {
     for (Rigidbody2D* rb : bodies_) {
       GameObject* go = &rb->gameObject();
       if (go->destroyRequested() || !go->activeInHierarchy()) continue;
-      // An object with two bodies is taken once, by its first.
-      if (!IsFirstBody(*go, rb) || !rb->enabled() || rb->bodyType() == RigidbodyType2D::Static) continue;
+      // An object with two bodies is taken once, by its first (asked last: it casts components).
+      if (!rb->enabled() || rb->bodyType() == RigidbodyType2D::Static || !IsFirstBody(*go, rb)) continue;
       const Transform& t = go->transform();
       Entry e;
       e.key = go;

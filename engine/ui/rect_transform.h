@@ -7,6 +7,7 @@
 // pivot is the point of the rectangle that sits at the anchor reference
 // point plus anchoredPosition, and sizeDelta is the size beyond the anchor
 // region. The object's Transform contributes its local rotation and scale.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -53,9 +54,16 @@ class Canvas : public Component {
   bool isRootCanvas() const;
   // The outermost canvas above (or on) an object.
   static Canvas* RootOf(const GameObject& go);
+  // How many canvases were ever made: a reader that noted it knows no canvas came since.
+  static std::uint64_t madeCount() { return made_; }
+
+  Canvas() { ++made_; }
 
  protected:
   void Awake() override;
+
+ private:
+  inline static std::uint64_t made_ = 0;
 };
 
 class RectTransform : public Component {

@@ -1,6 +1,7 @@
 #include "game/ui/hud_widgets.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
@@ -12,11 +13,43 @@
 
 namespace game {
 
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(engine::Vec2 a, engine::Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+
+}  // namespace
+
+// The canvas found last time is still the root one when no canvas was made since, it was not
+// destroyed, and neither this object nor one of its parents was given a new parent.
+bool SafeAreaFitter::StillPlaced(const engine::RectTransform& rt) const {
+  const Placement& p = last_;
+  if (engine::Canvas::madeCount() != canvasesMade_) return false;
+  const engine::Canvas* canvas = canvas_.get();
+  if (p.hadCanvas != (canvas != nullptr)) return false;
+  if (canvas &&
+      (canvas->scaleMode != p.scaleMode || !SameBits(canvas->referenceResolution, p.referenceResolution) ||
+       !SameBits(canvas->matchWidthOrHeight, p.matchWidthOrHeight) || !SameBits(canvas->scaleFactor, p.scaleFactor)))
+    return false;
+  const engine::ScreenInsets px = engine::Screen::safeAreaInsets();
+  return engine::Screen::width() == p.width && engine::Screen::height() == p.height && SameBits(px.left, p.insets.left) &&
+         SameBits(px.right, p.insets.right) && SameBits(px.top, p.insets.top) &&
+         SameBits(px.bottom, p.insets.bottom) && SameBits(margin, p.margin) &&
+         SameBits(rt.anchorMin, engine::Vec2{0, 0}) && SameBits(rt.anchorMax, engine::Vec2{1, 1}) &&
+         SameBits(rt.pivot, engine::Vec2{0.5f, 0.5f}) && SameBits(rt.sizeDelta, p.sizeDelta) &&
+         SameBits(rt.anchoredPosition, p.anchoredPosition);
+}
+
 void SafeAreaFitter::Fit() {
-  engine::RectTransform* rt = GetComponent<engine::RectTransform>();
+  engine::RectTransform* rt = rect_.get();
+  if (placed_ && rt && StillPlaced(*rt)) return;
+  placed_ = false;
+  rt = GetComponent<engine::RectTransform>();
+  rect_ = rt;
   if (!rt) return;
-  const engine::Canvas* canvas = rt->canvas();
-  const float scale = canvas ? canvas->ScaleFactorFor(engine::Screen::width(), engine::Screen::height()) : 1.0f;
+  engine::Canvas* canvas = rt->canvas();
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  const float scale = canvas ? canvas->ScaleFactorFor(width, height) : 1.0f;
   const engine::ScreenInsets px = engine::Screen::safeAreaInsets();
   const float k = scale > 1e-4f ? 1.0f / scale : 1.0f;
   const float left = margin + px.left * k, right = margin + px.right * k;
@@ -26,6 +59,24 @@ void SafeAreaFitter::Fit() {
   rt->pivot = {0.5f, 0.5f};
   rt->sizeDelta = {-(left + right), -(top + bottom)};
   rt->anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+
+  Placement& p = last_;
+  p.width = width;
+  p.height = height;
+  p.insets = px;
+  p.margin = margin;
+  p.hadCanvas = canvas != nullptr;
+  if (canvas) {
+    p.scaleMode = canvas->scaleMode;
+    p.referenceResolution = canvas->referenceResolution;
+    p.matchWidthOrHeight = canvas->matchWidthOrHeight;
+    p.scaleFactor = canvas->scaleFactor;
+  }
+  p.sizeDelta = rt->sizeDelta;
+  p.anchoredPosition = rt->anchoredPosition;
+  canvas_ = canvas;
+  canvasesMade_ = engine::Canvas::madeCount();
+  placed_ = true;
 }
 
 void HudActiveColor::LateUpdate() {

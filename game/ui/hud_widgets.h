@@ -14,10 +14,13 @@
 //                      area and a margin, so thumb controls never sit under a notch or a
 //                      rounded corner.
 #include <array>
+#include <cstdint>
 
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/quolt.h"
 
 namespace game {
@@ -62,12 +65,35 @@ class SafeAreaFitter : public engine::Behaviour {
  public:
   float margin = 20;  // canvas units kept free on every side besides the safe area
 
-  // Places the rectangle for the current screen (Update does it every frame).
+  // Places the rectangle for the current screen (Update does it every frame). When nothing
+  // it is placed from changed since the last time (screen size, safe area, margin, the root
+  // canvas and its scaling, the rectangle's own values), the rectangle is left as it is.
   void Fit();
 
  protected:
   void Awake() override { Fit(); }
   void Update() override { Fit(); }
+  void OnTransformParentChanged() override { placed_ = false; }
+
+ private:
+  // What the last placement was made from, and what it wrote.
+  struct Placement {
+    int width = 0, height = 0;
+    engine::ScreenInsets insets{};
+    float margin = 0;
+    bool hadCanvas = false;
+    engine::CanvasScaleMode scaleMode{};
+    engine::Vec2 referenceResolution{};
+    float matchWidthOrHeight = 0, scaleFactor = 0;
+    engine::Vec2 sizeDelta{}, anchoredPosition{};
+  };
+  bool StillPlaced(const engine::RectTransform& rt) const;
+
+  bool placed_ = false;
+  engine::Handle<engine::RectTransform> rect_;
+  engine::Handle<engine::Canvas> canvas_;
+  std::uint64_t canvasesMade_ = 0;
+  Placement last_;
 };
 
 class LoadingBackground : public engine::Behaviour {
