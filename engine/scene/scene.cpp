@@ -137,32 +137,37 @@ void Scene::RunPass() {
     }
     running.stamp = runnableStamp_;
   }
-  auto call = [this, &list](size_t i) {
-    Behaviour* b = list[i];
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) return;
-    if constexpr (pass == kFixedPass)
-      b->FixedUpdate();
-    else if constexpr (pass == kUpdatePass)
-      b->Update();
-    else
-      b->LateUpdate();
-    // (b itself is read only while it holds its slot: a destroyed one has left it.)
-    if (i < list.size() && list[i] == b && (b->noHooks_ & NoHookBit(pass))) {
-      list[i] = nullptr;
-      b->hookIndex_[pass] = -1;
-      compactDue_ = true;
-    }
-  };
   const std::uint64_t stamp = runnableStamp_;
   size_t next = 0;  // the first place of the list not yet passed
   const size_t listed = running.places.size();
+  // A listed place, while nothing has changed, holds a started, enabled and
+  // active behaviour, or nothing (one that left the list).
   for (size_t k = 0; k < listed && runnableStamp_ == stamp; ++k) {
     const size_t i = running.places[k];
-    call(i);
     next = i + 1;
+    if (Behaviour* b = list[i]) CallHook<pass>(list, i, b);
   }
   if (runnableStamp_ == stamp) return;
-  for (size_t i = next; i < count; ++i) call(i);
+  for (size_t i = next; i < count; ++i) {
+    Behaviour* b = list[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) CallHook<pass>(list, i, b);
+  }
+}
+
+template <Scene::HookPass pass>
+inline void Scene::CallHook(std::vector<Behaviour*>& list, size_t i, Behaviour* b) {
+  if constexpr (pass == kFixedPass)
+    b->FixedUpdate();
+  else if constexpr (pass == kUpdatePass)
+    b->Update();
+  else
+    b->LateUpdate();
+  // (b itself is read only while it holds its slot: a destroyed one has left it.)
+  if (i < list.size() && list[i] == b && (b->noHooks_ & NoHookBit(pass))) {
+    list[i] = nullptr;
+    b->hookIndex_[pass] = -1;
+    compactDue_ = true;
+  }
 }
 
 void Scene::RunFixedUpdate() { RunPass<kFixedPass>(); }

@@ -63,6 +63,8 @@ class Scene {
   enum HookPass { kFixedPass, kUpdatePass, kLatePass };
   template <HookPass pass>
   void RunPass();
+  template <HookPass pass>
+  void CallHook(std::vector<Behaviour*>& list, size_t i, Behaviour* b);
   static unsigned char NoHookBit(int pass) {
     return pass == kFixedPass ? Behaviour::kNoFixedUpdate
                               : (pass == kUpdatePass ? Behaviour::kNoUpdate : Behaviour::kNoLateUpdate);
