@@ -119,8 +119,11 @@ int Animator::GetTriggerCount(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  bool existed = params_.count(name) != 0;
-  Param& p = Get(name, AnimatorParameterType::Bool);
+  auto it = params_.find(name);
+  const bool existed = it != params_.end();
+  if (!existed) it = params_.emplace(std::string(name), Param{}).first;
+  Param& p = it->second;
+  p.type = AnimatorParameterType::Bool;
   float v = value ? 1.0f : 0.0f;
   bool changed = !existed || p.value != v;
   p.value = v;

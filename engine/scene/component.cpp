@@ -17,6 +17,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  Scene::NoteRunnableChange();
   if (!owner_ || !owner_->activeInHierarchy() || destroyed_) return;
   if (value)
     owner_->ActivateComponent(*this);

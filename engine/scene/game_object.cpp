@@ -93,6 +93,7 @@ std::vector<GameObject*> AllObjectsForSearch() {
 void GameObject::RefreshActiveInHierarchy() {
   const Transform* p = transform_.parent();
   const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  if (activeInHierarchy_ != now) Scene::NoteRunnableChange();
   activeInHierarchy_ = now;
   for (Transform* t : transform_.children()) t->gameObject().RefreshActiveInHierarchy();
 }

@@ -7,6 +7,9 @@
 
 namespace engine {
 
+// Starts above every pass's stamp, so the first pass looks over its list.
+std::uint64_t Scene::runnableStamp_ = 1;
+
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() { DestroyAllNow(); }
@@ -62,6 +65,7 @@ void Scene::RegisterBehaviour(Behaviour* b) {
   b->sceneIndex_ = static_cast<int>(behaviours_.size());
   b->registeredIn_ = this;
   behaviours_.push_back(b);
+  NoteRunnableChange();
   for (int pass = 0; pass < 3; ++pass) {
     if (b->noHooks_ & NoHookBit(pass)) continue;
     b->hookIndex_[pass] = static_cast<int>(hookLists_[pass].size());
@@ -80,6 +84,7 @@ void Scene::UnregisterBehaviour(Behaviour* b) {
 void Scene::CompactBehaviours() {
   if (!compactDue_) return;
   compactDue_ = false;
+  NoteRunnableChange();
   auto compact = [](std::vector<Behaviour*>& list, auto index) {
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
@@ -108,6 +113,7 @@ void Scene::RunPendingStarts() {
     b->startQueued_ = false;
     if (!b->isActiveAndEnabled()) continue;  // queued again when enabled
     b->started_ = true;
+    NoteRunnableChange();
     b->Start();
   }
   pendingStart_.clear();
@@ -115,25 +121,52 @@ void Scene::RunPendingStarts() {
 
 // Calls the pass's hook of each running behaviour of the list as it stood when
 // the pass began; one whose hook turns out to be the base one leaves the list.
+// While nothing that decides who runs has changed since the places were
+// listed, only the listed places are visited; after a hook changes something,
+// the rest of the list is looked over one by one.
 template <Scene::HookPass pass>
 void Scene::RunPass() {
   std::vector<Behaviour*>& list = hookLists_[pass];
   const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    Behaviour* b = list[i];
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-    if constexpr (pass == kFixedPass)
-      b->FixedUpdate();
-    else if constexpr (pass == kUpdatePass)
-      b->Update();
-    else
-      b->LateUpdate();
-    // (b itself is read only while it holds its slot: a destroyed one has left it.)
-    if (i < list.size() && list[i] == b && (b->noHooks_ & NoHookBit(pass))) {
-      list[i] = nullptr;
-      b->hookIndex_[pass] = -1;
-      compactDue_ = true;
+  RunningPlaces& running = running_[pass];
+  if (running.stamp != runnableStamp_) {
+    running.places.clear();
+    for (size_t i = 0; i < count; ++i) {
+      const Behaviour* b = list[i];
+      if (b && b->started_ && b->isActiveAndEnabled()) running.places.push_back(static_cast<std::uint32_t>(i));
     }
+    running.stamp = runnableStamp_;
+  }
+  const std::uint64_t stamp = runnableStamp_;
+  size_t next = 0;  // the first place of the list not yet passed
+  const size_t listed = running.places.size();
+  // A listed place, while nothing has changed, holds a started, enabled and
+  // active behaviour, or nothing (one that left the list).
+  for (size_t k = 0; k < listed && runnableStamp_ == stamp; ++k) {
+    const size_t i = running.places[k];
+    next = i + 1;
+    if (Behaviour* b = list[i]) CallHook<pass>(list, i, b);
+  }
+  if (runnableStamp_ == stamp) return;
+  for (size_t i = next; i < count; ++i) {
+    Behaviour* b = list[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) CallHook<pass>(list, i, b);
+  }
+}
+
+template <Scene::HookPass pass>
+inline void Scene::CallHook(std::vector<Behaviour*>& list, size_t i, Behaviour* b) {
+  if constexpr (pass == kFixedPass)
+    b->FixedUpdate();
+  else if constexpr (pass == kUpdatePass)
+    b->Update();
+  else
+    b->LateUpdate();
+  // (b itself is read only while it holds its slot: a destroyed one has left it.)
+  if (i < list.size() && list[i] == b && (b->noHooks_ & NoHookBit(pass))) {
+    list[i] = nullptr;
+    b->hookIndex_[pass] = -1;
+    compactDue_ = true;
   }
 }
 

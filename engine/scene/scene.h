@@ -1,5 +1,6 @@
 #pragma once
 // A scene owns its objects and runs their behaviours in creation order.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@ namespace engine {
 
 class Scene {
  public:
+  // Called wherever a behaviour may start or stop being run by the passes (a
+  // start, an enabled flag, an object's activity, a list's contents): the
+  // passes then look over their whole lists again.
+  static void NoteRunnableChange() { ++runnableStamp_; }
+
   explicit Scene(std::string name);
   ~Scene();
   Scene(const Scene&) = delete;
@@ -57,11 +63,21 @@ class Scene {
   enum HookPass { kFixedPass, kUpdatePass, kLatePass };
   template <HookPass pass>
   void RunPass();
+  template <HookPass pass>
+  void CallHook(std::vector<Behaviour*>& list, size_t i, Behaviour* b);
   static unsigned char NoHookBit(int pass) {
     return pass == kFixedPass ? Behaviour::kNoFixedUpdate
                               : (pass == kUpdatePass ? Behaviour::kNoUpdate : Behaviour::kNoLateUpdate);
   }
   std::vector<Behaviour*> hookLists_[3];
+  // Per pass: the places of the list's running behaviours as they were at
+  // runnableStamp_ (the others are skipped without being looked at).
+  struct RunningPlaces {
+    std::uint64_t stamp = 0;
+    std::vector<std::uint32_t> places;
+  };
+  RunningPlaces running_[3];
+  static std::uint64_t runnableStamp_;
   bool compactDue_ = false;
   std::vector<Handle<Behaviour>> pendingStart_;
   std::vector<PendingDestroy> destroyQueue_;

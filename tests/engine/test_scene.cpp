@@ -324,3 +324,64 @@ TEST_F(SceneTest, HooksRunInCreationOrderWhateverHooksEachTypeHas) {
   rt.Frame();
   EXPECT_EQ(calls.log, (std::vector<std::string>{"third.Update", "first.Update", "third.Update", "late.Late"}));
 }
+
+// Who runs is decided afresh by every kind of change, made between frames or by
+// an earlier hook of the same pass: a later behaviour switched on during the pass
+// runs in it, one switched off does not; an object moved under an inactive
+// parent stops, and comes back when moved out again.
+TEST_F(SceneTest, PassesFollowEveryChangeOfWhoRuns) {
+  Runtime rt;
+  Calls calls;
+  GameObject* go = GameObject::Create("a");
+  GameObject* holder = GameObject::Create("holder");
+  GameObject* bGo = GameObject::Create("b", &holder->transform());
+  auto make = [&](GameObject* on, const char* name) {
+    return on->AddComponentWith<UpdateOnly>([&](UpdateOnly& b) {
+      b.calls = &calls;
+      b.name = name;
+    });
+  };
+  UpdateOnly* a = make(go, "a");
+  make(bGo, "b");
+  UpdateOnly* c = make(go, "c");
+  GameObject* off = GameObject::Create("off");
+  off->SetActive(false);
+  rt.Frame();
+  ASSERT_EQ(calls.log, (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // made by `a` during the pass when `during`
+    bool during;
+    std::vector<std::string> log;  // of that frame
+  };
+  const std::vector<Case> cases{
+      {"c disabled outside", [&] { c->SetEnabled(false); }, false, {"a.Update", "b.Update"}},
+      {"b's parent off outside", [&] { holder->SetActive(false); }, false, {"a.Update"}},
+      {"c enabled outside", [&] { c->SetEnabled(true); }, false, {"a.Update", "c.Update"}},
+      {"b's parent on outside", [&] { holder->SetActive(true); }, false, {"a.Update", "b.Update", "c.Update"}},
+      {"b under an inactive parent", [&] { bGo->transform().SetParent(&off->transform()); }, false,
+       {"a.Update", "c.Update"}},
+      {"b out again", [&] { bGo->transform().SetParent(&holder->transform()); }, false,
+       {"a.Update", "b.Update", "c.Update"}},
+      {"c disabled by a", [&] { c->SetEnabled(false); }, true, {"a.Update", "b.Update"}},
+      {"b's object off by a", [&] { bGo->SetActive(false); }, true, {"a.Update"}},
+      {"c enabled by a", [&] { c->SetEnabled(true); }, true, {"a.Update", "c.Update"}},
+      {"b's object on by a", [&] { bGo->SetActive(true); }, true, {"a.Update", "b.Update", "c.Update"}},
+      {"a steady", [] {}, false, {"a.Update", "b.Update", "c.Update"}},
+  };
+  for (const Case& k : cases) {
+    calls.log.clear();
+    bool done = false;
+    if (k.during)
+      a->onUpdate = [&] {
+        if (!done) k.change();
+        done = true;
+      };
+    else
+      k.change();
+    rt.Frame();
+    a->onUpdate = nullptr;
+    EXPECT_EQ(calls.log, k.log) << k.what;
+  }
+}
