@@ -415,7 +415,19 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   };
   const std::uint32_t* colAt = cols.data() - dx;
   const std::uint32_t* rowAt = rows.data() - dy;
-  std::uint32_t lastIn = 0, lastOut = texel(0);
+  // What a scaled texel (ARGB) puts on the screen, worked out once per
+  // texel value: its alpha in the top byte and, below, the colour the blend
+  // adds (modulated: tinted and multiplied by that alpha; plain: the texel's
+  // own colour, weighed per pixel below).
+  auto finalOf = [&](std::uint32_t s) {
+    if (!modulate) return s;
+    std::uint32_t r = (s >> 16) & 0xFFu, gr = (s >> 8) & 0xFFu, bl = s & 0xFFu, al = s >> 24;
+    r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u;
+    al = al * tint.a / 255u;
+    if (al != 255) r = r * al / 255u, gr = gr * al / 255u, bl = bl * al / 255u;
+    return al << 24 | r << 16 | gr << 8 | bl;
+  };
+  std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
     const std::uint32_t fy = rs & 255u, gy = 128u - fy;
@@ -428,50 +440,41 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
       const std::uint32_t i = cs >> 8;
       const std::uint32_t i1 = fx ? i + 1 : i;
       const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
-      std::uint32_t s;  // the scaled texel, ARGB
+      std::uint32_t f;  // the final texel, as finalOf gives it
       if (p00 == p01 && p00 == p10 && p00 == p11) {
-        if (p00 != lastIn) lastIn = p00, lastOut = texel(p00);
-        s = lastOut;
+        if (p00 != lastIn) lastIn = p00, lastOut = finalOf(texel(p00));
+        f = lastOut;
       } else {
         const std::uint32_t q00 = texel(p00), q01 = texel(p01), q10 = texel(p10), q11 = texel(p11);
-        s = 0;
+        std::uint32_t s = 0;  // the scaled texel, ARGB
         for (int sh8 = 0; sh8 < 32; sh8 += 8) {
           const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
           const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
           s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
         }
+        f = finalOf(s);
       }
-      std::uint32_t al = s >> 24;
+      const std::uint32_t al = f >> 24;
+      if (al == 0) continue;  // the blend leaves the pixel as it is
       std::uint32_t& d = out[x];
+      if (al == 255) {
+        d = f;
+        continue;
+      }
+      const std::uint32_t k = 255u - al, da = d >> 24;
       if (!modulate) {
         // A picture blended by its own alpha, as the renderer's blit of a
-        // picture with an alpha channel does it (each part cut to 1/256).
-        if (al == 0) continue;
-        if (al == 255) {
-          d = s;
-          continue;
-        }
-        std::uint32_t o = 0;
-        for (int sh8 = 0; sh8 < 24; sh8 += 8) {
-          const std::uint32_t sc = (s >> sh8) & 0xFFu, dc = (d >> sh8) & 0xFFu;
-          o |= (((sc * al) >> 8) + ((dc * (255u - al)) >> 8)) << sh8;
-        }
-        const std::uint32_t da = d >> 24;
-        d = o | (al + ((da * (255u - al)) >> 8)) << 24;
+        // picture with an alpha channel does it (each part cut to 1/256;
+        // red and blue side by side in 16-bit lanes, no product reaches
+        // past its lane).
+        const std::uint32_t rb = ((((f & 0xFF00FFu) * al) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * k) >> 8) & 0xFF00FFu);
+        const std::uint32_t gg = ((((f >> 8) & 0xFFu) * al) >> 8) + ((((d >> 8) & 0xFFu) * k) >> 8);
+        d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
         continue;
       }
-      std::uint32_t r = (s >> 16) & 0xFFu, gr = (s >> 8) & 0xFFu, bl = s & 0xFFu;
-      r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u;
-      al = al * tint.a / 255u;
-      if (al == 0) continue;
-      if (al == 255) {
-        d = 0xFF000000u | r << 16 | gr << 8 | bl;
-        continue;
-      }
-      r = r * al / 255u, gr = gr * al / 255u, bl = bl * al / 255u;
-      const std::uint32_t k = 255u - al;
-      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu, da = d >> 24;
-      d = ((al + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((gr + k * dg / 255u) << 8) | (bl + k * db / 255u);
+      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu;
+      d = ((al + k * da / 255u) << 24) | ((((f >> 16) & 0xFFu) + k * dr / 255u) << 16) |
+          ((((f >> 8) & 0xFFu) + k * dg / 255u) << 8) | ((f & 0xFFu) + k * db / 255u);
     }
   }
   return true;
