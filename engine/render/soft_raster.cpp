@@ -140,10 +140,12 @@ struct Stepper {
     DivFloor(num, d, q, r);
     DivFloor(step, d, dq, dr);
   }
-  void Next() {
+  void Next() {  // without a branch: which way it goes changes from pixel to pixel
     q += dq;
     r += dr;
-    if (r >= den) r -= den, ++q;
+    const long long over = -static_cast<long long>(r >= den);
+    q -= over;
+    r -= den & over;
   }
 };
 
@@ -415,6 +417,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   };
   const std::uint32_t* colAt = cols.data() - dx;
   const std::uint32_t* rowAt = rows.data() - dy;
+  const std::vector<std::uint32_t>* spans = img.width() <= 0xFFFF ? &img.RowSpans() : nullptr;
   // What a scaled texel (ARGB) puts on the screen, worked out once per
   // texel value: its alpha in the top byte and, below, the colour the blend
   // adds (modulated: tinted and multiplied by that alpha; plain: the texel's
@@ -434,7 +437,25 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     const std::uint32_t* r0 = px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
     const std::uint32_t* r1 = fy ? r0 + pitch : r0;
     std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
-    for (int x = left; x < right; ++x) {
+    // A pixel whose four texels are all clear stays as it is: the row's run
+    // is cut to the pixels reaching the columns the two texel rows fill.
+    int xl = left, xr = right;
+    if (spans) {
+      const int ty = sy + static_cast<int>(rs >> 8);
+      std::uint32_t s0 = (*spans)[static_cast<size_t>(ty)], s1 = fy ? (*spans)[static_cast<size_t>(ty + 1)] : 0u;
+      if (s0 == 0) s0 = s1;
+      if (s1 == 0) s1 = s0;
+      if (s0 == 0) continue;
+      const int lo = std::min<int>(s0 & 0xFFFFu, s1 & 0xFFFFu) - sx, hi = std::max<int>(s0 >> 16, s1 >> 16) - sx;
+      auto reaches = [&](int x) {
+        const std::uint32_t cs = colAt[x];
+        const int i = static_cast<int>(cs >> 8), i1 = (cs & 255u) ? i + 1 : i;
+        return i < hi && i1 >= lo;
+      };
+      while (xl < xr && !reaches(xl)) ++xl;
+      while (xr > xl && !reaches(xr - 1)) --xr;
+    }
+    for (int x = xl; x < xr; ++x) {
       const std::uint32_t cs = colAt[x];
       const std::uint32_t fx = cs & 255u, gx = 128u - fx;
       const std::uint32_t i = cs >> 8;
