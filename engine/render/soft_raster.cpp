@@ -123,10 +123,10 @@ bool TopLeft(Point2 a, Point2 b, bool clockwise) {
 }
 
 // Floor of n / d for d > 0, with the remainder: estimated in floating
-// point (a 64-bit division costs tens of cycles, and rows take several),
-// then put right exactly.
-void DivFloor(long long n, long long d, long long& q, long long& r) {
-  q = static_cast<long long>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+// point from 1 / d (a 64-bit division costs tens of cycles, and rows take
+// several, all by the same few numbers), then put right exactly.
+void DivFloor(long long n, long long d, double inverse, long long& q, long long& r) {
+  q = static_cast<long long>(std::floor(static_cast<double>(n) * inverse));
   r = n - q * d;
   while (r < 0) r += d, --q;
   while (r >= d) r -= d, ++q;
@@ -135,11 +135,14 @@ void DivFloor(long long n, long long d, long long& q, long long& r) {
 // Steps a quotient num / den along a row: num grows by a constant each pixel.
 struct Stepper {
   long long q = 0, r = 0, dq = 0, dr = 0, den = 1;
-  void Start(long long num, long long step, long long d) {
+  double inverse = 1;
+  // The step is the same on every row: taken apart once.
+  void Setup(long long step, long long d) {
     den = d;
-    DivFloor(num, d, q, r);
-    DivFloor(step, d, dq, dr);
+    inverse = 1.0 / static_cast<double>(d);
+    DivFloor(step, d, inverse, dq, dr);
   }
+  void Start(long long num) { DivFloor(num, den, inverse, q, r); }
   void Next() {  // without a branch: which way it goes changes from pixel to pixel
     q += dq;
     r += dr;
@@ -215,6 +218,11 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
     std::uint32_t lastTexel = 0, lastA = 0, lastRgb = 0;
     bool haveLast = false;
+    double edgeInverse[3];
+    for (int k = 0; k < 3; ++k) edgeInverse[k] = stepX[k] ? 1.0 / static_cast<double>(std::llabs(stepX[k])) : 0.0;
+    Stepper sx, sy;
+    sx.Setup(texStepX, area);
+    sy.Setup(texStepY, area);
     for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
       // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
       // for n in [lo, hi].
@@ -225,20 +233,19 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
           if (at < 0) hi = -1;
         } else if (stepX[k] > 0) {
           long long q, r;
-          DivFloor(-at, stepX[k], q, r);
+          DivFloor(-at, stepX[k], edgeInverse[k], q, r);
           lo = std::max(lo, r ? q + 1 : q);  // ceil
         } else {
           long long q, r;
-          DivFloor(at, -stepX[k], q, r);
+          DivFloor(at, -stepX[k], edgeInverse[k], q, r);
           hi = std::min(hi, q);
         }
       }
       if (lo > hi) continue;
       std::uint32_t* out = t.pixels + y * t.pitch;
       long long w0 = row[0] + stepX[0] * lo, w1 = row[1] + stepX[1] * lo, w2 = row[2] + stepX[2] * lo;
-      Stepper sx, sy;
-      sx.Start(w0 * s20x + w1 * s21x + s[2].x * area, texStepX, area);
-      sy.Start(w0 * s20y + w1 * s21y + s[2].y * area, texStepY, area);
+      sx.Start(w0 * s20x + w1 * s21x + s[2].x * area);
+      sy.Start(w0 * s20y + w1 * s21y + s[2].y * area);
       for (long long x = x0 + lo; x <= x0 + hi; ++x, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2], sx.Next(), sy.Next()) {
         // Inside, every weight is at least 0: the quotients are the renderer's.
         const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
