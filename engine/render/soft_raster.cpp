@@ -417,9 +417,25 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   const bool modulate = !baked && !white;  // else blended as a plain picture with its own alpha
   const bool bake = baked && !white;       // texels multiplied by the colour first
   // A texel (bytes r, g, b, a) as the texture holds it, as A, R, G, B bytes.
+  // Baking multiplies each byte by the colour's: tables of the products,
+  // kept while the colour stays the same (crowds share one).
+  thread_local std::uint32_t bakeTable[4][256];
+  thread_local std::uint32_t bakeFor = 0xFFFFFFFFu;
+  const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) | static_cast<std::uint32_t>(tint.g) << 8 |
+                                static_cast<std::uint32_t>(tint.b) << 16 | static_cast<std::uint32_t>(tint.a) << 24;
+  if (bake && bakeFor != tintKey) {
+    bakeFor = tintKey;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      bakeTable[0][v] = (v * tint.r / 255u) << 16;
+      bakeTable[1][v] = (v * tint.g / 255u) << 8;
+      bakeTable[2][v] = v * tint.b / 255u;
+      bakeTable[3][v] = (v * tint.a / 255u) << 24;
+    }
+  }
   auto texel = [&](std::uint32_t p) {
-    std::uint32_t r = p & 0xFFu, gr = (p >> 8) & 0xFFu, bl = (p >> 16) & 0xFFu, al = p >> 24;
-    if (bake) r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u, al = al * tint.a / 255u;
+    if (bake)
+      return bakeTable[0][p & 0xFFu] | bakeTable[1][(p >> 8) & 0xFFu] | bakeTable[2][(p >> 16) & 0xFFu] | bakeTable[3][p >> 24];
+    const std::uint32_t r = p & 0xFFu, gr = (p >> 8) & 0xFFu, bl = (p >> 16) & 0xFFu, al = p >> 24;
     return al << 24 | r << 16 | gr << 8 | bl;
   };
   const std::uint32_t* colAt = cols.data() - dx;
