@@ -146,6 +146,21 @@ int Image::mipCount() const {
   return n;
 }
 
+const std::vector<std::uint32_t>& Image::RowSpans() const {
+  if (rowSpansVersion_ != version_ || rowSpans_.size() != static_cast<std::size_t>(height_)) {
+    rowSpansVersion_ = version_;
+    rowSpans_.assign(static_cast<std::size_t>(height_), 0);
+    for (int y = 0; y < height_; ++y) {
+      const Rgba8* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+      int lo = 0, hi = width_;
+      while (lo < hi && row[lo].a == 0) ++lo;
+      while (hi > lo && row[hi - 1].a == 0) --hi;
+      if (lo < hi) rowSpans_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(lo) | static_cast<std::uint32_t>(hi) << 16;
+    }
+  }
+  return rowSpans_;
+}
+
 const Image& Image::Mip(int level) const {
   if (level <= 0 || empty()) return *this;
   if (mipsVersion_ != version_) {

@@ -56,6 +56,11 @@ class Image {
   const Image& Mip(int level) const;
   int mipCount() const;
 
+  // Per row, where its texels that are not fully clear lie: the first column
+  // in the low 16 bits, one past the last in the high 16 (0 for a clear row).
+  // Built on first use and rebuilt after a change.
+  const std::vector<std::uint32_t>& RowSpans() const;
+
   // Decodes a PNG or JPEG, told by its first bytes, of at most 4096 pixels on a side
   // (nullptr and an error line for anything else, or when it fails).
   static std::shared_ptr<Image> Load(const std::string& path);
@@ -70,6 +75,8 @@ class Image {
   std::uint32_t version_ = 1;
   mutable std::vector<std::unique_ptr<Image>> mips_;
   mutable std::uint32_t mipsVersion_ = 0;
+  mutable std::vector<std::uint32_t> rowSpans_;
+  mutable std::uint32_t rowSpansVersion_ = 0;
 };
 
 using ImageRef = std::shared_ptr<const Image>;

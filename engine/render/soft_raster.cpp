@@ -123,10 +123,10 @@ bool TopLeft(Point2 a, Point2 b, bool clockwise) {
 }
 
 // Floor of n / d for d > 0, with the remainder: estimated in floating
-// point (a 64-bit division costs tens of cycles, and rows take several),
-// then put right exactly.
-void DivFloor(long long n, long long d, long long& q, long long& r) {
-  q = static_cast<long long>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+// point from 1 / d (a 64-bit division costs tens of cycles, and rows take
+// several, all by the same few numbers), then put right exactly.
+void DivFloor(long long n, long long d, double inverse, long long& q, long long& r) {
+  q = static_cast<long long>(std::floor(static_cast<double>(n) * inverse));
   r = n - q * d;
   while (r < 0) r += d, --q;
   while (r >= d) r -= d, ++q;
@@ -135,15 +135,20 @@ void DivFloor(long long n, long long d, long long& q, long long& r) {
 // Steps a quotient num / den along a row: num grows by a constant each pixel.
 struct Stepper {
   long long q = 0, r = 0, dq = 0, dr = 0, den = 1;
-  void Start(long long num, long long step, long long d) {
+  double inverse = 1;
+  // The step is the same on every row: taken apart once.
+  void Setup(long long step, long long d) {
     den = d;
-    DivFloor(num, d, q, r);
-    DivFloor(step, d, dq, dr);
+    inverse = 1.0 / static_cast<double>(d);
+    DivFloor(step, d, inverse, dq, dr);
   }
-  void Next() {
+  void Start(long long num) { DivFloor(num, den, inverse, q, r); }
+  void Next() {  // without a branch: which way it goes changes from pixel to pixel
     q += dq;
     r += dr;
-    if (r >= den) r -= den, ++q;
+    const long long over = -static_cast<long long>(r >= den);
+    q -= over;
+    r -= den & over;
   }
 };
 
@@ -213,6 +218,11 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
     std::uint32_t lastTexel = 0, lastA = 0, lastRgb = 0;
     bool haveLast = false;
+    double edgeInverse[3];
+    for (int k = 0; k < 3; ++k) edgeInverse[k] = stepX[k] ? 1.0 / static_cast<double>(std::llabs(stepX[k])) : 0.0;
+    Stepper sx, sy;
+    sx.Setup(texStepX, area);
+    sy.Setup(texStepY, area);
     for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
       // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
       // for n in [lo, hi].
@@ -223,20 +233,19 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
           if (at < 0) hi = -1;
         } else if (stepX[k] > 0) {
           long long q, r;
-          DivFloor(-at, stepX[k], q, r);
+          DivFloor(-at, stepX[k], edgeInverse[k], q, r);
           lo = std::max(lo, r ? q + 1 : q);  // ceil
         } else {
           long long q, r;
-          DivFloor(at, -stepX[k], q, r);
+          DivFloor(at, -stepX[k], edgeInverse[k], q, r);
           hi = std::min(hi, q);
         }
       }
       if (lo > hi) continue;
       std::uint32_t* out = t.pixels + y * t.pitch;
       long long w0 = row[0] + stepX[0] * lo, w1 = row[1] + stepX[1] * lo, w2 = row[2] + stepX[2] * lo;
-      Stepper sx, sy;
-      sx.Start(w0 * s20x + w1 * s21x + s[2].x * area, texStepX, area);
-      sy.Start(w0 * s20y + w1 * s21y + s[2].y * area, texStepY, area);
+      sx.Start(w0 * s20x + w1 * s21x + s[2].x * area);
+      sy.Start(w0 * s20y + w1 * s21y + s[2].y * area);
       for (long long x = x0 + lo; x <= x0 + hi; ++x, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2], sx.Next(), sy.Next()) {
         // Inside, every weight is at least 0: the quotients are the renderer's.
         const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
@@ -408,70 +417,108 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   const bool modulate = !baked && !white;  // else blended as a plain picture with its own alpha
   const bool bake = baked && !white;       // texels multiplied by the colour first
   // A texel (bytes r, g, b, a) as the texture holds it, as A, R, G, B bytes.
+  // Baking multiplies each byte by the colour's: tables of the products,
+  // kept while the colour stays the same (crowds share one).
+  thread_local std::uint32_t bakeTable[4][256];
+  thread_local std::uint32_t bakeFor = 0xFFFFFFFFu;
+  const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) | static_cast<std::uint32_t>(tint.g) << 8 |
+                                static_cast<std::uint32_t>(tint.b) << 16 | static_cast<std::uint32_t>(tint.a) << 24;
+  if (bake && bakeFor != tintKey) {
+    bakeFor = tintKey;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      bakeTable[0][v] = (v * tint.r / 255u) << 16;
+      bakeTable[1][v] = (v * tint.g / 255u) << 8;
+      bakeTable[2][v] = v * tint.b / 255u;
+      bakeTable[3][v] = (v * tint.a / 255u) << 24;
+    }
+  }
   auto texel = [&](std::uint32_t p) {
-    std::uint32_t r = p & 0xFFu, gr = (p >> 8) & 0xFFu, bl = (p >> 16) & 0xFFu, al = p >> 24;
-    if (bake) r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u, al = al * tint.a / 255u;
+    if (bake)
+      return bakeTable[0][p & 0xFFu] | bakeTable[1][(p >> 8) & 0xFFu] | bakeTable[2][(p >> 16) & 0xFFu] | bakeTable[3][p >> 24];
+    const std::uint32_t r = p & 0xFFu, gr = (p >> 8) & 0xFFu, bl = (p >> 16) & 0xFFu, al = p >> 24;
     return al << 24 | r << 16 | gr << 8 | bl;
   };
   const std::uint32_t* colAt = cols.data() - dx;
   const std::uint32_t* rowAt = rows.data() - dy;
-  std::uint32_t lastIn = 0, lastOut = texel(0);
+  const std::vector<std::uint32_t>* spans = img.width() <= 0xFFFF ? &img.RowSpans() : nullptr;
+  // What a scaled texel (ARGB) puts on the screen, worked out once per
+  // texel value: its alpha in the top byte and, below, the colour the blend
+  // adds (modulated: tinted and multiplied by that alpha; plain: the texel's
+  // own colour, weighed per pixel below).
+  auto finalOf = [&](std::uint32_t s) {
+    if (!modulate) return s;
+    std::uint32_t r = (s >> 16) & 0xFFu, gr = (s >> 8) & 0xFFu, bl = s & 0xFFu, al = s >> 24;
+    r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u;
+    al = al * tint.a / 255u;
+    if (al != 255) r = r * al / 255u, gr = gr * al / 255u, bl = bl * al / 255u;
+    return al << 24 | r << 16 | gr << 8 | bl;
+  };
+  std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
     const std::uint32_t fy = rs & 255u, gy = 128u - fy;
     const std::uint32_t* r0 = px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
     const std::uint32_t* r1 = fy ? r0 + pitch : r0;
     std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
-    for (int x = left; x < right; ++x) {
+    // A pixel whose four texels are all clear stays as it is: the row's run
+    // is cut to the pixels reaching the columns the two texel rows fill.
+    int xl = left, xr = right;
+    if (spans) {
+      const int ty = sy + static_cast<int>(rs >> 8);
+      std::uint32_t s0 = (*spans)[static_cast<size_t>(ty)], s1 = fy ? (*spans)[static_cast<size_t>(ty + 1)] : 0u;
+      if (s0 == 0) s0 = s1;
+      if (s1 == 0) s1 = s0;
+      if (s0 == 0) continue;
+      const int lo = std::min<int>(s0 & 0xFFFFu, s1 & 0xFFFFu) - sx, hi = std::max<int>(s0 >> 16, s1 >> 16) - sx;
+      auto reaches = [&](int x) {
+        const std::uint32_t cs = colAt[x];
+        const int i = static_cast<int>(cs >> 8), i1 = (cs & 255u) ? i + 1 : i;
+        return i < hi && i1 >= lo;
+      };
+      while (xl < xr && !reaches(xl)) ++xl;
+      while (xr > xl && !reaches(xr - 1)) --xr;
+    }
+    for (int x = xl; x < xr; ++x) {
       const std::uint32_t cs = colAt[x];
       const std::uint32_t fx = cs & 255u, gx = 128u - fx;
       const std::uint32_t i = cs >> 8;
       const std::uint32_t i1 = fx ? i + 1 : i;
       const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
-      std::uint32_t s;  // the scaled texel, ARGB
+      std::uint32_t f;  // the final texel, as finalOf gives it
       if (p00 == p01 && p00 == p10 && p00 == p11) {
-        if (p00 != lastIn) lastIn = p00, lastOut = texel(p00);
-        s = lastOut;
+        if (p00 != lastIn) lastIn = p00, lastOut = finalOf(texel(p00));
+        f = lastOut;
       } else {
         const std::uint32_t q00 = texel(p00), q01 = texel(p01), q10 = texel(p10), q11 = texel(p11);
-        s = 0;
+        std::uint32_t s = 0;  // the scaled texel, ARGB
         for (int sh8 = 0; sh8 < 32; sh8 += 8) {
           const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
           const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
           s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
         }
+        f = finalOf(s);
       }
-      std::uint32_t al = s >> 24;
+      const std::uint32_t al = f >> 24;
+      if (al == 0) continue;  // the blend leaves the pixel as it is
       std::uint32_t& d = out[x];
+      if (al == 255) {
+        d = f;
+        continue;
+      }
+      const std::uint32_t k = 255u - al, da = d >> 24;
       if (!modulate) {
         // A picture blended by its own alpha, as the renderer's blit of a
-        // picture with an alpha channel does it (each part cut to 1/256).
-        if (al == 0) continue;
-        if (al == 255) {
-          d = s;
-          continue;
-        }
-        std::uint32_t o = 0;
-        for (int sh8 = 0; sh8 < 24; sh8 += 8) {
-          const std::uint32_t sc = (s >> sh8) & 0xFFu, dc = (d >> sh8) & 0xFFu;
-          o |= (((sc * al) >> 8) + ((dc * (255u - al)) >> 8)) << sh8;
-        }
-        const std::uint32_t da = d >> 24;
-        d = o | (al + ((da * (255u - al)) >> 8)) << 24;
+        // picture with an alpha channel does it (each part cut to 1/256;
+        // red and blue side by side in 16-bit lanes, no product reaches
+        // past its lane).
+        const std::uint32_t rb = ((((f & 0xFF00FFu) * al) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * k) >> 8) & 0xFF00FFu);
+        const std::uint32_t gg = ((((f >> 8) & 0xFFu) * al) >> 8) + ((((d >> 8) & 0xFFu) * k) >> 8);
+        d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
         continue;
       }
-      std::uint32_t r = (s >> 16) & 0xFFu, gr = (s >> 8) & 0xFFu, bl = s & 0xFFu;
-      r = r * tint.r / 255u, gr = gr * tint.g / 255u, bl = bl * tint.b / 255u;
-      al = al * tint.a / 255u;
-      if (al == 0) continue;
-      if (al == 255) {
-        d = 0xFF000000u | r << 16 | gr << 8 | bl;
-        continue;
-      }
-      r = r * al / 255u, gr = gr * al / 255u, bl = bl * al / 255u;
-      const std::uint32_t k = 255u - al;
-      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu, da = d >> 24;
-      d = ((al + k * da / 255u) << 24) | ((r + k * dr / 255u) << 16) | ((gr + k * dg / 255u) << 8) | (bl + k * db / 255u);
+      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu;
+      d = ((al + k * da / 255u) << 24) | ((((f >> 16) & 0xFFu) + k * dr / 255u) << 16) |
+          ((((f >> 8) & 0xFFu) + k * dg / 255u) << 8) | ((f & 0xFFu) + k * db / 255u);
     }
   }
   return true;

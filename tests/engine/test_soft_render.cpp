@@ -382,4 +382,51 @@ TEST(SoftRaster, DeviceDrawsShadedTexturedTrianglesToTheRenderersPixels) {
   }
 }
 
+TEST(SoftRaster, RowSpansFollowTheTexelsThatAreNotClear) {
+  Image img(6, 4, {10, 20, 30, 0});  // clear, whatever the colour
+  img.SetPixel(2, 1, {0, 0, 0, 1});
+  img.SetPixel(4, 1, {0, 0, 0, 255});
+  img.SetPixel(0, 2, {0, 0, 0, 255});
+  img.SetPixel(5, 3, {0, 0, 0, 40});
+  const std::vector<std::uint32_t> want = {0, 2u | 5u << 16, 0u | 1u << 16, 5u | 6u << 16};
+  EXPECT_EQ(img.RowSpans(), want);
+  img.SetPixel(0, 0, {0, 0, 0, 9});  // a change is seen
+  EXPECT_EQ(img.RowSpans()[0], 0u | 1u << 16);
+  img.SetPixel(0, 0, {0, 0, 0, 0});
+  EXPECT_EQ(img.RowSpans()[0], 0u);
+}
+
+TEST(SoftRaster, CopiesOfPicturesWithClearRowsAndEdgesMatchTheRenderer) {
+  // Rows clear but for one texel at either end, clear rows between filled
+  // ones, scaled so that pixels blend a clear row or column with a filled
+  // one, tinted or not; then the picture changes and is drawn again.
+  auto img = std::make_shared<Image>(12, 10, Rgba8{200, 100, 50, 0});
+  for (int x = 3; x < 9; ++x) img->SetPixel(x, 4, {255, 0, 0, 255});
+  img->SetPixel(0, 2, {0, 255, 0, 255});
+  img->SetPixel(11, 6, {0, 0, 255, 120});
+  for (int x = 0; x < 12; ++x) img->SetPixel(x, 8, {90, 90, 90, static_cast<std::uint8_t>(x * 20)});
+  auto own = CreateOffscreenDevice(160, 120, true);
+  auto plain = CreateOffscreenDevice(160, 120, false);
+  ASSERT_TRUE(own && plain);
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {120, 250, 30, 255}, {255, 255, 255, 100}};
+  for (int change = 0; change < 2; ++change) {
+    if (change) img->SetPixel(6, 0, {0, 0, 0, 255}), img->SetPixel(5, 4, {0, 0, 0, 0});
+    for (const Rgba8 colour : colours) {
+      DrawList list;
+      const Vec2 sizes[] = {{12, 10}, {37, 29}, {7, 6}, {61, 23}, {25, 51}};
+      float x = 0;
+      for (const Vec2 size : sizes) {
+        PictureQuad(list, img, {x + 0.3f, 5.6f}, size, 0.0f, false, false, colour, true);
+        PictureQuad(list, img, {x + 0.7f, 62.2f}, size, 0.0f, true, true, colour, false);
+        x += size.x + 2;
+      }
+      for (int frame = 0; frame < 2; ++frame) {
+        const Image a = Draw(*own, list), b = Draw(*plain, list);
+        std::string where;
+        EXPECT_EQ(Differing(a, b, &where), 0) << "change " << change << ", frame " << frame << ", first " << where;
+      }
+    }
+  }
+}
+
 }  // namespace
