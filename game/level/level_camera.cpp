@@ -350,8 +350,11 @@ bool DrawnFigureBounds(const engine::GameObject& figure, engine::Bounds2& out) {
     stack.pop_back();
     const engine::GameObject& go = t->gameObject();
     if (!go.activeInHierarchy() || go.name == "Arrow") continue;
-    for (const engine::SpriteRenderer* r : go.GetComponents<engine::SpriteRenderer>()) {
-      if (!r->enabled() || !r->sprite || r->color.a <= 0.01f) continue;
+    // (GetComponents' walk, without building its list.)
+    for (const auto& c : go.components()) {
+      if (c->destroyRequested()) continue;
+      const auto* r = dynamic_cast<const engine::SpriteRenderer*>(c.get());
+      if (!r || !r->enabled() || !r->sprite || r->color.a <= 0.01f) continue;
       const engine::Bounds2 b = r->bounds();
       if (!any) {
         out = b;
