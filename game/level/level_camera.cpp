@@ -79,10 +79,18 @@ class LevelCameraRig : public engine::Behaviour {
     // The camera on this object, looked up once for the frame (nothing below adds or
     // removes components).
     cam_ = gameObject().GetComponent<engine::Camera>();
+    // The controls' corners, the target's drawn box and its sights are the same for every
+    // use below (nothing here moves the HUD or the target): found once for the frame.
+    if (QuoltLevelHud* hud = QuoltLevel::HudCanvas())
+      areas_ = hud->ControlAreasOnScreen();
+    else
+      areas_.clear();
+    targetBoxFound_ = false;
+    sightsCached_ = false;
     // While the on-screen controls are shown the figure sits higher on the
     // screen, so the floor ahead of it stays above the thumbs.
     if (const engine::Camera* cam = cam_)
-      goal.y -= controlsLift * BottomControlsHeight(engine::Screen::width(), engine::Screen::height(), *cam);
+      goal.y -= controlsLift * BottomControlsHeight(engine::Screen::width(), engine::Screen::height(), *cam, areas_);
     goal = KeepClearOfControls(Clamp(goal), *t, tp, sightLead);
     if (engine::Camera* cam = cam_; cam && hasBounds_) cam->SetViewLimits(min_, max_);
     if (snap) {
@@ -122,17 +130,15 @@ class LevelCameraRig : public engine::Behaviour {
     // And below the map's bottom by the controls' height, so the floor the
     // figure walks on can come up above the thumbs (the ground is drawn on
     // below the map).
-    const float right = max_.x + RightControlsWidth(w, h, *cam);
-    const float bottom = min_.y - BottomControlsHeight(w, h, *cam);
+    const float right = max_.x + RightControlsWidth(w, h, *cam, areas_);
+    const float bottom = min_.y - BottomControlsHeight(w, h, *cam, areas_);
     return {axis(c.x, min_.x, right, halfW), axis(c.y, bottom, max_.y, halfH)};
   }
 
   // The world height of the on-screen controls from the screen's bottom edge (0 while hidden).
-  static float BottomControlsHeight(int w, int h, const engine::Camera& cam) {
-    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
-    if (!hud) return 0;
+  static float BottomControlsHeight(int w, int h, const engine::Camera& cam, const std::vector<engine::Rect>& areas) {
     float px = 0;
-    for (const engine::Rect& a : hud->ControlAreasOnScreen()) px = std::max(px, static_cast<float>(h) - a.y);
+    for (const engine::Rect& a : areas) px = std::max(px, static_cast<float>(h) - a.y);
     (void)w;
     const float ppu = cam.PixelsPerUnit(h);
     return ppu > 0 ? px / ppu : 0;
@@ -140,11 +146,9 @@ class LevelCameraRig : public engine::Behaviour {
 
   // The world width of the on-screen controls in the screen's right half
   // (0 while they are hidden).
-  static float RightControlsWidth(int w, int h, const engine::Camera& cam) {
-    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
-    if (!hud) return 0;
+  static float RightControlsWidth(int w, int h, const engine::Camera& cam, const std::vector<engine::Rect>& areas) {
     float px = 0;
-    for (const engine::Rect& a : hud->ControlAreasOnScreen())
+    for (const engine::Rect& a : areas)
       if (a.x + a.width * 0.5f > w * 0.5f) px = std::max(px, static_cast<float>(w) - a.x);
     const float ppu = cam.PixelsPerUnit(h);
     return ppu > 0 ? px / ppu : 0;
@@ -157,16 +161,17 @@ class LevelCameraRig : public engine::Behaviour {
   // farther out all round).
   engine::Vec2 KeepClearOfControls(engine::Vec2 c, const engine::GameObject& target, engine::Vec3 drawnPos,
                                    float lead) {
-    QuoltLevelHud* hud = QuoltLevel::HudCanvas();
     const engine::Camera* cam = cam_;
-    if (!hud || !cam) return c;
-    const std::vector<engine::Rect> areas = hud->ControlAreasOnScreen();
+    if (!cam) return c;
+    const std::vector<engine::Rect>& areas = areas_;
     if (areas.empty()) return c;
-    engine::Bounds2 box;
-    {
+    if (!targetBoxFound_) {
+      targetBoxFound_ = true;
       engine::PoseInterpolation::Scope drawn(engine::PoseInterpolation::current());
-      if (!DrawnFigureBounds(target, box)) box = {{drawnPos.x - 0.5f, drawnPos.y}, {drawnPos.x + 0.5f, drawnPos.y + 1}};
+      if (!DrawnFigureBounds(target, targetBox_))
+        targetBox_ = {{drawnPos.x - 0.5f, drawnPos.y}, {drawnPos.x + 0.5f, drawnPos.y + 1}};
     }
+    engine::Bounds2 box = targetBox_;
     const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
     const float ppu = cam->PixelsPerUnit(h);
     const float dir = ahead_ > 0.05f ? 1.0f : ahead_ < -0.05f ? -1.0f : 0.0f;
@@ -217,8 +222,29 @@ class LevelCameraRig : public engine::Behaviour {
   // not yet taken, checkpoints, hedgehogs, spike strips) that begin within
   // `sightReach` of the figure's front in the direction dir and lie not far
   // below (2 units) or above (3) it; `lead` widens all of it.
+  //
+  // The frame's first call keeps what it found (with each object's position); a later
+  // call in the same frame with a lead no wider picks from those by the same two tests,
+  // since every test only narrows as the lead does.
   std::vector<engine::Bounds2> SightsAhead(const engine::Bounds2& figure, float dir, float lead) {
     const float reach = sightReach + lead, below = 2 + lead, above = 3 + lead;
+    const float front = dir > 0 ? figure.max.x : figure.min.x;
+    // A first cut by position, with room for the object's size.
+    auto nearBy = [&](engine::Vec3 p) {
+      const float ahead = (p.x - front) * dir;
+      return !(ahead < -2 || ahead > reach + 2 || p.y < figure.min.y - below - 2 || p.y > figure.max.y + above + 2);
+    };
+    auto within = [&](const engine::Bounds2& b) {
+      const float gap = dir > 0 ? b.min.x - front : front - b.max.x;
+      const float cy = 0.5f * (b.min.y + b.max.y);
+      return !(gap < -lead || gap > reach || cy < figure.min.y - below || cy > figure.max.y + above);
+    };
+    if (sightsCached_ && lead <= sightsLead_ && dir == sightsDir_ && SameBox(figure, sightsFigure_)) {
+      std::vector<engine::Bounds2> out;
+      for (const Sight& s : sights_)
+        if (nearBy(s.position) && within(s.box)) out.push_back(s.box);
+      return out;
+    }
     if (!sightsFound_) {
       sightsFound_ = true;
       for (FinalObject* goal : engine::GameObject::FindObjectsOfType<FinalObject>()) goals_.emplace_back(goal);
@@ -231,14 +257,10 @@ class LevelCameraRig : public engine::Behaviour {
       for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Harmful"))
         if (!go->transform().parent()) others_.emplace_back(go);
     }
-    std::vector<const engine::GameObject*> near;
-    const float front = dir > 0 ? figure.max.x : figure.min.x;
+    std::vector<std::pair<const engine::GameObject*, engine::Vec3>> near;
     auto consider = [&](const engine::GameObject& go) {
-      // A first cut by position, with room for the object's size.
       const engine::Vec3 p = go.transform().position();
-      const float ahead = (p.x - front) * dir;
-      if (ahead < -2 || ahead > reach + 2 || p.y < figure.min.y - below - 2 || p.y > figure.max.y + above + 2) return;
-      near.push_back(&go);
+      if (nearBy(p)) near.emplace_back(&go, p);
     };
     for (const engine::Handle<FinalObject>& g : goals_)
       if (const FinalObject* goal = g.get(); goal && !goal->iscompleted && goal->gameObject().activeInHierarchy())
@@ -249,8 +271,9 @@ class LevelCameraRig : public engine::Behaviour {
     for (const engine::Handle<engine::GameObject>& o : others_)
       if (const engine::GameObject* go = o.get(); go && go->activeInHierarchy()) consider(*go);
     std::vector<engine::Bounds2> out;
+    sights_.clear();
     engine::PoseInterpolation::Scope drawn(engine::PoseInterpolation::current());
-    for (const engine::GameObject* go : near) {
+    for (const auto& [go, p] : near) {
       engine::Bounds2 b;
       if (!DrawnFigureBounds(*go, b)) {
         // Drawn by shapes (a spike strip): the box of its area.
@@ -259,12 +282,19 @@ class LevelCameraRig : public engine::Behaviour {
         const engine::Bounds2D ab = area->bounds();
         b = {ab.min(), ab.max()};
       }
-      const float gap = dir > 0 ? b.min.x - front : front - b.max.x;
-      const float cy = 0.5f * (b.min.y + b.max.y);
-      if (gap < -lead || gap > reach || cy < figure.min.y - below || cy > figure.max.y + above) continue;
+      if (!within(b)) continue;
       out.push_back(b);
+      sights_.push_back({p, b});
     }
+    sightsCached_ = true;
+    sightsLead_ = lead;
+    sightsDir_ = dir;
+    sightsFigure_ = figure;
     return out;
+  }
+
+  static bool SameBox(const engine::Bounds2& a, const engine::Bounds2& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
   }
 
   void FindBounds() {
@@ -285,6 +315,17 @@ class LevelCameraRig : public engine::Behaviour {
   }
 
   engine::Camera* cam_ = nullptr;  // this frame's (set at the top of LateUpdate)
+  std::vector<engine::Rect> areas_;  // this frame's control areas
+  bool targetBoxFound_ = false;
+  engine::Bounds2 targetBox_{};
+  struct Sight {
+    engine::Vec3 position;
+    engine::Bounds2 box;
+  };
+  bool sightsCached_ = false;
+  float sightsLead_ = 0, sightsDir_ = 0;
+  engine::Bounds2 sightsFigure_{};
+  std::vector<Sight> sights_;  // this frame's sights, with their objects' positions
   engine::GameObject* lastTarget_ = nullptr;
   float lastTargetX_ = 0;
   float ahead_ = 0, aheadVelocity_ = 0;
@@ -309,8 +350,11 @@ bool DrawnFigureBounds(const engine::GameObject& figure, engine::Bounds2& out) {
     stack.pop_back();
     const engine::GameObject& go = t->gameObject();
     if (!go.activeInHierarchy() || go.name == "Arrow") continue;
-    for (const engine::SpriteRenderer* r : go.GetComponents<engine::SpriteRenderer>()) {
-      if (!r->enabled() || !r->sprite || r->color.a <= 0.01f) continue;
+    // (GetComponents' walk, without building its list.)
+    for (const auto& c : go.components()) {
+      if (c->destroyRequested()) continue;
+      const auto* r = dynamic_cast<const engine::SpriteRenderer*>(c.get());
+      if (!r || !r->enabled() || !r->sprite || r->color.a <= 0.01f) continue;
       const engine::Bounds2 b = r->bounds();
       if (!any) {
         out = b;
