@@ -26,6 +26,7 @@ namespace {
 struct Finish {
   float completedAt = -1;  // level time when the goal was reached
   float menuAt = -1;       // level time when the main menu was built
+  float lastTime = -1;     // level time at the last drawn frame with a level
   int deaths = -1;
   game::Quolt::QuoltLevelData first, second;
 };
@@ -37,6 +38,7 @@ class GoalWatch : public engine::RuntimeSystem {
   void OnDraw() override {
     if (!game::QuoltLevel::instance()) return;
     lastTime_ = game::QuoltLevel::GetLevelTime();
+    out_.lastTime = lastTime_;
     out_.deaths = game::QuoltLevel::TotalDeads();
     if (!goal_)
       if (engine::GameObject* go = engine::GameObject::Find("FinalObject"))
@@ -96,7 +98,8 @@ TEST(LevelComplete, Level1TrackReachesTheGoalAndTheLevelIsRecorded) {
   // The run's report: the clock and the figure as of the level's last frame (they are kept as
   // numbers while the frames run and written as the run ends).
   char clock[32];
-  std::snprintf(clock, sizeof clock, "%.2f", static_cast<double>(watch->lastTime()));
+  // (read from `finish`: the watch was a system of the run and went with it)
+  std::snprintf(clock, sizeof clock, "%.2f", static_cast<double>(finish.lastTime));
   EXPECT_EQ(report.results["time"], clock);
   EXPECT_EQ(report.results["completed"], "true");
   EXPECT_EQ(report.results["figure"].rfind("Quolt ", 0), 0u) << report.results["figure"];
