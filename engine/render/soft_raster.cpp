@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(QUOLT_SCALAR_PIXELS)
+#include <emmintrin.h>
+#define QUOLT_SSE2_PIXELS 1
+#endif
+
 namespace engine {
 
 namespace {
@@ -335,6 +340,85 @@ void SampleSteps(int texels, int count, bool mirrored, std::vector<std::uint32_t
   }
 }
 
+#if defined(QUOLT_SSE2_PIXELS)
+// Four pixels of a rectangle copy at once, each channel in a 16-bit lane,
+// with the same integer steps as the one-pixel loop below: floor(v / 255)
+// as (v * 0x8081) >> 23 (exact for every v below 65536), the two weighted
+// sums of the linear scaling in 32 bits.
+enum class CopyMode { kPlain, kBaked, kModulated };
+
+inline __m128i Div255Floor(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// Texels r, g, b, a as 16-bit lanes b, g, r, a (the screen's order).
+inline __m128i ToScreenOrder(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Two pixels (lanes 0-3, 4-7): texels scaled across by weights (gx, fx) of
+// each pixel; l and r already weighed down the rows.
+inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
+  const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), w0), 14);
+  const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, r), w1), 14);
+  return _mm_packs_epi32(lo, hi);
+}
+
+// Two pixels' scaled texels s (screen order) over the screen's d: as the
+// one-pixel loop blends them.
+inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i c255 = _mm_set1_epi16(255);
+  if (mode == CopyMode::kModulated) {
+    s = Div255Floor(_mm_mullo_epi16(s, tint));
+    const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
+    s = Div255Floor(_mm_mullo_epi16(s, m));
+    return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(c255, al))));
+  }
+  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i k = _mm_sub_epi16(c255, al);
+  const __m128i top = _mm_and_si128(alphaLane, al);
+  const __m128i blended = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, _mm_andnot_si128(alphaLane, al)), 8),
+                                                      _mm_srli_epi16(_mm_mullo_epi16(d, k), 8)),
+                                        top);
+  const __m128i clear = _mm_cmpeq_epi16(al, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(al, c255);
+  const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, keep));
+}
+
+// Pixels x .. x + 3 of one row.
+inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, const std::uint32_t* r0, const std::uint32_t* r1,
+                     __m128i gyfy, CopyMode mode, __m128i tint) {
+  alignas(16) std::uint32_t a00[4], a01[4], a10[4], a11[4];
+  alignas(16) std::uint32_t w[4];
+  for (int j = 0; j < 4; ++j) {
+    const std::uint32_t cs = colAt[x + j];
+    const std::uint32_t fx = cs & 255u, i = cs >> 8, i1 = fx ? i + 1 : i;
+    a00[j] = r0[i], a01[j] = r0[i1], a10[j] = r1[i], a11[j] = r1[i1];
+    w[j] = (128u - fx) | fx << 16;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i gy = _mm_shuffle_epi32(gyfy, 0), fy = _mm_shuffle_epi32(gyfy, 0x55);
+  __m128i out16[2];
+  const __m128i v00 = _mm_load_si128(reinterpret_cast<const __m128i*>(a00)), v01 = _mm_load_si128(reinterpret_cast<const __m128i*>(a01));
+  const __m128i v10 = _mm_load_si128(reinterpret_cast<const __m128i*>(a10)), v11 = _mm_load_si128(reinterpret_cast<const __m128i*>(a11));
+  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+  for (int h = 0; h < 2; ++h) {
+    auto half = [&](__m128i v) {
+      __m128i q = ToScreenOrder(h ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero));
+      if (mode == CopyMode::kBaked) q = Div255Floor(_mm_mullo_epi16(q, tint));
+      return q;
+    };
+    const __m128i l = _mm_add_epi16(_mm_mullo_epi16(half(v00), gy), _mm_mullo_epi16(half(v10), fy));
+    const __m128i r = _mm_add_epi16(_mm_mullo_epi16(half(v01), gy), _mm_mullo_epi16(half(v11), fy));
+    const __m128i w0 = _mm_set1_epi32(static_cast<int>(w[2 * h])), w1 = _mm_set1_epi32(static_cast<int>(w[2 * h + 1]));
+    const __m128i s = Across(l, r, w0, w1);
+    const __m128i d = h ? _mm_unpackhi_epi8(dst, zero) : _mm_unpacklo_epi8(dst, zero);
+    out16[h] = BlendTwo(s, d, mode, tint);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(out16[0], out16[1]));
+}
+#endif
+
 }  // namespace
 
 bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
@@ -454,6 +538,10 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     return al << 24 | r << 16 | gr << 8 | bl;
   };
   std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
+#if defined(QUOLT_SSE2_PIXELS)
+  const CopyMode vmode = modulate ? CopyMode::kModulated : bake ? CopyMode::kBaked : CopyMode::kPlain;
+  const __m128i vtint = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+#endif
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
     const std::uint32_t fy = rs & 255u, gy = 128u - fy;
@@ -478,7 +566,14 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
       while (xl < xr && !reaches(xl)) ++xl;
       while (xr > xl && !reaches(xr - 1)) --xr;
     }
-    for (int x = xl; x < xr; ++x) {
+    int x = xl;
+#if defined(QUOLT_SSE2_PIXELS)
+    {
+      const __m128i gyfy = _mm_set_epi32(0, 0, static_cast<int>(fy * 0x10001u), static_cast<int>(gy * 0x10001u));
+      for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint);
+    }
+#endif
+    for (; x < xr; ++x) {
       const std::uint32_t cs = colAt[x];
       const std::uint32_t fx = cs & 255u, gx = 128u - fx;
       const std::uint32_t i = cs >> 8;

@@ -429,4 +429,35 @@ TEST(SoftRaster, CopiesOfPicturesWithClearRowsAndEdgesMatchTheRenderer) {
   }
 }
 
+TEST(SoftRaster, CopiesOfEveryNarrowWidthMatchTheRenderer) {
+  // Rows of 1 to 9 pixels and wider ones with every remainder past a
+  // multiple of four, at every offset against the pixel grid, so that rows
+  // are drawn in blocks of pixels and in single pixels at their ends:
+  // scaled up and down, mirrored, white, tinted and translucent, over
+  // pixels already drawn translucently.
+  auto own = CreateOffscreenDevice(128, 96, true);
+  auto plain = CreateOffscreenDevice(128, 96, false);
+  ASSERT_TRUE(own && plain);
+  auto small = TestPicture(5, 4, 21), large = TestPicture(41, 30, 22);
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {90, 200, 255, 170}, {255, 255, 255, 90}};
+  for (const Rgba8 colour : colours) {
+    DrawList list;
+    PictureQuad(list, large, {3.5f, 2.25f}, {120, 90}, 0.0f, false, false, {255, 255, 255, 140}, true);
+    for (int w = 1; w <= 15; ++w)
+      for (int k = 0; k < 4; ++k) {
+        const auto& img = k % 2 ? large : small;
+        const Vec2 at{static_cast<float>((w - 1) % 8 * 16 + k % 2 * 0.5f) + static_cast<float>(k),
+                      static_cast<float>((w - 1) / 8 * 45 + k * 11) + 0.3f};
+        PictureQuad(list, img, at, {static_cast<float>(w), 3.0f + static_cast<float>(k + w % 3) * 3.0f}, 0.0f, k == 2,
+                    k == 3, colour, k != 1);
+      }
+    for (int frame = 0; frame < 2; ++frame) {
+      const Image a = Draw(*own, list), b = Draw(*plain, list);
+      std::string where;
+      EXPECT_EQ(Differing(a, b, &where), 0) << "colour " << int(colour.r) << "," << int(colour.a) << ", frame " << frame
+                                            << ", first " << where;
+    }
+  }
+}
+
 }  // namespace
