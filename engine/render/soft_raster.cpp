@@ -388,19 +388,43 @@ inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
 // Pixels x .. x + 3 of one row.
 inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, const std::uint32_t* r0, const std::uint32_t* r1,
                      __m128i gyfy, CopyMode mode, __m128i tint) {
-  alignas(16) std::uint32_t a00[4], a01[4], a10[4], a11[4];
-  alignas(16) std::uint32_t w[4];
+  // Built in registers: written to memory and read back as one, the four
+  // values would wait for each other's stores.
+  auto four = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d)));
+    return _mm_unpacklo_epi64(ab, cd);
+  };
+  std::uint32_t i[4], i1[4], w[4];
   for (int j = 0; j < 4; ++j) {
     const std::uint32_t cs = colAt[x + j];
-    const std::uint32_t fx = cs & 255u, i = cs >> 8, i1 = fx ? i + 1 : i;
-    a00[j] = r0[i], a01[j] = r0[i1], a10[j] = r1[i], a11[j] = r1[i1];
+    const std::uint32_t fx = cs & 255u;
+    i[j] = cs >> 8, i1[j] = fx ? i[j] + 1 : i[j];
     w[j] = (128u - fx) | fx << 16;
   }
+  const __m128i v00 = four(r0[i[0]], r0[i[1]], r0[i[2]], r0[i[3]]);
+  const __m128i v01 = four(r0[i1[0]], r0[i1[1]], r0[i1[2]], r0[i1[3]]);
+  const __m128i v10 = four(r1[i[0]], r1[i[1]], r1[i[2]], r1[i[3]]);
+  const __m128i v11 = four(r1[i1[0]], r1[i1[1]], r1[i1[2]], r1[i1[3]]);
   const __m128i zero = _mm_setzero_si128();
   const __m128i gy = _mm_shuffle_epi32(gyfy, 0), fy = _mm_shuffle_epi32(gyfy, 0x55);
   __m128i out16[2];
-  const __m128i v00 = _mm_load_si128(reinterpret_cast<const __m128i*>(a00)), v01 = _mm_load_si128(reinterpret_cast<const __m128i*>(a01));
-  const __m128i v10 = _mm_load_si128(reinterpret_cast<const __m128i*>(a10)), v11 = _mm_load_si128(reinterpret_cast<const __m128i*>(a11));
+  // Four equal texels under every pixel (most of them): the scaled texel is
+  // that texel. All clear, they leave the pixels as they are; all opaque
+  // and untinted, they replace them.
+  const __m128i same =
+      _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(v00, v01), _mm_cmpeq_epi32(v00, v10)), _mm_cmpeq_epi32(v00, v11));
+  const bool uniform = _mm_movemask_epi8(same) == 0xFFFF;
+  if (uniform) {
+    const __m128i alpha = _mm_and_si128(v00, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
+    if (mode == CopyMode::kPlain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) == 0xFFFF) {
+      const __m128i argb =
+          _mm_packus_epi16(ToScreenOrder(_mm_unpacklo_epi8(v00, zero)), ToScreenOrder(_mm_unpackhi_epi8(v00, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), argb);
+      return;
+    }
+  }
   const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
   for (int h = 0; h < 2; ++h) {
     auto half = [&](__m128i v) {
@@ -408,10 +432,15 @@ inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, cons
       if (mode == CopyMode::kBaked) q = Div255Floor(_mm_mullo_epi16(q, tint));
       return q;
     };
-    const __m128i l = _mm_add_epi16(_mm_mullo_epi16(half(v00), gy), _mm_mullo_epi16(half(v10), fy));
-    const __m128i r = _mm_add_epi16(_mm_mullo_epi16(half(v01), gy), _mm_mullo_epi16(half(v11), fy));
-    const __m128i w0 = _mm_set1_epi32(static_cast<int>(w[2 * h])), w1 = _mm_set1_epi32(static_cast<int>(w[2 * h + 1]));
-    const __m128i s = Across(l, r, w0, w1);
+    __m128i s;
+    if (uniform) {
+      s = half(v00);
+    } else {
+      const __m128i l = _mm_add_epi16(_mm_mullo_epi16(half(v00), gy), _mm_mullo_epi16(half(v10), fy));
+      const __m128i r = _mm_add_epi16(_mm_mullo_epi16(half(v01), gy), _mm_mullo_epi16(half(v11), fy));
+      const __m128i w0 = _mm_set1_epi32(static_cast<int>(w[2 * h])), w1 = _mm_set1_epi32(static_cast<int>(w[2 * h + 1]));
+      s = Across(l, r, w0, w1);
+    }
     const __m128i d = h ? _mm_unpackhi_epi8(dst, zero) : _mm_unpacklo_epi8(dst, zero);
     out16[h] = BlendTwo(s, d, mode, tint);
   }
@@ -539,6 +568,9 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   };
   std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
 #if defined(QUOLT_SSE2_PIXELS)
+  // Magnified, neighbouring pixels mostly show the same texel, which the
+  // one-pixel loop works out once for the whole run: faster there.
+  const bool vector = sw >= dw;
   const CopyMode vmode = modulate ? CopyMode::kModulated : bake ? CopyMode::kBaked : CopyMode::kPlain;
   const __m128i vtint = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
 #endif
@@ -570,7 +602,8 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
 #if defined(QUOLT_SSE2_PIXELS)
     {
       const __m128i gyfy = _mm_set_epi32(0, 0, static_cast<int>(fy * 0x10001u), static_cast<int>(gy * 0x10001u));
-      for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint);
+      if (vector)
+        for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint);
     }
 #endif
     for (; x < xr; ++x) {
