@@ -387,7 +387,7 @@ inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
 
 // Pixels x .. x + 3 of one row.
 inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, const std::uint32_t* r0, const std::uint32_t* r1,
-                     __m128i gyfy, CopyMode mode, __m128i tint) {
+                     __m128i gyfy, CopyMode mode, __m128i tint, bool opaqueAfter) {
   // Built in registers: written to memory and read back as one, the four
   // values would wait for each other's stores.
   auto four = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
@@ -411,16 +411,18 @@ inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, cons
   __m128i out16[2];
   // Four equal texels under every pixel (most of them): the scaled texel is
   // that texel. All clear, they leave the pixels as they are; all opaque
-  // and untinted, they replace them.
+  // and staying so (`opaqueAfter`: untinted, or baked with an opaque
+  // colour), they replace them.
   const __m128i same =
       _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(v00, v01), _mm_cmpeq_epi32(v00, v10)), _mm_cmpeq_epi32(v00, v11));
   const bool uniform = _mm_movemask_epi8(same) == 0xFFFF;
   if (uniform) {
     const __m128i alpha = _mm_and_si128(v00, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
-    if (mode == CopyMode::kPlain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) == 0xFFFF) {
-      const __m128i argb =
-          _mm_packus_epi16(ToScreenOrder(_mm_unpacklo_epi8(v00, zero)), ToScreenOrder(_mm_unpackhi_epi8(v00, zero)));
+    if (opaqueAfter && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) == 0xFFFF) {
+      __m128i lo = ToScreenOrder(_mm_unpacklo_epi8(v00, zero)), hi = ToScreenOrder(_mm_unpackhi_epi8(v00, zero));
+      if (mode == CopyMode::kBaked) lo = Div255Floor(_mm_mullo_epi16(lo, tint)), hi = Div255Floor(_mm_mullo_epi16(hi, tint));
+      const __m128i argb = _mm_packus_epi16(lo, hi);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), argb);
       return;
     }
@@ -572,6 +574,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   // one-pixel loop works out once for the whole run: faster there.
   const bool vector = sw >= dw;
   const CopyMode vmode = modulate ? CopyMode::kModulated : bake ? CopyMode::kBaked : CopyMode::kPlain;
+  const bool opaqueAfter = vmode == CopyMode::kPlain || (vmode == CopyMode::kBaked && tint.a == 255);
   const __m128i vtint = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
 #endif
   for (int y = top; y < bottom; ++y) {
@@ -603,7 +606,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     {
       const __m128i gyfy = _mm_set_epi32(0, 0, static_cast<int>(fy * 0x10001u), static_cast<int>(gy * 0x10001u));
       if (vector)
-        for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint);
+        for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint, opaqueAfter);
     }
 #endif
     for (; x < xr; ++x) {
