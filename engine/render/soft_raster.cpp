@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(QUOLT_SCALAR_PIXELS)
+#include <emmintrin.h>
+#define QUOLT_SSE2_PIXELS 1
+#endif
+
 namespace engine {
 
 namespace {
@@ -335,6 +340,116 @@ void SampleSteps(int texels, int count, bool mirrored, std::vector<std::uint32_t
   }
 }
 
+#if defined(QUOLT_SSE2_PIXELS)
+// Four pixels of a rectangle copy at once, each channel in a 16-bit lane,
+// with the same integer steps as the one-pixel loop below: floor(v / 255)
+// as (v * 0x8081) >> 23 (exact for every v below 65536), the two weighted
+// sums of the linear scaling in 32 bits.
+enum class CopyMode { kPlain, kBaked, kModulated };
+
+inline __m128i Div255Floor(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// Texels r, g, b, a as 16-bit lanes b, g, r, a (the screen's order).
+inline __m128i ToScreenOrder(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Two pixels (lanes 0-3, 4-7): texels scaled across by weights (gx, fx) of
+// each pixel; l and r already weighed down the rows.
+inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
+  const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), w0), 14);
+  const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, r), w1), 14);
+  return _mm_packs_epi32(lo, hi);
+}
+
+// Two pixels' scaled texels s (screen order) over the screen's d: as the
+// one-pixel loop blends them.
+inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i c255 = _mm_set1_epi16(255);
+  if (mode == CopyMode::kModulated) {
+    s = Div255Floor(_mm_mullo_epi16(s, tint));
+    const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
+    s = Div255Floor(_mm_mullo_epi16(s, m));
+    return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(c255, al))));
+  }
+  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i k = _mm_sub_epi16(c255, al);
+  const __m128i top = _mm_and_si128(alphaLane, al);
+  const __m128i blended = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, _mm_andnot_si128(alphaLane, al)), 8),
+                                                      _mm_srli_epi16(_mm_mullo_epi16(d, k), 8)),
+                                        top);
+  const __m128i clear = _mm_cmpeq_epi16(al, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(al, c255);
+  const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, keep));
+}
+
+// Pixels x .. x + 3 of one row.
+inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, const std::uint32_t* r0, const std::uint32_t* r1,
+                     __m128i gyfy, CopyMode mode, __m128i tint, bool opaqueAfter) {
+  // Built in registers: written to memory and read back as one, the four
+  // values would wait for each other's stores.
+  auto four = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d)));
+    return _mm_unpacklo_epi64(ab, cd);
+  };
+  std::uint32_t i[4], i1[4], w[4];
+  for (int j = 0; j < 4; ++j) {
+    const std::uint32_t cs = colAt[x + j];
+    const std::uint32_t fx = cs & 255u;
+    i[j] = cs >> 8, i1[j] = fx ? i[j] + 1 : i[j];
+    w[j] = (128u - fx) | fx << 16;
+  }
+  const __m128i v00 = four(r0[i[0]], r0[i[1]], r0[i[2]], r0[i[3]]);
+  const __m128i v01 = four(r0[i1[0]], r0[i1[1]], r0[i1[2]], r0[i1[3]]);
+  const __m128i v10 = four(r1[i[0]], r1[i[1]], r1[i[2]], r1[i[3]]);
+  const __m128i v11 = four(r1[i1[0]], r1[i1[1]], r1[i1[2]], r1[i1[3]]);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i gy = _mm_shuffle_epi32(gyfy, 0), fy = _mm_shuffle_epi32(gyfy, 0x55);
+  __m128i out16[2];
+  // Four equal texels under every pixel (most of them): the scaled texel is
+  // that texel. All clear, they leave the pixels as they are; all opaque
+  // and staying so (`opaqueAfter`: untinted, or baked with an opaque
+  // colour), they replace them.
+  const __m128i same =
+      _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(v00, v01), _mm_cmpeq_epi32(v00, v10)), _mm_cmpeq_epi32(v00, v11));
+  const bool uniform = _mm_movemask_epi8(same) == 0xFFFF;
+  if (uniform) {
+    const __m128i alpha = _mm_and_si128(v00, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
+    if (opaqueAfter && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) == 0xFFFF) {
+      __m128i lo = ToScreenOrder(_mm_unpacklo_epi8(v00, zero)), hi = ToScreenOrder(_mm_unpackhi_epi8(v00, zero));
+      if (mode == CopyMode::kBaked) lo = Div255Floor(_mm_mullo_epi16(lo, tint)), hi = Div255Floor(_mm_mullo_epi16(hi, tint));
+      const __m128i argb = _mm_packus_epi16(lo, hi);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), argb);
+      return;
+    }
+  }
+  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+  for (int h = 0; h < 2; ++h) {
+    auto half = [&](__m128i v) {
+      __m128i q = ToScreenOrder(h ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero));
+      if (mode == CopyMode::kBaked) q = Div255Floor(_mm_mullo_epi16(q, tint));
+      return q;
+    };
+    __m128i s;
+    if (uniform) {
+      s = half(v00);
+    } else {
+      const __m128i l = _mm_add_epi16(_mm_mullo_epi16(half(v00), gy), _mm_mullo_epi16(half(v10), fy));
+      const __m128i r = _mm_add_epi16(_mm_mullo_epi16(half(v01), gy), _mm_mullo_epi16(half(v11), fy));
+      const __m128i w0 = _mm_set1_epi32(static_cast<int>(w[2 * h])), w1 = _mm_set1_epi32(static_cast<int>(w[2 * h + 1]));
+      s = Across(l, r, w0, w1);
+    }
+    const __m128i d = h ? _mm_unpackhi_epi8(dst, zero) : _mm_unpacklo_epi8(dst, zero);
+    out16[h] = BlendTwo(s, d, mode, tint);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(out16[0], out16[1]));
+}
+#endif
+
 }  // namespace
 
 bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
@@ -454,6 +569,14 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     return al << 24 | r << 16 | gr << 8 | bl;
   };
   std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
+#if defined(QUOLT_SSE2_PIXELS)
+  // Magnified, neighbouring pixels mostly show the same texel, which the
+  // one-pixel loop works out once for the whole run: faster there.
+  const bool vector = sw >= dw;
+  const CopyMode vmode = modulate ? CopyMode::kModulated : bake ? CopyMode::kBaked : CopyMode::kPlain;
+  const bool opaqueAfter = vmode == CopyMode::kPlain || (vmode == CopyMode::kBaked && tint.a == 255);
+  const __m128i vtint = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+#endif
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
     const std::uint32_t fy = rs & 255u, gy = 128u - fy;
@@ -478,7 +601,15 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
       while (xl < xr && !reaches(xl)) ++xl;
       while (xr > xl && !reaches(xr - 1)) --xr;
     }
-    for (int x = xl; x < xr; ++x) {
+    int x = xl;
+#if defined(QUOLT_SSE2_PIXELS)
+    {
+      const __m128i gyfy = _mm_set_epi32(0, 0, static_cast<int>(fy * 0x10001u), static_cast<int>(gy * 0x10001u));
+      if (vector)
+        for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint, opaqueAfter);
+    }
+#endif
+    for (; x < xr; ++x) {
       const std::uint32_t cs = colAt[x];
       const std::uint32_t fx = cs & 255u, gx = 128u - fx;
       const std::uint32_t i = cs >> 8;

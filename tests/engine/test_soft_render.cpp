@@ -429,4 +429,45 @@ TEST(SoftRaster, CopiesOfPicturesWithClearRowsAndEdgesMatchTheRenderer) {
   }
 }
 
+TEST(SoftRaster, CopiesOfEveryNarrowWidthMatchTheRenderer) {
+  // Rows of 1 to 9 pixels and wider ones with every remainder past a
+  // multiple of four, at every offset against the pixel grid, so that rows
+  // are drawn in blocks of pixels and in single pixels at their ends:
+  // scaled up and down, mirrored, white, tinted and translucent, over
+  // pixels already drawn translucently.
+  auto own = CreateOffscreenDevice(128, 128, true);
+  auto plain = CreateOffscreenDevice(128, 128, false);
+  ASSERT_TRUE(own && plain);
+  auto small = TestPicture(5, 4, 21), large = TestPicture(41, 30, 22);
+  // Blocks of one opaque colour (and a clear one), so that whole runs of
+  // pixels sample four equal texels, opaque or clear.
+  auto blocks = std::make_shared<Image>(48, 36, Rgba8{0, 0, 0, 0});
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 48; ++x)
+      if ((x / 12 + y / 12) % 3 != 0)
+        blocks->SetPixel(x, y, {static_cast<std::uint8_t>(x / 12 * 60), 200, static_cast<std::uint8_t>(y / 12 * 90), 255});
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {90, 200, 255, 170}, {255, 255, 255, 90}};
+  for (const Rgba8 colour : colours) {
+    DrawList list;
+    PictureQuad(list, large, {3.5f, 2.25f}, {120, 90}, 0.0f, false, false, {255, 255, 255, 140}, false);
+    for (int w = 1; w <= 15; ++w)
+      for (int k = 0; k < 6; ++k) {
+        const auto& img = k >= 4 ? blocks : k % 2 ? large : small;
+        const Vec2 at{static_cast<float>((w - 1) % 8 * 16 + k % 2 * 0.5f) + static_cast<float>(k),
+                      static_cast<float>((w - 1) / 8 * 64 + k * 10) + 0.3f};
+        // (the blocks a little under their own size: runs of pixels in one
+        // block). All but the first in the corner order drawn as copies.
+        const float across = static_cast<float>(k >= 4 ? w + 33 : w);
+        PictureQuad(list, img, at, {across, 3.0f + static_cast<float>(k + w % 3) * 3.0f}, 0.0f, k == 2,
+                    k == 3, colour, k == 0);
+      }
+    for (int frame = 0; frame < 2; ++frame) {
+      const Image a = Draw(*own, list), b = Draw(*plain, list);
+      std::string where;
+      EXPECT_EQ(Differing(a, b, &where), 0) << "colour " << int(colour.r) << "," << int(colour.a) << ", frame " << frame
+                                            << ", first " << where;
+    }
+  }
+}
+
 }  // namespace
