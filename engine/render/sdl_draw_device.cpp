@@ -414,7 +414,7 @@ class SdlDrawDevice final : public DrawDevice {
         continue;
       }
       if (DrawnAsRectangle(arrays, prev, cur)) {
-        if (CopyRectangle(target, img, arrays, prev, cur, v[cur[0]].color, baked)) {
+        if (CopyRectangle(target, img, arrays, cur, v[cur[0]].color, baked)) {
           prev = nullptr;
           continue;
         }

@@ -42,14 +42,28 @@ inline void Blend(std::uint32_t& d, std::uint32_t r, std::uint32_t g, std::uint3
       Div255(b * a + db * k);
 }
 
+
+// The target's pixels a draw may touch: the whole target, cut to its clip.
+void CutToClip(const PixelTarget& t, int& left, int& top, int& right, int& bottom) {
+  if (!t.clip.enabled) return;
+  left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
+  right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
+}
+
+// `rgb` (already multiplied by its alpha `a`) over the pixel, with the
+// renderer's steps for a premultiplied source.
+inline void OverPremultiplied(std::uint32_t& dst, std::uint32_t a, std::uint32_t rgb) {
+  const std::uint32_t k = 255u - a;
+  const std::uint32_t dr = (dst >> 16) & 0xFFu, dg = (dst >> 8) & 0xFFu, db = dst & 0xFFu, da = dst >> 24;
+  dst = ((a + k * da / 255u) << 24) | (((rgb >> 16) + k * dr / 255u) << 16) | ((((rgb >> 8) & 0xFFu) + k * dg / 255u) << 8) |
+        ((rgb & 0xFFu) + k * db / 255u);
+}
+
 }  // namespace
 
 void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, int count) {
   int left = 0, top = 0, right = t.width, bottom = t.height;
-  if (t.clip.enabled) {
-    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
-    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
-  }
+  CutToClip(t, left, top, right, bottom);
   if (!t.pixels || right <= left || bottom <= top) return;
   for (int i = 0; i + 2 < count; i += 3) {
     const Vertex* c[3] = {&v[indices[i]], &v[indices[i + 1]], &v[indices[i + 2]]};
@@ -110,10 +124,6 @@ void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, i
   }
 }
 
-}  // namespace engine
-
-namespace engine {
-
 namespace {
 
 struct Point2 {
@@ -162,10 +172,7 @@ struct Stepper {
 void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, const int* indices, int count) {
   constexpr float kFarPixels = 1 << 20;
   int left = 0, top = 0, right = t.width, bottom = t.height;
-  if (t.clip.enabled) {
-    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
-    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
-  }
+  CutToClip(t, left, top, right, bottom);
   if (!t.pixels || right <= left || bottom <= top || img.empty()) return;
   const std::uint32_t* tex = reinterpret_cast<const std::uint32_t*>(img.data());
   static_assert(sizeof(Rgba8) == 4);
@@ -282,10 +289,7 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
           dst = 0xFF000000u | lastRgb;
           continue;
         }
-        const std::uint32_t k = 255u - a;
-        const std::uint32_t dr = (dst >> 16) & 0xFFu, dg = (dst >> 8) & 0xFFu, db = dst & 0xFFu, da = dst >> 24;
-        dst = ((a + k * da / 255u) << 24) | (((lastRgb >> 16) + k * dr / 255u) << 16) |
-              ((((lastRgb >> 8) & 0xFFu) + k * dg / 255u) << 8) | ((lastRgb & 0xFFu) + k * db / 255u);
+        OverPremultiplied(dst, a, lastRgb);
       }
     }
   }
@@ -484,9 +488,8 @@ bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[
   return true;
 }
 
-bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int prev[3],
-                   const int cur[3], Rgba8 tint, bool baked) {
-  (void)prev;
+bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int cur[3], Rgba8 tint,
+                   bool baked) {
   if (img.empty() || !g.uv) return false;
   int A, B;
   RectangleCorners(g, cur, A, B);
@@ -510,10 +513,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   if ((sw < 2 || sh < 2) && !(sw == dw && sh == dh)) return false;
   int left = std::max(0, dx), top = std::max(0, dy);
   int right = std::min(t.width, dx + dw), bottom = std::min(t.height, dy + dh);
-  if (t.clip.enabled) {
-    left = std::max(left, t.clip.x), top = std::max(top, t.clip.y);
-    right = std::min(right, t.clip.x + t.clip.width), bottom = std::min(bottom, t.clip.y + t.clip.height);
-  }
+  CutToClip(t, left, top, right, bottom);
   if (!t.pixels || right <= left || bottom <= top) return true;
   thread_local std::vector<std::uint32_t> cols, rows;
   if (sw == dw && sh == dh) {
@@ -647,9 +647,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
         d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
         continue;
       }
-      const std::uint32_t dr = (d >> 16) & 0xFFu, dg = (d >> 8) & 0xFFu, db = d & 0xFFu;
-      d = ((al + k * da / 255u) << 24) | ((((f >> 16) & 0xFFu) + k * dr / 255u) << 16) |
-          ((((f >> 8) & 0xFFu) + k * dg / 255u) << 8) | ((f & 0xFFu) + k * db / 255u);
+      OverPremultiplied(d, al, f & 0xFFFFFFu);
     }
   }
   return true;

@@ -23,10 +23,6 @@ struct PixelTarget {
 
 void BlendTriangles(const PixelTarget& target, const Vertex* vertices, const int* indices, int indexCount);
 
-}  // namespace engine
-
-namespace engine {
-
 // Textured triangles blended into the pixels as the software renderer's
 // own textured-triangle path draws them, to the same pixel: corners cut to
 // whole pixels, pixel centres inside by the same fill rule, the nearest
@@ -54,15 +50,16 @@ struct GeometryArrays {
 // colour, with texture coordinates across within 0..1.
 bool DrawnAsRectangle(const GeometryArrays& arrays, const int prev[3], const int cur[3]);
 
-// Such a pair drawn as the renderer copies it: the rectangle's corners and
-// size cut to whole pixels, the texels under it (mirrored when its texture
-// coordinates run backwards) scaled to that size by the renderer's linear
-// scaling (16.16 steps, 7-bit weights, edge texels held), then blended with
-// its colour as the renderer's blits do. `baked`: the renderer was given the
+// Such a pair drawn as the renderer copies it, from the corners of `cur`
+// (they span the rectangle): the rectangle's corners and size cut to whole
+// pixels, the texels under it (mirrored when its texture coordinates run
+// backwards) scaled to that size by the renderer's linear scaling (16.16
+// steps, 7-bit weights, edge texels held), then blended with its colour as
+// the renderer's blits do. `baked`: the renderer was given the
 // picture with the colour baked in (and white corners), the colour being
 // the corners' own in `tint`. False (nothing drawn) when the copy shows fewer
 // than two texels across or down, or is empty: the renderer's to draw.
-bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int prev[3],
-                   const int cur[3], Rgba8 tint, bool baked);
+bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int cur[3],
+                   Rgba8 tint, bool baked);
 
 }  // namespace engine
