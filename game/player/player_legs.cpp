@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/data_assets.h"
@@ -32,6 +33,13 @@ std::vector<Vec3> PlayerLegs::GetQuadCurve(Vec3 legPosition, Vec3 feetPosition, 
 
 void PlayerLegs::SetupLegsReferencesFromMain(engine::LineRenderer* lineR, engine::LineRenderer* lineL,
                                              engine::Transform* shoeR, engine::Transform* shoeL) {
+  PoseDueLegs();  // into the lines it was meant for
+  if (!drawPrepared_) {
+    if (engine::Runtime* runtime = engine::Runtime::TryCurrent()) {
+      drawPrepared_ = true;
+      runtime->AddDrawPreparation(this);
+    }
+  }
   legLineR = lineR;
   legLineL = lineL;
   feetR = shoeR ? &shoeR->gameObject() : nullptr;
@@ -100,23 +108,39 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
     StartStep(sign);
   }
 
-  const float knee = sized(figure.kneeLength);
   const float legSeparation = sized(figure.legSeparation);
-  // The curves GetQuadCurve gives, written into the lines in place; each ends at its foot.
-  const Vec3 hipR = hipCentre + Vec3{legSeparation, 0, 0};
-  const Vec3 hipL = hipCentre + Vec3{-legSeparation, 0, 0};
   const Vec3 footR = toLocal.Apply(feetRDinamicWorldPos);
   const Vec3 footL = toLocal.Apply(feetLDinamicWorldPos);
-  LegCurve::WriteQuadCurve(*legLineR, hipR, footR, LegCurve::KneeNormal(hipR, footR, m_FacingRight), knee,
-                           beizerPoints);
-  LegCurve::WriteQuadCurve(*legLineL, hipL, footL, LegCurve::KneeNormal(hipL, footL, m_FacingRight), knee,
-                           beizerPoints);
+  curvePose_.hipR = hipCentre + Vec3{legSeparation, 0, 0};
+  curvePose_.footR = footR;
+  curvePose_.hipL = hipCentre + Vec3{-legSeparation, 0, 0};
+  curvePose_.footL = footL;
+  curvePose_.kneeLength = sized(figure.kneeLength);
+  curvePose_.facingRight = m_FacingRight;
+  curvesDue_ = true;
+  if (!drawPrepared_) PoseDueLegs();  // no runtime draws them: written at once
 
   if (legLineL->positionCount() < 1) return;
 
   const float shoeSeparation = sized(figure.shoeSeparation);
   feetR->transform().SetLocalPosition(footR + Vec3{sign * shoeSeparation, 0, 0});
   feetL->transform().SetLocalPosition(footL + Vec3{sign * shoeSeparation, 0, 0});
+}
+
+void PlayerLegs::PoseDueLegs() {
+  if (!curvesDue_) return;
+  curvesDue_ = false;
+  WriteCurves(curvePose_);
+}
+
+// The curves GetQuadCurve gives, written into the lines in place; each ends at its foot.
+void PlayerLegs::WriteCurves(const CurvePose& p) {
+  if (engine::LineRenderer* line = legLineR.get())
+    LegCurve::WriteQuadCurve(*line, p.hipR, p.footR, LegCurve::KneeNormal(p.hipR, p.footR, p.facingRight), p.kneeLength,
+                             beizerPoints);
+  if (engine::LineRenderer* line = legLineL.get())
+    LegCurve::WriteQuadCurve(*line, p.hipL, p.footL, LegCurve::KneeNormal(p.hipL, p.footL, p.facingRight), p.kneeLength,
+                             beizerPoints);
 }
 
 void PlayerLegs::StartStep(float sign) {
@@ -181,6 +205,7 @@ void PlayerLegs::DestroyLegs() {
 }
 
 void PlayerLegs::RestoreLegs() {
+  PoseDueLegs();  // into the points before they are made again
   for (auto* line : {legLineR.get(), legLineL.get()}) {
     if (!line) continue;
     line->SetPositionCount(beizerPoints + 1);
