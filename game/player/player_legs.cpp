@@ -63,28 +63,27 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   if (!controller) return;
   const Figure& figure = FigureData();
   const float sign = m_FacingRight ? 1.0f : -1.0f;
-  // Every length at the body scale of this frame (nothing below changes it), looked up once.
-  const int scale = IntegerPlayerScale();
-  auto sized = [scale](const QuoltPlayerData::PlayerValue& v) { return LerpForScale(scale, v.min, v.max); };
+  // Every length at the body scale of this frame (nothing below changes it).
+  const Lengths& sized = LengthsAt(figure, IntegerPlayerScale());
 
-  groundFeetCorrectionValue = Vec3{0, sized(figure.shoesGroundSeparation), 0};
+  groundFeetCorrectionValue = Vec3{0, sized.shoesGroundSeparation, 0};
   if (!legLineR || !legLineL || !feetR || !feetL) return;
 
-  const float legsSize = sized(figure.legsSize);
-  const float shoesSize = sized(figure.shoesSize);
+  const float legsSize = sized.legsSize;
+  const float shoesSize = sized.shoesSize;
   legLineR->widthMultiplier = legsSize;
   legLineL->widthMultiplier = legsSize;
   feetR->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
   feetL->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
 
-  const float feetSeparation = sized(figure.feetSeparation);
+  const float feetSeparation = sized.feetSeparation;
   feetRLocalPos = groundFeetCorrectionValue + Vec3{feetSeparation, 0, 0};
   feetLLocalPos = groundFeetCorrectionValue + Vec3{-feetSeparation, 0, 0};
 
-  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, sized(figure.legHeight), 0};
+  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, sized.legHeight, 0};
 
   const Vec3 origin = transform().position();
-  const Vec3 jumpForward{sign * sized(figure.forwardFeetJump), 0, 0};
+  const Vec3 jumpForward{sign * sized.forwardFeetJump, 0, 0};
   const Vec3 airR = origin + Vec3{feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
   const Vec3 airL = origin + Vec3{-feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
   const Vec3 platformR = origin + Vec3{feetSeparation, 0, 0};
@@ -104,27 +103,47 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   } else if (controller->Player_isPlatformGrounded() && !controller->Player_isMoving()) {
     feetRDinamicWorldPos = feetRLastWorldPos = platformR;
     feetLDinamicWorldPos = feetLLastLWorldPos = platformL;
-  } else if (gap >= sized(figure.feetMaxDistance) && !legIsMoving) {
+  } else if (gap >= sized.feetMaxDistance && !legIsMoving) {
     StartStep(sign);
   }
 
-  const float legSeparation = sized(figure.legSeparation);
+  const float legSeparation = sized.legSeparation;
   const Vec3 footR = toLocal.Apply(feetRDinamicWorldPos);
   const Vec3 footL = toLocal.Apply(feetLDinamicWorldPos);
   curvePose_.hipR = hipCentre + Vec3{legSeparation, 0, 0};
   curvePose_.footR = footR;
   curvePose_.hipL = hipCentre + Vec3{-legSeparation, 0, 0};
   curvePose_.footL = footL;
-  curvePose_.kneeLength = sized(figure.kneeLength);
+  curvePose_.kneeLength = sized.kneeLength;
   curvePose_.facingRight = m_FacingRight;
   curvesDue_ = true;
   if (!drawPrepared_) PoseDueLegs();  // no runtime draws them: written at once
 
   if (legLineL->positionCount() < 1) return;
 
-  const float shoeSeparation = sized(figure.shoeSeparation);
+  const float shoeSeparation = sized.shoeSeparation;
   feetR->transform().SetLocalPosition(footR + Vec3{sign * shoeSeparation, 0, 0});
   feetL->transform().SetLocalPosition(footL + Vec3{sign * shoeSeparation, 0, 0});
+}
+
+const PlayerLegs::Lengths& PlayerLegs::LengthsAt(const Figure& figure, int scale) {
+  Lengths& l = lengths_;
+  if (l.figure == &figure && l.scale == scale) return l;
+  auto sized = [scale](const QuoltPlayerData::PlayerValue& v) { return LerpForScale(scale, v.min, v.max); };
+  l.figure = &figure;
+  l.asset = Player_MainController() ? Player_MainController()->data_Figure : nullptr;
+  l.scale = scale;
+  l.shoesGroundSeparation = sized(figure.shoesGroundSeparation);
+  l.legsSize = sized(figure.legsSize);
+  l.shoesSize = sized(figure.shoesSize);
+  l.feetSeparation = sized(figure.feetSeparation);
+  l.legHeight = sized(figure.legHeight);
+  l.forwardFeetJump = sized(figure.forwardFeetJump);
+  l.feetMaxDistance = sized(figure.feetMaxDistance);
+  l.legSeparation = sized(figure.legSeparation);
+  l.kneeLength = sized(figure.kneeLength);
+  l.shoeSeparation = sized(figure.shoeSeparation);
+  return l;
 }
 
 void PlayerLegs::PoseDueLegs() {

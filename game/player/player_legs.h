@@ -4,6 +4,7 @@
 // a lifted arc, alternating, when the body has moved far enough from the foot whose turn
 // it is; in the air, or standing still on a moving platform, they take poses relative to
 // the body. Every length is the figure's sized value at its current body scale.
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -130,6 +131,15 @@ class PlayerLegs : public QuoltPlayerComponent {
     bool facingRight;
   };
   void WriteCurves(const CurvePose& pose);
+  // The figure's lengths at one body scale: they change with the scale (or the asset) only.
+  struct Lengths {
+    const Figure* figure = nullptr;
+    std::shared_ptr<const Figure> asset;  // keeps `figure` from being replaced at its address
+    int scale = -1;
+    float shoesGroundSeparation, legsSize, shoesSize, feetSeparation, legHeight, forwardFeetJump, feetMaxDistance,
+        legSeparation, kneeLength, shoeSeparation;
+  };
+  const Lengths& LengthsAt(const Figure& figure, int scale);
   engine::Routine AnimateMove(Legs currentFeet, engine::Vec3 targetPos, float duration, float stepHeight);
   void StartStep(float sign);
   std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 legPosition, engine::Vec3 feetPosition, bool m_FacingRight,
@@ -155,6 +165,7 @@ class PlayerLegs : public QuoltPlayerComponent {
   engine::Handle<engine::GameObject> feetL;
   engine::Vec3 groundFeetCorrectionValue{};
   int completedSteps_ = 0;
+  Lengths lengths_{};
   CurvePose curvePose_{};
   bool curvesDue_ = false;     // curvePose_ is not written into the lines yet
   bool drawPrepared_ = false;  // asked for the draw preparation

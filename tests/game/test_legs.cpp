@@ -279,6 +279,30 @@ TEST(PlayerLegs, TurningAroundFlipsShoesAndKneesButKeepsFeetPlanted) {
   EXPECT_LT(rig.lineR->GetPosition(5).x, midBefore);
 }
 
+// The lengths follow the body scale from the frame it changes, in either direction, and the
+// figure asset.
+TEST(PlayerLegs, LengthsFollowEveryChangeOfTheBodyScale) {
+  Rig rig;
+  rig.Setup();
+  for (int scale : {1, 4, 0, 2, 2, 3, 1}) {
+    SCOPED_TRACE(scale);
+    rig.controller->SetCurrentBodyScale(static_cast<QuoltPlayerData::BodyScales>(scale));
+    rig.Frames(1);
+    const float t = static_cast<float>(scale) / 4;
+    EXPECT_FLOAT_EQ(rig.lineR->widthMultiplier, 0.1f + 0.2f * t);
+    EXPECT_FLOAT_EQ(rig.shoeL->transform().localScale().y, 0.5f + 1.0f * t);
+    EXPECT_FLOAT_EQ(rig.legs->FeetRLocalPos().x, 0.2f + 0.4f * t);
+    EXPECT_FLOAT_EQ(rig.legs->FeetLLocalPos().y, 0.05f + 0.2f * t);
+    EXPECT_FLOAT_EQ(rig.lineL->GetPosition(0).x, -(0.1f + 0.2f * t));  // the hip, legSeparation
+  }
+  // And another figure asset in its place.
+  Figure thick = TestFigure();
+  thick.legsSize = {0.4f, 0.8f};
+  rig.controller->data_Figure = std::make_shared<Figure>(thick);
+  rig.Frames(1);
+  EXPECT_FLOAT_EQ(rig.lineR->widthMultiplier, 0.5f);
+}
+
 // ---- drawn frames ----------------------------------------------------------------------
 
 namespace {
