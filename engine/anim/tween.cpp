@@ -400,6 +400,8 @@ bool TweenPlayer::ApplyHeld() {
 }
 
 void TweenPlayer::Advance(float dt) {
+  // Nothing plays (nor idles: an idling clip is one of the entries).
+  if (running_.empty()) return;
   // The entries as they were when the frame's advance began; one (the usual case, a looping
   // walk) is held by itself, with no list copied.
   if (idle_ && dt >= 0) {

@@ -1,8 +1,7 @@
 #include "game/player/main_scene_player_legs.h"
 
-#include <algorithm>
-
 #include "engine/render/line_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "game/player/player_legs.h"
 
@@ -16,6 +15,10 @@ void MainScene_PlayerLegs::Awake() {
     line->useWorldSpace = false;  // the curves are in this behaviour's local space
     line->SetPositionCount(beizerPoints + 1);
   }
+  if (engine::Runtime* runtime = engine::Runtime::TryCurrent()) {
+    drawPrepared_ = true;
+    runtime->AddDrawPreparation(this);
+  }
 }
 
 void MainScene_PlayerLegs::Update() { CheckLegsPositions(false); }
@@ -25,17 +28,26 @@ void MainScene_PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   const engine::Transform& self = transform();
   const Vec3 hipCentre = self.InverseTransformPoint(figurePelvis->transform().position()) + Vec3{0, legHeight, 0};
   const Vec3 shoeShift{-shoeSeparation, 0, 0};
-  const Vec3 footR = self.InverseTransformPoint(feetR->transform().position()) + shoeShift;
-  const Vec3 footL = self.InverseTransformPoint(feetL->transform().position()) + shoeShift;
+  // Read now: the shoes move on after this update (the menu figure's march).
+  footR_ = self.InverseTransformPoint(feetR->transform().position()) + shoeShift;
+  footL_ = self.InverseTransformPoint(feetL->transform().position()) + shoeShift;
+  hipR_ = hipCentre + Vec3{legSeparation, 0, 0};
+  hipL_ = hipCentre + Vec3{-legSeparation, 0, 0};
+  facingRight_ = m_FacingRight;
+  curvesDue_ = true;
+  if (!drawPrepared_) OnPrepareDraw();  // no runtime draws them: written at once
+}
 
-  const auto write = [](engine::LineRenderer& line, const std::vector<Vec3>& points) {
-    const int count = std::min(line.positionCount(), static_cast<int>(points.size()));
-    for (int i = 0; i < count; ++i) line.SetPosition(i, points[static_cast<std::size_t>(i)]);
-  };
-  write(*legLineR, LegCurve::GetFacingQuadCurve(hipCentre + Vec3{legSeparation, 0, 0}, footR, m_FacingRight, kneeLength,
-                                                beizerPoints));
-  write(*legLineL, LegCurve::GetFacingQuadCurve(hipCentre + Vec3{-legSeparation, 0, 0}, footL, m_FacingRight,
-                                                kneeLength, beizerPoints));
+void MainScene_PlayerLegs::OnPrepareDraw() {
+  if (!curvesDue_) return;
+  curvesDue_ = false;
+  // The curves GetFacingQuadCurve gives, written into the lines in place.
+  if (engine::LineRenderer* line = legLineR.get())
+    LegCurve::WriteQuadCurve(*line, hipR_, footR_, LegCurve::KneeNormal(hipR_, footR_, facingRight_), kneeLength,
+                             beizerPoints);
+  if (engine::LineRenderer* line = legLineL.get())
+    LegCurve::WriteQuadCurve(*line, hipL_, footL_, LegCurve::KneeNormal(hipL_, footL_, facingRight_), kneeLength,
+                             beizerPoints);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/player/player_face.h"
 
+#include <cstring>
+
 #include "engine/random/random.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
@@ -73,28 +75,40 @@ const QuoltPlayerData::MouthSpritesGroup& PlayerFace::MouthImages() const {
 
 void PlayerFace::Update() { ApplyFace(); }
 
+namespace {
+
+// Writes only what differs (bit for bit), so an unchanged face touches nothing.
+void SetLocal(engine::Transform& t, const Vec3* position, Vec3 scale) {
+  const Vec3 p = t.localPosition(), s = t.localScale();
+  if (position && std::memcmp(&p, position, sizeof p) != 0) t.SetLocalPosition(*position);
+  if (std::memcmp(&s, &scale, sizeof s) != 0) t.SetLocalScale(scale);
+}
+
+void SetSprite(engine::SpriteRef& slot, const engine::SpriteRef& sprite) {
+  if (slot != sprite) slot = sprite;
+}
+
+}  // namespace
+
 void PlayerFace::ApplyFace() {
   Vec3 offset = eyeDirectionDebug;
   const float length = offset.magnitude();
   if (length > maxDirection && length > 0) offset = offset * (maxDirection / length);
   const float pupil = PupilSize();
-  for (auto* p : {pupilTransformR.get(), pupilTransformL.get()}) {
-    if (!p) continue;
-    p->transform().SetLocalPosition(offset);
-    p->transform().SetLocalScale({pupil, pupil, pupil});
-  }
+  for (auto* p : {pupilTransformR.get(), pupilTransformL.get()})
+    if (p) SetLocal(p->transform(), &offset, {pupil, pupil, pupil});
   if (faceTransform) {
     const float face = FaceSize();
-    faceTransform->transform().SetLocalScale({face, face, face});
+    SetLocal(faceTransform->transform(), nullptr, {face, face, face});
   }
 
   const auto& eyes = EyeImages();
-  if (auto* r = eyeComponents.eyeBase.get()) r->sprite = eyes.eyeBase;
-  if (auto* r = eyeComponents.eyeFront.get()) r->sprite = eyes.eyeFront;
-  if (auto* m = eyeComponents.eyeMask.get()) m->sprite = eyes.eyeBase;
+  if (auto* r = eyeComponents.eyeBase.get()) SetSprite(r->sprite, eyes.eyeBase);
+  if (auto* r = eyeComponents.eyeFront.get()) SetSprite(r->sprite, eyes.eyeFront);
+  if (auto* m = eyeComponents.eyeMask.get()) SetSprite(m->sprite, eyes.eyeBase);
   const auto& mouth = MouthImages();
-  if (auto* r = mouthComponents.mouthBase.get()) r->sprite = mouth.mouthBase;
-  if (auto* r = mouthComponents.mouthFront.get()) r->sprite = mouth.mouthFront;
+  if (auto* r = mouthComponents.mouthBase.get()) SetSprite(r->sprite, mouth.mouthBase);
+  if (auto* r = mouthComponents.mouthFront.get()) SetSprite(r->sprite, mouth.mouthFront);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/core/data_assets.h"
@@ -32,6 +33,13 @@ std::vector<Vec3> PlayerLegs::GetQuadCurve(Vec3 legPosition, Vec3 feetPosition, 
 
 void PlayerLegs::SetupLegsReferencesFromMain(engine::LineRenderer* lineR, engine::LineRenderer* lineL,
                                              engine::Transform* shoeR, engine::Transform* shoeL) {
+  PoseDueLegs();  // into the lines it was meant for
+  if (!drawPrepared_) {
+    if (engine::Runtime* runtime = engine::Runtime::TryCurrent()) {
+      drawPrepared_ = true;
+      runtime->AddDrawPreparation(this);
+    }
+  }
   legLineR = lineR;
   legLineL = lineL;
   feetR = shoeR ? &shoeR->gameObject() : nullptr;
@@ -55,28 +63,27 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   if (!controller) return;
   const Figure& figure = FigureData();
   const float sign = m_FacingRight ? 1.0f : -1.0f;
-  // Every length at the body scale of this frame (nothing below changes it), looked up once.
-  const int scale = IntegerPlayerScale();
-  auto sized = [scale](const QuoltPlayerData::PlayerValue& v) { return LerpForScale(scale, v.min, v.max); };
+  // Every length at the body scale of this frame (nothing below changes it).
+  const Lengths& sized = LengthsAt(figure, IntegerPlayerScale());
 
-  groundFeetCorrectionValue = Vec3{0, sized(figure.shoesGroundSeparation), 0};
+  groundFeetCorrectionValue = Vec3{0, sized.shoesGroundSeparation, 0};
   if (!legLineR || !legLineL || !feetR || !feetL) return;
 
-  const float legsSize = sized(figure.legsSize);
-  const float shoesSize = sized(figure.shoesSize);
+  const float legsSize = sized.legsSize;
+  const float shoesSize = sized.shoesSize;
   legLineR->widthMultiplier = legsSize;
   legLineL->widthMultiplier = legsSize;
   feetR->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
   feetL->transform().SetLocalScale({sign * shoesSize, shoesSize, shoesSize});
 
-  const float feetSeparation = sized(figure.feetSeparation);
+  const float feetSeparation = sized.feetSeparation;
   feetRLocalPos = groundFeetCorrectionValue + Vec3{feetSeparation, 0, 0};
   feetLLocalPos = groundFeetCorrectionValue + Vec3{-feetSeparation, 0, 0};
 
-  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, sized(figure.legHeight), 0};
+  const Vec3 hipCentre = PelvisLocalPosition() + Vec3{0, sized.legHeight, 0};
 
   const Vec3 origin = transform().position();
-  const Vec3 jumpForward{sign * sized(figure.forwardFeetJump), 0, 0};
+  const Vec3 jumpForward{sign * sized.forwardFeetJump, 0, 0};
   const Vec3 airR = origin + Vec3{feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
   const Vec3 airL = origin + Vec3{-feetSeparation, 0, 0} + Vec3{0, 0.1f, 0} + jumpForward;
   const Vec3 platformR = origin + Vec3{feetSeparation, 0, 0};
@@ -96,27 +103,63 @@ void PlayerLegs::CheckLegsPositions(bool m_FacingRight) {
   } else if (controller->Player_isPlatformGrounded() && !controller->Player_isMoving()) {
     feetRDinamicWorldPos = feetRLastWorldPos = platformR;
     feetLDinamicWorldPos = feetLLastLWorldPos = platformL;
-  } else if (gap >= sized(figure.feetMaxDistance) && !legIsMoving) {
+  } else if (gap >= sized.feetMaxDistance && !legIsMoving) {
     StartStep(sign);
   }
 
-  const float knee = sized(figure.kneeLength);
-  const float legSeparation = sized(figure.legSeparation);
-  // The curves GetQuadCurve gives, written into the lines in place; each ends at its foot.
-  const Vec3 hipR = hipCentre + Vec3{legSeparation, 0, 0};
-  const Vec3 hipL = hipCentre + Vec3{-legSeparation, 0, 0};
+  const float legSeparation = sized.legSeparation;
   const Vec3 footR = toLocal.Apply(feetRDinamicWorldPos);
   const Vec3 footL = toLocal.Apply(feetLDinamicWorldPos);
-  LegCurve::WriteQuadCurve(*legLineR, hipR, footR, LegCurve::KneeNormal(hipR, footR, m_FacingRight), knee,
-                           beizerPoints);
-  LegCurve::WriteQuadCurve(*legLineL, hipL, footL, LegCurve::KneeNormal(hipL, footL, m_FacingRight), knee,
-                           beizerPoints);
+  curvePose_.hipR = hipCentre + Vec3{legSeparation, 0, 0};
+  curvePose_.footR = footR;
+  curvePose_.hipL = hipCentre + Vec3{-legSeparation, 0, 0};
+  curvePose_.footL = footL;
+  curvePose_.kneeLength = sized.kneeLength;
+  curvePose_.facingRight = m_FacingRight;
+  curvesDue_ = true;
+  if (!drawPrepared_) PoseDueLegs();  // no runtime draws them: written at once
 
   if (legLineL->positionCount() < 1) return;
 
-  const float shoeSeparation = sized(figure.shoeSeparation);
+  const float shoeSeparation = sized.shoeSeparation;
   feetR->transform().SetLocalPosition(footR + Vec3{sign * shoeSeparation, 0, 0});
   feetL->transform().SetLocalPosition(footL + Vec3{sign * shoeSeparation, 0, 0});
+}
+
+const PlayerLegs::Lengths& PlayerLegs::LengthsAt(const Figure& figure, int scale) {
+  Lengths& l = lengths_;
+  if (l.figure == &figure && l.scale == scale) return l;
+  auto sized = [scale](const QuoltPlayerData::PlayerValue& v) { return LerpForScale(scale, v.min, v.max); };
+  l.figure = &figure;
+  l.asset = Player_MainController() ? Player_MainController()->data_Figure : nullptr;
+  l.scale = scale;
+  l.shoesGroundSeparation = sized(figure.shoesGroundSeparation);
+  l.legsSize = sized(figure.legsSize);
+  l.shoesSize = sized(figure.shoesSize);
+  l.feetSeparation = sized(figure.feetSeparation);
+  l.legHeight = sized(figure.legHeight);
+  l.forwardFeetJump = sized(figure.forwardFeetJump);
+  l.feetMaxDistance = sized(figure.feetMaxDistance);
+  l.legSeparation = sized(figure.legSeparation);
+  l.kneeLength = sized(figure.kneeLength);
+  l.shoeSeparation = sized(figure.shoeSeparation);
+  return l;
+}
+
+void PlayerLegs::PoseDueLegs() {
+  if (!curvesDue_) return;
+  curvesDue_ = false;
+  WriteCurves(curvePose_);
+}
+
+// The curves GetQuadCurve gives, written into the lines in place; each ends at its foot.
+void PlayerLegs::WriteCurves(const CurvePose& p) {
+  if (engine::LineRenderer* line = legLineR.get())
+    LegCurve::WriteQuadCurve(*line, p.hipR, p.footR, LegCurve::KneeNormal(p.hipR, p.footR, p.facingRight), p.kneeLength,
+                             beizerPoints);
+  if (engine::LineRenderer* line = legLineL.get())
+    LegCurve::WriteQuadCurve(*line, p.hipL, p.footL, LegCurve::KneeNormal(p.hipL, p.footL, p.facingRight), p.kneeLength,
+                             beizerPoints);
 }
 
 void PlayerLegs::StartStep(float sign) {
@@ -181,6 +224,7 @@ void PlayerLegs::DestroyLegs() {
 }
 
 void PlayerLegs::RestoreLegs() {
+  PoseDueLegs();  // into the points before they are made again
   for (auto* line : {legLineR.get(), legLineL.get()}) {
     if (!line) continue;
     line->SetPositionCount(beizerPoints + 1);

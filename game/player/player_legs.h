@@ -4,6 +4,7 @@
 // a lifted arc, alternating, when the body has moved far enough from the foot whose turn
 // it is; in the air, or standing still on a moving platform, they take poses relative to
 // the body. Every length is the figure's sized value at its current body scale.
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -95,8 +96,11 @@ class PlayerLegs : public QuoltPlayerComponent {
   // Once, when the level starts (after the size component's initial setup).
   void SetupLegsReferencesFromMain(engine::LineRenderer* legLineR, engine::LineRenderer* legLineL,
                                    engine::Transform* feetR, engine::Transform* feetL);
-  // Every frame, alive or not.
+  // Every frame, alive or not. The two leg curves are only drawn: they are written when a
+  // frame is drawn (or before anything changes the lines), from what this call found.
   void CheckLegsPositions(bool m_FacingRight);
+  // Writes the curves the last CheckLegsPositions left for the draw, if any.
+  void PoseDueLegs();
   // At death: no points, lines and shoes hidden.
   void DestroyLegs();
   // At the end of the respawn: points again, lines and shoes shown.
@@ -115,7 +119,27 @@ class PlayerLegs : public QuoltPlayerComponent {
   // Number of steps completed since creation.
   int CompletedSteps() const { return completedSteps_; }
 
+ protected:
+  void OnPrepareDraw() override { PoseDueLegs(); }
+
  private:
+  // What the leg curves are drawn from: the figure's local space at its last
+  // CheckLegsPositions (before that frame's step routine moves a foot on).
+  struct CurvePose {
+    engine::Vec3 hipR, footR, hipL, footL;
+    float kneeLength;
+    bool facingRight;
+  };
+  void WriteCurves(const CurvePose& pose);
+  // The figure's lengths at one body scale: they change with the scale (or the asset) only.
+  struct Lengths {
+    const Figure* figure = nullptr;
+    std::shared_ptr<const Figure> asset;  // keeps `figure` from being replaced at its address
+    int scale = -1;
+    float shoesGroundSeparation, legsSize, shoesSize, feetSeparation, legHeight, forwardFeetJump, feetMaxDistance,
+        legSeparation, kneeLength, shoeSeparation;
+  };
+  const Lengths& LengthsAt(const Figure& figure, int scale);
   engine::Routine AnimateMove(Legs currentFeet, engine::Vec3 targetPos, float duration, float stepHeight);
   void StartStep(float sign);
   std::vector<engine::Vec3> GetQuadCurve(engine::Vec3 legPosition, engine::Vec3 feetPosition, bool m_FacingRight,
@@ -141,6 +165,10 @@ class PlayerLegs : public QuoltPlayerComponent {
   engine::Handle<engine::GameObject> feetL;
   engine::Vec3 groundFeetCorrectionValue{};
   int completedSteps_ = 0;
+  Lengths lengths_{};
+  CurvePose curvePose_{};
+  bool curvesDue_ = false;     // curvePose_ is not written into the lines yet
+  bool drawPrepared_ = false;  // asked for the draw preparation
 };
 
 }  // namespace game

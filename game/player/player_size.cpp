@@ -124,7 +124,18 @@ void PlayerSize::AddValueToPelvisPosition(float extraPosition) {
 void PlayerSize::Update() {
   QuoltPlayerController* c = Player_MainController();
   if (!c) return;
-  if (engine::Animator* animator = c->Component_Animator()) animator->SetBool("Grounded", c->Player_isGrounded());
+  engine::Animator* animator = c->Component_Animator();
+  if (!animator) return;
+  // Set when it changes only: an unchanged value plays nothing, and the animator would keep
+  // a record of every frame's call. Read again only after the animator recorded some change.
+  const bool grounded = c->Player_isGrounded();
+  if (animator == groundedAnimator_.get() && animator->changeCount() == groundedSeen_ && grounded == groundedSet_)
+    return;
+  if (!animator->HasParameter("Grounded") || animator->GetBool("Grounded") != grounded)
+    animator->SetBool("Grounded", grounded);
+  groundedAnimator_ = animator;
+  groundedSeen_ = animator->changeCount();
+  groundedSet_ = grounded;
 }
 
 }  // namespace game

@@ -3,9 +3,16 @@
 // body geometry of the current scale (pelvis position and scale, body circle).
 // After every change a short lock keeps the figure from changing again at once,
 // and a grown body found touching "Ground" is shrunk back one step at a time.
+#include <cstdint>
+
 #include "engine/core/math.h"
+#include "engine/scene/object.h"
 #include "engine/time/routine.h"
 #include "game/player/quolt_player_component.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace game {
 
@@ -40,6 +47,10 @@ class PlayerSize : public QuoltPlayerComponent {
   float timeAfterRestoreHability = 0.3f;
   float punishTimeForExtraSize = 1.0f;
   engine::RoutineHandle habilityRestoreRUtinee;
+  // The animator's "Grounded" as last seen, and its change count then.
+  engine::Handle<engine::Animator> groundedAnimator_;
+  std::uint64_t groundedSeen_ = 0;
+  bool groundedSet_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "test_legs_fixture.h"
 
@@ -275,4 +277,108 @@ TEST(PlayerLegs, TurningAroundFlipsShoesAndKneesButKeepsFeetPlanted) {
   EXPECT_EQ(rig.legs->FeetRDinamicWorldPos(), planted);
   EXPECT_LT(rig.shoeR->transform().localScale().x, 0);
   EXPECT_LT(rig.lineR->GetPosition(5).x, midBefore);
+}
+
+// The lengths follow the body scale from the frame it changes, in either direction, and the
+// figure asset.
+TEST(PlayerLegs, LengthsFollowEveryChangeOfTheBodyScale) {
+  Rig rig;
+  rig.Setup();
+  for (int scale : {1, 4, 0, 2, 2, 3, 1}) {
+    SCOPED_TRACE(scale);
+    rig.controller->SetCurrentBodyScale(static_cast<QuoltPlayerData::BodyScales>(scale));
+    rig.Frames(1);
+    const float t = static_cast<float>(scale) / 4;
+    EXPECT_FLOAT_EQ(rig.lineR->widthMultiplier, 0.1f + 0.2f * t);
+    EXPECT_FLOAT_EQ(rig.shoeL->transform().localScale().y, 0.5f + 1.0f * t);
+    EXPECT_FLOAT_EQ(rig.legs->FeetRLocalPos().x, 0.2f + 0.4f * t);
+    EXPECT_FLOAT_EQ(rig.legs->FeetLLocalPos().y, 0.05f + 0.2f * t);
+    EXPECT_FLOAT_EQ(rig.lineL->GetPosition(0).x, -(0.1f + 0.2f * t));  // the hip, legSeparation
+  }
+  // And another figure asset in its place.
+  Figure thick = TestFigure();
+  thick.legsSize = {0.4f, 0.8f};
+  rig.controller->data_Figure = std::make_shared<Figure>(thick);
+  rig.Frames(1);
+  EXPECT_FLOAT_EQ(rig.lineR->widthMultiplier, 0.5f);
+}
+
+// ---- drawn frames ----------------------------------------------------------------------
+
+namespace {
+
+// Writes the leg curves right after the controller's update, as if they were drawn in
+// every frame at that point.
+class PoseInUpdate : public engine::Behaviour {
+ public:
+  PlayerLegs* legs = nullptr;
+
+ protected:
+  void Update() override { legs->PoseDueLegs(); }
+};
+
+}  // namespace
+
+// The curves are written when a frame is drawn, from what the last update found; a figure
+// drawn now and then shows, on each drawn frame, the very points of one posed in every update.
+// The run walks with steps, jumps, stands on a platform, turns, grows, and dies and comes back
+// (the lines emptied between two updates, and made again before a draw); it also turns and
+// is moved after an update, before the frame is drawn.
+TEST(PlayerLegs, LegsDrawnNowAndThenMatchLegsPosedInEveryUpdate) {
+  struct Drawn {
+    int frame;
+    std::vector<Vec3> right, left;
+  };
+  struct Run {
+    std::vector<Drawn> drawn;
+    int steps;
+  };
+  // One run at a time: a rig's objects live in the runtime current when it is made.
+  const auto run = [](bool poseInUpdate) {
+    Run out;
+    Rig rig;
+    if (poseInUpdate) rig.figure->AddComponent<PoseInUpdate>()->legs = rig.legs;
+    rig.Setup();
+    for (int frame = 0; frame < 240; ++frame) {
+      const bool restores = frame == 200;
+      rig.SetMoving(frame < 60 || frame > 100);
+      rig.SetGrounded(frame < 40 || frame > 55);
+      rig.SetPlatformGrounded(frame >= 70 && frame < 90);
+      rig.SetFacingRight(frame < 110 || frame > 125);
+      rig.SetHorizontalSpeed(frame < 110 ? 0.8f : -0.6f);
+      if (frame == 130) rig.controller->SetCurrentBodyScale(QuoltPlayerData::BodyScales::Big);
+      const float x = frame < 110 ? 0.03f * static_cast<float>(frame) : 3.3f - 0.02f * static_cast<float>(frame - 110);
+      rig.figure->transform().SetPosition({x, frame >= 40 && frame <= 55 ? 0.4f : 0.0f, 0});
+      if (frame == 150) {
+        rig.legs->DestroyLegs();
+        rig.SetAlive(false);
+      }
+      rig.runtime.RunFrames(1);
+      // After the frame's update, before its draw: the respawn's last step, a turn, a move.
+      if (restores) {
+        rig.SetAlive(true);
+        rig.legs->RestoreLegs();
+      }
+      if (frame == 108) rig.SetFacingRight(false);
+      if (frame == 94) rig.figure->transform().SetPosition({x + 0.2f, 0.1f, 0});
+      if (frame % 7 != 3 && !restores && frame != 201 && frame != 108 && frame != 94) continue;
+      rig.runtime.PrepareDraw();
+      out.drawn.push_back({frame, rig.lineR->positions(), rig.lineL->positions()});
+    }
+    out.steps = rig.legs->CompletedSteps();
+    return out;
+  };
+  const Run want = run(true), got = run(false);
+  EXPECT_GT(got.steps, 3);
+  EXPECT_EQ(got.steps, want.steps);
+  ASSERT_EQ(got.drawn.size(), want.drawn.size());
+  for (size_t d = 0; d < want.drawn.size(); ++d) {
+    SCOPED_TRACE("frame " + std::to_string(want.drawn[d].frame));
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<Vec3>& w = side == 0 ? want.drawn[d].right : want.drawn[d].left;
+      const std::vector<Vec3>& g = side == 0 ? got.drawn[d].right : got.drawn[d].left;
+      ASSERT_EQ(g.size(), w.size()) << "side " << side;
+      for (size_t i = 0; i < w.size(); ++i) ASSERT_EQ(g[i], w[i]) << "side " << side << " point " << i;
+    }
+  }
 }

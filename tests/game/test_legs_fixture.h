@@ -204,7 +204,11 @@ struct Rig {
     return n;
   }
 
-  void Frames(int n) { runtime.RunFrames(n); }
+  // n frames, the last of them drawn (the leg curves are written for a drawn frame).
+  void Frames(int n) {
+    runtime.RunFrames(n);
+    runtime.PrepareDraw();
+  }
 };
 
 }  // namespace legs_test

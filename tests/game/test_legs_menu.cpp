@@ -34,10 +34,13 @@ TEST(MainScenePlayerLegs, LegsRunFromThePelvisToJustBehindTheShoes) {
   ASSERT_EQ(lineR->positionCount(), 7);
   EXPECT_FALSE(lineR->useWorldSpace);
 
-  // The animation moves the shoes; the legs follow in the next frame.
+  // The animation moves the shoes; the legs follow in the next frame. The march moves them on
+  // after the legs' update: the frame drawn then shows where they stood at that update.
   shoeR->transform().SetLocalPosition({0.3f, 0.1f, 0});
   shoeL->transform().SetLocalPosition({-0.2f, 0, 0});
   rt.RunFrames(1);
+  shoeR->transform().SetLocalPosition({0.5f, 0.3f, 0});
+  rt.PrepareDraw();
   const auto near = [](Vec3 a, Vec3 b) { return Vec3::Distance(a, b) < 1e-4f; };
   EXPECT_TRUE(near(lineR->GetPosition(0), {0.15f, 0.6f, 0}));
   EXPECT_TRUE(near(lineR->GetPosition(6), {0.25f, 0.1f, 0}));

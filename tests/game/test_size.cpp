@@ -198,3 +198,41 @@ TEST(PlayerSize, GrowAndShrinkInOneStepOnlyGrows) {
   World::Key("x", false);
   EXPECT_EQ(Scale(figure), 2);
 }
+
+// The animator's "Grounded" follows the figure, recorded once per change; a value set from
+// outside is put back on the next update.
+TEST(PlayerSize, GroundedIsSetOnTheAnimatorWhenItChanges) {
+  World w;
+  w.Floor();
+  game::QuoltPlayerController* figure = w.Figure({0, 1.5f, 0});
+  engine::Animator* animator = figure->Component_Animator();
+  const auto records = [animator] {
+    int n = 0;
+    for (const engine::AnimatorChange& change : animator->history()) n += change.name == "Grounded" ? 1 : 0;
+    return n;
+  };
+  int changes = 0, frames = 0;
+  bool last = false;
+  const auto run = [&](int count) {
+    for (int i = 0; i < count; ++i, ++frames) {
+      w.rt.RunFrames(1);
+      const bool grounded = figure->Player_isGrounded();
+      if (frames == 0 || grounded != last) ++changes;
+      last = grounded;
+      ASSERT_TRUE(animator->HasParameter("Grounded"));
+      ASSERT_EQ(animator->GetBool("Grounded"), grounded) << "frame " << frames;
+    }
+  };
+  run(60);  // falls, lands, stands
+  ASSERT_TRUE(figure->Player_isGrounded());
+  EXPECT_EQ(records(), changes);
+  EXPECT_GE(changes, 2);
+  animator->SetBool("Grounded", false);  // from outside
+  run(1);
+  EXPECT_EQ(records(), changes + 2);
+  figure->transform().SetPosition({0, 2, 0});  // a second fall
+  run(60);
+  EXPECT_TRUE(figure->Player_isGrounded());
+  EXPECT_EQ(records(), changes + 2);
+  EXPECT_GE(changes, 4);
+}
