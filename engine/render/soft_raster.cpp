@@ -230,11 +230,33 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
     std::uint32_t lastTexel = 0, lastA = 0, lastRgb = 0;
     bool haveLast = false;
+    // The texel with the one colour multiplied in and, when translucent, by
+    // its alpha (kept for the run of pixels showing the same texel).
+    auto shade = [&](std::uint32_t p) {
+      std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
+      if (modAlpha) a = a * k0.a / 255u;
+      if (modColor) r = r * k0.r / 255u, g = g * k0.g / 255u, b = b * k0.b / 255u;
+      if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
+      lastTexel = p;
+      lastA = a;
+      lastRgb = (r << 16) | (g << 8) | b;
+    };
     double edgeInverse[3];
     for (int k = 0; k < 3; ++k) edgeInverse[k] = stepX[k] ? 1.0 / static_cast<double>(std::llabs(stepX[k])) : 0.0;
     Stepper sx, sy;
     sx.Setup(texStepX, area);
     sy.Setup(texStepY, area);
+    // A picture shown upright (turned by nothing, mirrored or not): the
+    // texel column follows the pixel's column alone and the texel row its
+    // row, so the columns are stepped once for the whole triangle.
+    const bool upright = uniform && texStepY == 0 && stepY[0] * s20x + stepY[1] * s21x == 0;
+    thread_local std::vector<std::uint32_t> columns;
+    if (upright) {
+      columns.resize(static_cast<size_t>(x1 - x0));
+      sx.Start(row[0] * s20x + row[1] * s21x + s[2].x * area);
+      for (size_t n = 0; n < columns.size(); ++n, sx.Next())
+        columns[n] = static_cast<std::uint32_t>(std::clamp<long long>(sx.q, 0, tw - 1));
+    }
     for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
       // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
       // for n in [lo, hi].
@@ -255,6 +277,25 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
       }
       if (lo > hi) continue;
       std::uint32_t* out = t.pixels + y * t.pitch;
+      if (upright) {
+        long long ty, unused;
+        DivFloor(row[0] * s20y + row[1] * s21y + s[2].y * area, area, sy.inverse, ty, unused);
+        const std::uint32_t* texels = tex + std::clamp<long long>(ty, 0, th - 1) * tw;
+        const std::uint32_t* col = columns.data() - x0;
+        for (long long x = x0 + lo; x <= x0 + hi; ++x) {
+          const std::uint32_t p = texels[col[x]];
+          if (!haveLast || p != lastTexel) haveLast = true, shade(p);
+          const std::uint32_t a = lastA;
+          if (a == 0) continue;  // the blend leaves the pixel as it is
+          std::uint32_t& dst = out[x];
+          if (a == 255) {
+            dst = 0xFF000000u | lastRgb;
+            continue;
+          }
+          OverPremultiplied(dst, a, lastRgb);
+        }
+        continue;
+      }
       long long w0 = row[0] + stepX[0] * lo, w1 = row[1] + stepX[1] * lo, w2 = row[2] + stepX[2] * lo;
       sx.Start(w0 * s20x + w1 * s21x + s[2].x * area);
       sy.Start(w0 * s20y + w1 * s21y + s[2].y * area);
@@ -262,23 +303,18 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
         // Inside, every weight is at least 0: the quotients are the renderer's.
         const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
         const std::uint32_t p = tex[ty * tw + tx];  // bytes r, g, b, a
-        if (!uniform || !haveLast || p != lastTexel) {
-          haveLast = true;
-          // The texel with the colour multiplied in and, when translucent,
-          // by its alpha (kept for the run of pixels showing the same
-          // texel with the same colour).
+        if (uniform) {
+          if (!haveLast || p != lastTexel) haveLast = true, shade(p);
+        } else {
+          // The colour interpolated between the corners, multiplied in as above.
           std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
-          std::uint32_t mr = k0.r, mg = k0.g, mb = k0.b, ma = k0.a;
-          if (!uniform) {
-            mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
-            mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
-            mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
-            ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
-          }
+          const auto mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
+          const auto mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
+          const auto mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
+          const auto ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
           if (modAlpha) a = a * ma / 255u;
           if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
           if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
-          lastTexel = p;
           lastA = a;
           lastRgb = (r << 16) | (g << 8) | b;
         }

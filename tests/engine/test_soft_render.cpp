@@ -350,8 +350,9 @@ TEST(SoftRaster, DeviceDrawsTexturedQuadsAndTrianglesToTheRenderersPixels) {
 
 TEST(SoftRaster, DeviceDrawsShadedTexturedTrianglesToTheRenderersPixels) {
   // Triangles with a colour at each corner and texture coordinates of their
-  // own, mixed in one batch with quads: colours interpolated by the same
-  // integer weights, drawn in the batch's order.
+  // own, mixed in one batch with quads (some upright, shaded the same way):
+  // colours interpolated by the same integer weights, drawn in the batch's
+  // order.
   auto own = CreateOffscreenDevice(96, 80, true);
   auto plain = CreateOffscreenDevice(96, 80, false);
   ASSERT_TRUE(own && plain);
@@ -368,12 +369,23 @@ TEST(SoftRaster, DeviceDrawsShadedTexturedTrianglesToTheRenderersPixels) {
                     {255, 255, 255, 255}, true);
         continue;
       }
+      auto colour = [&] {
+        return Rgba8{static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                     static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))};
+      };
       const int base = list.Begin(img, img.get());
-      for (int k = 0; k < 3; ++k)
-        list.AddVertex({at(rng), at(rng)},
-                       {static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
-                        static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))},
-                       {unit(rng), unit(rng)});
+      if (t % 4 == 2) {
+        // Upright, in the sprites' corner order, a colour at each corner.
+        const float x0 = at(rng), y0 = at(rng), x1 = x0 + 4 + unit(rng) * 50, y1 = y0 + 4 + unit(rng) * 40;
+        list.AddVertex({x0, y1}, colour(), {0, 1});
+        list.AddVertex({x1, y1}, colour(), {1, 1});
+        list.AddVertex({x0, y0}, colour(), {0, 0});
+        list.AddVertex({x1, y0}, colour(), {1, 0});
+        list.AddTriangle(base, base + 1, base + 3);
+        list.AddTriangle(base, base + 3, base + 2);
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) list.AddVertex({at(rng), at(rng)}, colour(), {unit(rng), unit(rng)});
       list.AddTriangle(base, base + 1, base + 2);
     }
     const Image a = Draw(*own, list), b = Draw(*plain, list);
