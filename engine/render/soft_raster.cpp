@@ -59,6 +59,60 @@ inline void OverPremultiplied(std::uint32_t& dst, std::uint32_t a, std::uint32_t
         ((rgb & 0xFFu) + k * db / 255u);
 }
 
+#if defined(QUOLT_SSE2_PIXELS)
+// Four pixels at once (of rectangle copies and of upright pictures' triangles),
+// each channel in a 16-bit lane, with the same integer steps as the
+// one-pixel loops: floor(v / 255) as (v * 0x8081) >> 23 (exact for every v
+// below 65536), the two weighted sums of the linear scaling in 32 bits.
+enum class CopyMode { kPlain, kBaked, kModulated };
+
+// Four texels in one register, built in registers: written to memory and
+// read back as one, the four values would wait for each other's stores.
+inline __m128i FourTexels(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+  const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d)));
+  return _mm_unpacklo_epi64(ab, cd);
+}
+
+inline __m128i Div255Floor(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// Texels r, g, b, a as 16-bit lanes b, g, r, a (the screen's order).
+inline __m128i ToScreenOrder(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Two pixels (lanes 0-3, 4-7): texels scaled across by weights (gx, fx) of
+// each pixel; l and r already weighed down the rows.
+inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
+  const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), w0), 14);
+  const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, r), w1), 14);
+  return _mm_packs_epi32(lo, hi);
+}
+
+// Two pixels' scaled texels s (screen order) over the screen's d: as the
+// one-pixel loop blends them.
+inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i c255 = _mm_set1_epi16(255);
+  if (mode == CopyMode::kModulated) {
+    s = Div255Floor(_mm_mullo_epi16(s, tint));
+    const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
+    s = Div255Floor(_mm_mullo_epi16(s, m));
+    return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(c255, al))));
+  }
+  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i k = _mm_sub_epi16(c255, al);
+  const __m128i top = _mm_and_si128(alphaLane, al);
+  const __m128i blended = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, _mm_andnot_si128(alphaLane, al)), 8),
+                                                      _mm_srli_epi16(_mm_mullo_epi16(d, k), 8)),
+                                        top);
+  const __m128i clear = _mm_cmpeq_epi16(al, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(al, c255);
+  const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, keep));
+}
+#endif
+
 }  // namespace
 
 void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, int count) {
@@ -251,6 +305,9 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     // row, so the columns are stepped once for the whole triangle.
     const bool upright = uniform && texStepY == 0 && stepY[0] * s20x + stepY[1] * s21x == 0;
     thread_local std::vector<std::uint32_t> columns;
+#if defined(QUOLT_SSE2_PIXELS)
+    const __m128i vcolor = _mm_set_epi16(k0.a, k0.r, k0.g, k0.b, k0.a, k0.r, k0.g, k0.b);
+#endif
     if (upright) {
       columns.resize(static_cast<size_t>(x1 - x0));
       sx.Start(row[0] * s20x + row[1] * s21x + s[2].x * area);
@@ -282,7 +339,21 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
         DivFloor(row[0] * s20y + row[1] * s21y + s[2].y * area, area, sy.inverse, ty, unused);
         const std::uint32_t* texels = tex + std::clamp<long long>(ty, 0, th - 1) * tw;
         const std::uint32_t* col = columns.data() - x0;
-        for (long long x = x0 + lo; x <= x0 + hi; ++x) {
+        long long x = x0 + lo;
+#if defined(QUOLT_SSE2_PIXELS)
+        for (; x + 3 <= x0 + hi; x += 4) {
+          const __m128i four = FourTexels(texels[col[x]], texels[col[x + 1]], texels[col[x + 2]], texels[col[x + 3]]);
+          const __m128i zero = _mm_setzero_si128();
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(four, 24), zero)) == 0xFFFF) continue;  // all clear
+          const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+          const __m128i lo2 = BlendTwo(ToScreenOrder(_mm_unpacklo_epi8(four, zero)), _mm_unpacklo_epi8(screen, zero),
+                                       CopyMode::kModulated, vcolor);
+          const __m128i hi2 = BlendTwo(ToScreenOrder(_mm_unpackhi_epi8(four, zero)), _mm_unpackhi_epi8(screen, zero),
+                                       CopyMode::kModulated, vcolor);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo2, hi2));
+        }
+#endif
+        for (; x <= x0 + hi; ++x) {
           const std::uint32_t p = texels[col[x]];
           if (!haveLast || p != lastTexel) haveLast = true, shade(p);
           const std::uint32_t a = lastA;
@@ -381,60 +452,10 @@ void SampleSteps(int texels, int count, bool mirrored, std::vector<std::uint32_t
 }
 
 #if defined(QUOLT_SSE2_PIXELS)
-// Four pixels of a rectangle copy at once, each channel in a 16-bit lane,
-// with the same integer steps as the one-pixel loop below: floor(v / 255)
-// as (v * 0x8081) >> 23 (exact for every v below 65536), the two weighted
-// sums of the linear scaling in 32 bits.
-enum class CopyMode { kPlain, kBaked, kModulated };
-
-inline __m128i Div255Floor(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
-
-// Texels r, g, b, a as 16-bit lanes b, g, r, a (the screen's order).
-inline __m128i ToScreenOrder(__m128i v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-}
-
-// Two pixels (lanes 0-3, 4-7): texels scaled across by weights (gx, fx) of
-// each pixel; l and r already weighed down the rows.
-inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
-  const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), w0), 14);
-  const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, r), w1), 14);
-  return _mm_packs_epi32(lo, hi);
-}
-
-// Two pixels' scaled texels s (screen order) over the screen's d: as the
-// one-pixel loop blends them.
-inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
-  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i c255 = _mm_set1_epi16(255);
-  if (mode == CopyMode::kModulated) {
-    s = Div255Floor(_mm_mullo_epi16(s, tint));
-    const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
-    s = Div255Floor(_mm_mullo_epi16(s, m));
-    return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(c255, al))));
-  }
-  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128i k = _mm_sub_epi16(c255, al);
-  const __m128i top = _mm_and_si128(alphaLane, al);
-  const __m128i blended = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, _mm_andnot_si128(alphaLane, al)), 8),
-                                                      _mm_srli_epi16(_mm_mullo_epi16(d, k), 8)),
-                                        top);
-  const __m128i clear = _mm_cmpeq_epi16(al, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(al, c255);
-  const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
-  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, keep));
-}
-
 // Pixels x .. x + 3 of one row.
 inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, const std::uint32_t* r0, const std::uint32_t* r1,
                      __m128i gyfy, CopyMode mode, __m128i tint, bool opaqueAfter) {
-  // Built in registers: written to memory and read back as one, the four
-  // values would wait for each other's stores.
-  auto four = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
-    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d)));
-    return _mm_unpacklo_epi64(ab, cd);
-  };
+  const auto four = FourTexels;
   std::uint32_t i[4], i1[4], w[4];
   for (int j = 0; j < 4; ++j) {
     const std::uint32_t cs = colAt[x + j];
