@@ -89,6 +89,13 @@ inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
   return _mm_packs_epi32(lo, hi);
 }
 
+// Two pixels' colours s (screen order, multiplied by their alpha) over the
+// screen's d, as OverPremultiplied does it.
+inline __m128i OverTwo(__m128i s, __m128i d) {
+  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), al))));
+}
+
 // Two pixels' scaled texels s (screen order) over the screen's d: as the
 // one-pixel loop blends them.
 inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
@@ -98,8 +105,7 @@ inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
     s = Div255Floor(_mm_mullo_epi16(s, tint));
     const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
-    s = Div255Floor(_mm_mullo_epi16(s, m));
-    return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(c255, al))));
+    return OverTwo(Div255Floor(_mm_mullo_epi16(s, m)), d);
   }
   const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
   const __m128i k = _mm_sub_epi16(c255, al);
@@ -511,7 +517,104 @@ inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, cons
 }
 #endif
 
+// Four texels q (ARGB, left and right of the upper row, then of the lower)
+// scaled by the linear scaling's weights, of 128 each way.
+inline std::uint32_t ScaledTexel(std::uint32_t q00, std::uint32_t q01, std::uint32_t q10, std::uint32_t q11,
+                                 std::uint32_t fx, std::uint32_t fy) {
+  const std::uint32_t gx = 128u - fx, gy = 128u - fy;
+  std::uint32_t s = 0;
+  for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+    const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
+    const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
+    s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
+  }
+  return s;
+}
+
+// A rectangle copy's final texel f (as `finalOf` in CopyRectangle gives it)
+// blended into the pixel: modulated, f is already multiplied by its alpha;
+// else it is a picture blended by its own alpha, as the renderer's blit of a
+// picture with an alpha channel does it (each part cut to 1/256; red and
+// blue side by side in 16-bit lanes, no product reaches past its lane).
+inline void PutFinal(std::uint32_t& d, std::uint32_t f, bool modulated) {
+  const std::uint32_t al = f >> 24;
+  if (al == 0) return;  // the blend leaves the pixel as it is
+  if (al == 255) {
+    d = f;
+    return;
+  }
+  if (modulated) {
+    OverPremultiplied(d, al, f & 0xFFFFFFu);
+    return;
+  }
+  const std::uint32_t k = 255u - al, da = d >> 24;
+  const std::uint32_t rb = ((((f & 0xFF00FFu) * al) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * k) >> 8) & 0xFF00FFu);
+  const std::uint32_t gg = ((((f >> 8) & 0xFFu) * al) >> 8) + ((((d >> 8) & 0xFFu) * k) >> 8);
+  d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
+}
+
+#if defined(QUOLT_SSE2_PIXELS)
+// Four final texels (as PutFinal takes them) blended into pixels x .. x + 3.
+inline void PutFinalsFour(std::uint32_t* out, const std::uint32_t* finals, bool modulated) {
+  const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(finals));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_srli_epi32(f, 24);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), f);
+    return;
+  }
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  __m128i half[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128i s = h ? _mm_unpackhi_epi8(f, zero) : _mm_unpacklo_epi8(f, zero);
+    const __m128i dh = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+    half[h] = modulated ? OverTwo(s, dh) : BlendTwo(s, dh, CopyMode::kPlain, zero);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(half[0], half[1]));
+}
+#endif
+
 }  // namespace
+
+std::size_t CopyBlocks::KeyHash::operator()(const Key& k) const {
+  std::uint64_t h = k.image * 0x9E3779B97F4A7C15ull ^ (std::uint64_t{k.version} << 32 | k.tint);
+  for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, k.how}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+CopyBlocks::Block* CopyBlocks::Find(const Key& key, bool& made) {
+  made = false;
+  auto it = blocks_.find(key);
+  if (it == blocks_.end()) {
+    Block fresh;
+    fresh.lastUsed = frame_;
+    blocks_.emplace(key, std::move(fresh));
+    return nullptr;  // made if asked for again
+  }
+  Block& b = it->second;
+  b.lastUsed = frame_;
+  if (b.built) return &b;
+  const std::size_t n = static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh);
+  if (pixels_ + n > kBudgetPixels) return nullptr;
+  b.finals.resize(n);
+  b.spans.resize(static_cast<std::size_t>(key.dh));
+  b.built = made = true;
+  pixels_ += n;
+  return &b;
+}
+
+void CopyBlocks::EndFrame() {
+  ++frame_;
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    if (frame_ - it->second.lastUsed > kKeptFrames) {
+      pixels_ -= it->second.finals.size();
+      it = blocks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
   int shared = 0;
@@ -546,7 +649,7 @@ bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[
 }
 
 bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int cur[3], Rgba8 tint,
-                   bool baked) {
+                   bool baked, CopyBlocks* blocks) {
   if (img.empty() || !g.uv) return false;
   int A, B;
   RectangleCorners(g, cur, A, B);
@@ -626,6 +729,56 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     return al << 24 | r << 16 | gr << 8 | bl;
   };
   std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
+  // The final texel of a pixel sampling column step cs of texel rows r0 and
+  // r1 (the lower weighed fy), as the rows below work it out (blocks).
+  auto finalAt = [&](const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t fy, std::uint32_t cs) {
+    const std::uint32_t fx = cs & 255u, i = cs >> 8, i1 = fx ? i + 1 : i;
+    const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
+    if (p00 == p01 && p00 == p10 && p00 == p11) return finalOf(texel(p00));
+    return finalOf(ScaledTexel(texel(p00), texel(p01), texel(p10), texel(p11), fx, fy));
+  };
+  auto texelRow = [&](std::uint32_t rs) {
+    return px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
+  };
+  CopyBlocks::Block* block = nullptr;
+  if (blocks && dw * dh <= CopyBlocks::kMaxBlockPixels) {
+    CopyBlocks::Key key;
+    key.image = img.id(), key.version = img.version(), key.tint = tintKey;
+    key.sx = sx, key.sy = sy, key.sw = sw, key.sh = sh, key.dw = dw, key.dh = dh;
+    key.how = (modulate ? 4 : 0) | (bake ? 8 : 0) | (flipX ? 1 : 0) | (flipY ? 2 : 0);
+    bool made = false;
+    block = blocks->Find(key, made);
+    if (made) {
+      for (int j = 0; j < dh; ++j) {
+        const std::uint32_t rs = rows[static_cast<size_t>(j)];
+        const std::uint32_t fy = rs & 255u;
+        const std::uint32_t* r0 = texelRow(rs);
+        const std::uint32_t* r1 = fy ? r0 + pitch : r0;
+        std::uint32_t* f = block->finals.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
+        int lo = dw, hi = 0;
+        for (int i = 0; i < dw; ++i) {
+          f[i] = finalAt(r0, r1, fy, cols[static_cast<size_t>(i)]);
+          if (f[i] >> 24) lo = std::min(lo, i), hi = i + 1;
+        }
+        block->spans[static_cast<size_t>(j)] = static_cast<std::uint32_t>(lo) | static_cast<std::uint32_t>(hi) << 16;
+      }
+    }
+  }
+  if (block) {
+    for (int y = top; y < bottom; ++y) {
+      const int j = y - dy;
+      const std::uint32_t span = block->spans[static_cast<size_t>(j)];
+      const int xl = std::max(left, dx + static_cast<int>(span & 0xFFFFu)), xr = std::min(right, dx + static_cast<int>(span >> 16));
+      const std::uint32_t* f = block->finals.data() + static_cast<size_t>(j) * static_cast<size_t>(dw) - dx;
+      std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
+      int x = xl;
+#if defined(QUOLT_SSE2_PIXELS)
+      for (; x + 4 <= xr; x += 4) PutFinalsFour(out + x, f + x, modulate);
+#endif
+      for (; x < xr; ++x) PutFinal(out[x], f[x], modulate);
+    }
+    return true;
+  }
 #if defined(QUOLT_SSE2_PIXELS)
   // Magnified, neighbouring pixels mostly show the same texel, which the
   // one-pixel loop works out once for the whole run: faster there.
@@ -637,7 +790,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
     const std::uint32_t fy = rs & 255u, gy = 128u - fy;
-    const std::uint32_t* r0 = px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
+    const std::uint32_t* r0 = texelRow(rs);
     const std::uint32_t* r1 = fy ? r0 + pitch : r0;
     std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
     // A pixel whose four texels are all clear stays as it is: the row's run
@@ -668,7 +821,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
 #endif
     for (; x < xr; ++x) {
       const std::uint32_t cs = colAt[x];
-      const std::uint32_t fx = cs & 255u, gx = 128u - fx;
+      const std::uint32_t fx = cs & 255u;
       const std::uint32_t i = cs >> 8;
       const std::uint32_t i1 = fx ? i + 1 : i;
       const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
@@ -677,34 +830,9 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
         if (p00 != lastIn) lastIn = p00, lastOut = finalOf(texel(p00));
         f = lastOut;
       } else {
-        const std::uint32_t q00 = texel(p00), q01 = texel(p01), q10 = texel(p10), q11 = texel(p11);
-        std::uint32_t s = 0;  // the scaled texel, ARGB
-        for (int sh8 = 0; sh8 < 32; sh8 += 8) {
-          const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
-          const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
-          s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
-        }
-        f = finalOf(s);
+        f = finalOf(ScaledTexel(texel(p00), texel(p01), texel(p10), texel(p11), fx, fy));
       }
-      const std::uint32_t al = f >> 24;
-      if (al == 0) continue;  // the blend leaves the pixel as it is
-      std::uint32_t& d = out[x];
-      if (al == 255) {
-        d = f;
-        continue;
-      }
-      const std::uint32_t k = 255u - al, da = d >> 24;
-      if (!modulate) {
-        // A picture blended by its own alpha, as the renderer's blit of a
-        // picture with an alpha channel does it (each part cut to 1/256;
-        // red and blue side by side in 16-bit lanes, no product reaches
-        // past its lane).
-        const std::uint32_t rb = ((((f & 0xFF00FFu) * al) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * k) >> 8) & 0xFF00FFu);
-        const std::uint32_t gg = ((((f >> 8) & 0xFFu) * al) >> 8) + ((((d >> 8) & 0xFFu) * k) >> 8);
-        d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
-        continue;
-      }
-      OverPremultiplied(d, al, f & 0xFFFFFFu);
+      PutFinal(out[x], f, modulate);
     }
   }
   return true;

@@ -482,4 +482,37 @@ TEST(SoftRaster, CopiesOfEveryNarrowWidthMatchTheRenderer) {
   }
 }
 
+TEST(SoftRaster, CopiesThatComeAgainMatchTheRendererFrameAfterFrame) {
+  // A crowd: one picture copied many times at one size, on frames one after
+  // the other, moving, partly beside the screen, mirrored or
+  // not, white, tinted and translucent (tinted copies are baked from the
+  // second frame), then the picture changed; and a second picture sharing
+  // the sizes. Every frame the renderer's pixels.
+  auto own = CreateOffscreenDevice(120, 90, true);
+  auto plain = CreateOffscreenDevice(120, 90, false);
+  ASSERT_TRUE(own && plain);
+  auto picture = TestPicture(24, 20, 31), other = TestPicture(24, 20, 32);
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {90, 200, 255, 170}, {255, 255, 255, 90}};
+  const Vec2 sizes[] = {{17, 13}, {24, 20}, {40, 31}, {7, 5}};
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame == 4) {
+      picture->SetPixel(3, 4, {255, 0, 0, 255});
+      picture->SetPixel(12, 10, {0, 0, 0, 0});
+    }
+    DrawList list;
+    for (const Rgba8 colour : colours)
+      for (int n = 0; n < 12; ++n) {
+        const Vec2 size = sizes[n % 4];
+        Vec2 at{unit(rng) * 150 - 30, unit(rng) * 120 - 30};
+        if (n % 4 == 1) at = {std::floor(at.x), std::floor(at.y)};  // texel for texel
+        PictureQuad(list, n % 5 == 4 ? other : picture, at, size, 0.0f, n % 3 == 1, n % 6 == 5, colour, false);
+      }
+    const Image a = Draw(*own, list), b = Draw(*plain, list);
+    std::string where;
+    EXPECT_EQ(Differing(a, b, &where), 0) << "frame " << frame << ", first " << where;
+  }
+}
+
 }  // namespace
