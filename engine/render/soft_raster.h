@@ -76,8 +76,8 @@ class CopyBlocks {
   };
   // Blocks are made for copies of at most this many pixels, the second time
   // they are asked for, within this many pixels in all.
-  static constexpr int kMaxBlockPixels = 96 * 96;
-  static constexpr std::size_t kBudgetPixels = 256 * 1024;
+  static constexpr int kMaxBlockPixels = 64 * 64;
+  static constexpr std::size_t kBudgetPixels = 64 * 1024;
   static constexpr std::uint64_t kKeptFrames = 60;
 
   // The block for `key`, null the first time (and when over the budget);
