@@ -789,7 +789,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
 #endif
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
-    const std::uint32_t fy = rs & 255u, gy = 128u - fy;
+    const std::uint32_t fy = rs & 255u;
     const std::uint32_t* r0 = texelRow(rs);
     const std::uint32_t* r1 = fy ? r0 + pitch : r0;
     std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
@@ -814,6 +814,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     int x = xl;
 #if defined(QUOLT_SSE2_PIXELS)
     {
+      const std::uint32_t gy = 128u - fy;
       const __m128i gyfy = _mm_set_epi32(0, 0, static_cast<int>(fy * 0x10001u), static_cast<int>(gy * 0x10001u));
       if (vector)
         for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint, opaqueAfter);
