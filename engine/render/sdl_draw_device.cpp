@@ -254,6 +254,7 @@ class SdlDrawDevice final : public DrawDevice {
         ++it;
       }
     }
+    copyBlocks_.EndFrame();
     stats_.texturesCached = static_cast<int>(textures_.size() + tinted_.size() + scaled_.size());
   }
 
@@ -414,7 +415,7 @@ class SdlDrawDevice final : public DrawDevice {
         continue;
       }
       if (DrawnAsRectangle(arrays, prev, cur)) {
-        if (CopyRectangle(target, img, arrays, cur, v[cur[0]].color, baked)) {
+        if (CopyRectangle(target, img, arrays, cur, v[cur[0]].color, baked, &copyBlocks_)) {
           prev = nullptr;
           continue;
         }
@@ -698,6 +699,7 @@ class SdlDrawDevice final : public DrawDevice {
   std::unordered_map<TintKey, CachedTexture, TintKeyHash> tinted_;
   std::unordered_map<ScaledKey, CachedTexture, ScaledKeyHash> scaled_;
   std::size_t scaledPixels_ = 0;
+  CopyBlocks copyBlocks_;  // small copies that come again, scaled and coloured
   std::vector<int> quadIndices_;
   std::vector<Copy> copies_;
   const std::shared_ptr<const Image>* owner_ = nullptr;  // of the batch being drawn

@@ -59,6 +59,66 @@ inline void OverPremultiplied(std::uint32_t& dst, std::uint32_t a, std::uint32_t
         ((rgb & 0xFFu) + k * db / 255u);
 }
 
+#if defined(QUOLT_SSE2_PIXELS)
+// Four pixels at once (of rectangle copies and of upright pictures' triangles),
+// each channel in a 16-bit lane, with the same integer steps as the
+// one-pixel loops: floor(v / 255) as (v * 0x8081) >> 23 (exact for every v
+// below 65536), the two weighted sums of the linear scaling in 32 bits.
+enum class CopyMode { kPlain, kBaked, kModulated };
+
+// Four texels in one register, built in registers: written to memory and
+// read back as one, the four values would wait for each other's stores.
+inline __m128i FourTexels(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+  const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d)));
+  return _mm_unpacklo_epi64(ab, cd);
+}
+
+inline __m128i Div255Floor(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// Texels r, g, b, a as 16-bit lanes b, g, r, a (the screen's order).
+inline __m128i ToScreenOrder(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Two pixels (lanes 0-3, 4-7): texels scaled across by weights (gx, fx) of
+// each pixel; l and r already weighed down the rows.
+inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
+  const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), w0), 14);
+  const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, r), w1), 14);
+  return _mm_packs_epi32(lo, hi);
+}
+
+// Two pixels' colours s (screen order, multiplied by their alpha) over the
+// screen's d, as OverPremultiplied does it.
+inline __m128i OverTwo(__m128i s, __m128i d) {
+  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), al))));
+}
+
+// Two pixels' scaled texels s (screen order) over the screen's d: as the
+// one-pixel loop blends them.
+inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i c255 = _mm_set1_epi16(255);
+  if (mode == CopyMode::kModulated) {
+    s = Div255Floor(_mm_mullo_epi16(s, tint));
+    const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
+    return OverTwo(Div255Floor(_mm_mullo_epi16(s, m)), d);
+  }
+  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i k = _mm_sub_epi16(c255, al);
+  const __m128i top = _mm_and_si128(alphaLane, al);
+  const __m128i blended = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, _mm_andnot_si128(alphaLane, al)), 8),
+                                                      _mm_srli_epi16(_mm_mullo_epi16(d, k), 8)),
+                                        top);
+  const __m128i clear = _mm_cmpeq_epi16(al, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(al, c255);
+  const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, keep));
+}
+#endif
+
 }  // namespace
 
 void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, int count) {
@@ -230,11 +290,36 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
     const long long texStepX = stepX[0] * s20x + stepX[1] * s21x, texStepY = stepX[0] * s20y + stepX[1] * s21y;
     std::uint32_t lastTexel = 0, lastA = 0, lastRgb = 0;
     bool haveLast = false;
+    // The texel with the one colour multiplied in and, when translucent, by
+    // its alpha (kept for the run of pixels showing the same texel).
+    auto shade = [&](std::uint32_t p) {
+      std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
+      if (modAlpha) a = a * k0.a / 255u;
+      if (modColor) r = r * k0.r / 255u, g = g * k0.g / 255u, b = b * k0.b / 255u;
+      if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
+      lastTexel = p;
+      lastA = a;
+      lastRgb = (r << 16) | (g << 8) | b;
+    };
     double edgeInverse[3];
     for (int k = 0; k < 3; ++k) edgeInverse[k] = stepX[k] ? 1.0 / static_cast<double>(std::llabs(stepX[k])) : 0.0;
     Stepper sx, sy;
     sx.Setup(texStepX, area);
     sy.Setup(texStepY, area);
+    // A picture shown upright (turned by nothing, mirrored or not): the
+    // texel column follows the pixel's column alone and the texel row its
+    // row, so the columns are stepped once for the whole triangle.
+    const bool upright = uniform && texStepY == 0 && stepY[0] * s20x + stepY[1] * s21x == 0;
+    thread_local std::vector<std::uint32_t> columns;
+#if defined(QUOLT_SSE2_PIXELS)
+    const __m128i vcolor = _mm_set_epi16(k0.a, k0.r, k0.g, k0.b, k0.a, k0.r, k0.g, k0.b);
+#endif
+    if (upright) {
+      columns.resize(static_cast<size_t>(x1 - x0));
+      sx.Start(row[0] * s20x + row[1] * s21x + s[2].x * area);
+      for (size_t n = 0; n < columns.size(); ++n, sx.Next())
+        columns[n] = static_cast<std::uint32_t>(std::clamp<long long>(sx.q, 0, tw - 1));
+    }
     for (long long y = y0; y < y1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
       // The row's run inside all three edges: w_k + bias_k >= 0 at x0 + n
       // for n in [lo, hi].
@@ -255,6 +340,39 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
       }
       if (lo > hi) continue;
       std::uint32_t* out = t.pixels + y * t.pitch;
+      if (upright) {
+        long long ty, unused;
+        DivFloor(row[0] * s20y + row[1] * s21y + s[2].y * area, area, sy.inverse, ty, unused);
+        const std::uint32_t* texels = tex + std::clamp<long long>(ty, 0, th - 1) * tw;
+        const std::uint32_t* col = columns.data() - x0;
+        long long x = x0 + lo;
+#if defined(QUOLT_SSE2_PIXELS)
+        for (; x + 3 <= x0 + hi; x += 4) {
+          const __m128i four = FourTexels(texels[col[x]], texels[col[x + 1]], texels[col[x + 2]], texels[col[x + 3]]);
+          const __m128i zero = _mm_setzero_si128();
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(four, 24), zero)) == 0xFFFF) continue;  // all clear
+          const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+          const __m128i lo2 = BlendTwo(ToScreenOrder(_mm_unpacklo_epi8(four, zero)), _mm_unpacklo_epi8(screen, zero),
+                                       CopyMode::kModulated, vcolor);
+          const __m128i hi2 = BlendTwo(ToScreenOrder(_mm_unpackhi_epi8(four, zero)), _mm_unpackhi_epi8(screen, zero),
+                                       CopyMode::kModulated, vcolor);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo2, hi2));
+        }
+#endif
+        for (; x <= x0 + hi; ++x) {
+          const std::uint32_t p = texels[col[x]];
+          if (!haveLast || p != lastTexel) haveLast = true, shade(p);
+          const std::uint32_t a = lastA;
+          if (a == 0) continue;  // the blend leaves the pixel as it is
+          std::uint32_t& dst = out[x];
+          if (a == 255) {
+            dst = 0xFF000000u | lastRgb;
+            continue;
+          }
+          OverPremultiplied(dst, a, lastRgb);
+        }
+        continue;
+      }
       long long w0 = row[0] + stepX[0] * lo, w1 = row[1] + stepX[1] * lo, w2 = row[2] + stepX[2] * lo;
       sx.Start(w0 * s20x + w1 * s21x + s[2].x * area);
       sy.Start(w0 * s20y + w1 * s21y + s[2].y * area);
@@ -262,23 +380,18 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
         // Inside, every weight is at least 0: the quotients are the renderer's.
         const long long tx = std::clamp<long long>(sx.q, 0, tw - 1), ty = std::clamp<long long>(sy.q, 0, th - 1);
         const std::uint32_t p = tex[ty * tw + tx];  // bytes r, g, b, a
-        if (!uniform || !haveLast || p != lastTexel) {
-          haveLast = true;
-          // The texel with the colour multiplied in and, when translucent,
-          // by its alpha (kept for the run of pixels showing the same
-          // texel with the same colour).
+        if (uniform) {
+          if (!haveLast || p != lastTexel) haveLast = true, shade(p);
+        } else {
+          // The colour interpolated between the corners, multiplied in as above.
           std::uint32_t r = p & 0xFFu, g = (p >> 8) & 0xFFu, b = (p >> 16) & 0xFFu, a = p >> 24;
-          std::uint32_t mr = k0.r, mg = k0.g, mb = k0.b, ma = k0.a;
-          if (!uniform) {
-            mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
-            mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
-            mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
-            ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
-          }
+          const auto mr = static_cast<std::uint32_t>((w0 * k0.r + w1 * k1.r + w2 * k2.r) / area);
+          const auto mg = static_cast<std::uint32_t>((w0 * k0.g + w1 * k1.g + w2 * k2.g) / area);
+          const auto mb = static_cast<std::uint32_t>((w0 * k0.b + w1 * k1.b + w2 * k2.b) / area);
+          const auto ma = static_cast<std::uint32_t>((w0 * k0.a + w1 * k1.a + w2 * k2.a) / area);
           if (modAlpha) a = a * ma / 255u;
           if (modColor) r = r * mr / 255u, g = g * mg / 255u, b = b * mb / 255u;
           if (a < 255) r = r * a / 255u, g = g * a / 255u, b = b * a / 255u;
-          lastTexel = p;
           lastA = a;
           lastRgb = (r << 16) | (g << 8) | b;
         }
@@ -345,60 +458,10 @@ void SampleSteps(int texels, int count, bool mirrored, std::vector<std::uint32_t
 }
 
 #if defined(QUOLT_SSE2_PIXELS)
-// Four pixels of a rectangle copy at once, each channel in a 16-bit lane,
-// with the same integer steps as the one-pixel loop below: floor(v / 255)
-// as (v * 0x8081) >> 23 (exact for every v below 65536), the two weighted
-// sums of the linear scaling in 32 bits.
-enum class CopyMode { kPlain, kBaked, kModulated };
-
-inline __m128i Div255Floor(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
-
-// Texels r, g, b, a as 16-bit lanes b, g, r, a (the screen's order).
-inline __m128i ToScreenOrder(__m128i v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-}
-
-// Two pixels (lanes 0-3, 4-7): texels scaled across by weights (gx, fx) of
-// each pixel; l and r already weighed down the rows.
-inline __m128i Across(__m128i l, __m128i r, __m128i w0, __m128i w1) {
-  const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, r), w0), 14);
-  const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, r), w1), 14);
-  return _mm_packs_epi32(lo, hi);
-}
-
-// Two pixels' scaled texels s (screen order) over the screen's d: as the
-// one-pixel loop blends them.
-inline __m128i BlendTwo(__m128i s, __m128i d, CopyMode mode, __m128i tint) {
-  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i c255 = _mm_set1_epi16(255);
-  if (mode == CopyMode::kModulated) {
-    s = Div255Floor(_mm_mullo_epi16(s, tint));
-    const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, al), _mm_and_si128(alphaLane, c255));
-    s = Div255Floor(_mm_mullo_epi16(s, m));
-    return _mm_add_epi16(s, Div255Floor(_mm_mullo_epi16(d, _mm_sub_epi16(c255, al))));
-  }
-  const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128i k = _mm_sub_epi16(c255, al);
-  const __m128i top = _mm_and_si128(alphaLane, al);
-  const __m128i blended = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, _mm_andnot_si128(alphaLane, al)), 8),
-                                                      _mm_srli_epi16(_mm_mullo_epi16(d, k), 8)),
-                                        top);
-  const __m128i clear = _mm_cmpeq_epi16(al, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(al, c255);
-  const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
-  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, keep));
-}
-
 // Pixels x .. x + 3 of one row.
 inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, const std::uint32_t* r0, const std::uint32_t* r1,
                      __m128i gyfy, CopyMode mode, __m128i tint, bool opaqueAfter) {
-  // Built in registers: written to memory and read back as one, the four
-  // values would wait for each other's stores.
-  auto four = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
-    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d)));
-    return _mm_unpacklo_epi64(ab, cd);
-  };
+  const auto four = FourTexels;
   std::uint32_t i[4], i1[4], w[4];
   for (int j = 0; j < 4; ++j) {
     const std::uint32_t cs = colAt[x + j];
@@ -454,7 +517,104 @@ inline void CopyFour(std::uint32_t* out, const std::uint32_t* colAt, int x, cons
 }
 #endif
 
+// Four texels q (ARGB, left and right of the upper row, then of the lower)
+// scaled by the linear scaling's weights, of 128 each way.
+inline std::uint32_t ScaledTexel(std::uint32_t q00, std::uint32_t q01, std::uint32_t q10, std::uint32_t q11,
+                                 std::uint32_t fx, std::uint32_t fy) {
+  const std::uint32_t gx = 128u - fx, gy = 128u - fy;
+  std::uint32_t s = 0;
+  for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+    const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
+    const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
+    s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
+  }
+  return s;
+}
+
+// A rectangle copy's final texel f (as `finalOf` in CopyRectangle gives it)
+// blended into the pixel: modulated, f is already multiplied by its alpha;
+// else it is a picture blended by its own alpha, as the renderer's blit of a
+// picture with an alpha channel does it (each part cut to 1/256; red and
+// blue side by side in 16-bit lanes, no product reaches past its lane).
+inline void PutFinal(std::uint32_t& d, std::uint32_t f, bool modulated) {
+  const std::uint32_t al = f >> 24;
+  if (al == 0) return;  // the blend leaves the pixel as it is
+  if (al == 255) {
+    d = f;
+    return;
+  }
+  if (modulated) {
+    OverPremultiplied(d, al, f & 0xFFFFFFu);
+    return;
+  }
+  const std::uint32_t k = 255u - al, da = d >> 24;
+  const std::uint32_t rb = ((((f & 0xFF00FFu) * al) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * k) >> 8) & 0xFF00FFu);
+  const std::uint32_t gg = ((((f >> 8) & 0xFFu) * al) >> 8) + ((((d >> 8) & 0xFFu) * k) >> 8);
+  d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
+}
+
+#if defined(QUOLT_SSE2_PIXELS)
+// Four final texels (as PutFinal takes them) blended into pixels x .. x + 3.
+inline void PutFinalsFour(std::uint32_t* out, const std::uint32_t* finals, bool modulated) {
+  const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(finals));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_srli_epi32(f, 24);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), f);
+    return;
+  }
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  __m128i half[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128i s = h ? _mm_unpackhi_epi8(f, zero) : _mm_unpacklo_epi8(f, zero);
+    const __m128i dh = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+    half[h] = modulated ? OverTwo(s, dh) : BlendTwo(s, dh, CopyMode::kPlain, zero);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(half[0], half[1]));
+}
+#endif
+
 }  // namespace
+
+std::size_t CopyBlocks::KeyHash::operator()(const Key& k) const {
+  std::uint64_t h = k.image * 0x9E3779B97F4A7C15ull ^ (std::uint64_t{k.version} << 32 | k.tint);
+  for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, k.how}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+CopyBlocks::Block* CopyBlocks::Find(const Key& key, bool& made) {
+  made = false;
+  auto it = blocks_.find(key);
+  if (it == blocks_.end()) {
+    Block fresh;
+    fresh.lastUsed = frame_;
+    blocks_.emplace(key, std::move(fresh));
+    return nullptr;  // made if asked for again
+  }
+  Block& b = it->second;
+  b.lastUsed = frame_;
+  if (b.built) return &b;
+  const std::size_t n = static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh);
+  if (pixels_ + n > kBudgetPixels) return nullptr;
+  b.finals.resize(n);
+  b.spans.resize(static_cast<std::size_t>(key.dh));
+  b.built = made = true;
+  pixels_ += n;
+  return &b;
+}
+
+void CopyBlocks::EndFrame() {
+  ++frame_;
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    if (frame_ - it->second.lastUsed > kKeptFrames) {
+      pixels_ -= it->second.finals.size();
+      it = blocks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[3]) {
   int shared = 0;
@@ -489,7 +649,7 @@ bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[
 }
 
 bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int cur[3], Rgba8 tint,
-                   bool baked) {
+                   bool baked, CopyBlocks* blocks) {
   if (img.empty() || !g.uv) return false;
   int A, B;
   RectangleCorners(g, cur, A, B);
@@ -569,6 +729,56 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     return al << 24 | r << 16 | gr << 8 | bl;
   };
   std::uint32_t lastIn = 0, lastOut = finalOf(texel(0));
+  // The final texel of a pixel sampling column step cs of texel rows r0 and
+  // r1 (the lower weighed fy), as the rows below work it out (blocks).
+  auto finalAt = [&](const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t fy, std::uint32_t cs) {
+    const std::uint32_t fx = cs & 255u, i = cs >> 8, i1 = fx ? i + 1 : i;
+    const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
+    if (p00 == p01 && p00 == p10 && p00 == p11) return finalOf(texel(p00));
+    return finalOf(ScaledTexel(texel(p00), texel(p01), texel(p10), texel(p11), fx, fy));
+  };
+  auto texelRow = [&](std::uint32_t rs) {
+    return px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
+  };
+  CopyBlocks::Block* block = nullptr;
+  if (blocks && dw * dh <= CopyBlocks::kMaxBlockPixels) {
+    CopyBlocks::Key key;
+    key.image = img.id(), key.version = img.version(), key.tint = tintKey;
+    key.sx = sx, key.sy = sy, key.sw = sw, key.sh = sh, key.dw = dw, key.dh = dh;
+    key.how = (modulate ? 4 : 0) | (bake ? 8 : 0) | (flipX ? 1 : 0) | (flipY ? 2 : 0);
+    bool made = false;
+    block = blocks->Find(key, made);
+    if (made) {
+      for (int j = 0; j < dh; ++j) {
+        const std::uint32_t rs = rows[static_cast<size_t>(j)];
+        const std::uint32_t fy = rs & 255u;
+        const std::uint32_t* r0 = texelRow(rs);
+        const std::uint32_t* r1 = fy ? r0 + pitch : r0;
+        std::uint32_t* f = block->finals.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
+        int lo = dw, hi = 0;
+        for (int i = 0; i < dw; ++i) {
+          f[i] = finalAt(r0, r1, fy, cols[static_cast<size_t>(i)]);
+          if (f[i] >> 24) lo = std::min(lo, i), hi = i + 1;
+        }
+        block->spans[static_cast<size_t>(j)] = static_cast<std::uint32_t>(lo) | static_cast<std::uint32_t>(hi) << 16;
+      }
+    }
+  }
+  if (block) {
+    for (int y = top; y < bottom; ++y) {
+      const int j = y - dy;
+      const std::uint32_t span = block->spans[static_cast<size_t>(j)];
+      const int xl = std::max(left, dx + static_cast<int>(span & 0xFFFFu)), xr = std::min(right, dx + static_cast<int>(span >> 16));
+      const std::uint32_t* f = block->finals.data() + static_cast<size_t>(j) * static_cast<size_t>(dw) - dx;
+      std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
+      int x = xl;
+#if defined(QUOLT_SSE2_PIXELS)
+      for (; x + 4 <= xr; x += 4) PutFinalsFour(out + x, f + x, modulate);
+#endif
+      for (; x < xr; ++x) PutFinal(out[x], f[x], modulate);
+    }
+    return true;
+  }
 #if defined(QUOLT_SSE2_PIXELS)
   // Magnified, neighbouring pixels mostly show the same texel, which the
   // one-pixel loop works out once for the whole run: faster there.
@@ -579,8 +789,8 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
 #endif
   for (int y = top; y < bottom; ++y) {
     const std::uint32_t rs = rowAt[y];
-    const std::uint32_t fy = rs & 255u, gy = 128u - fy;
-    const std::uint32_t* r0 = px + static_cast<size_t>(sy + static_cast<int>(rs >> 8)) * static_cast<size_t>(pitch) + sx;
+    const std::uint32_t fy = rs & 255u;
+    const std::uint32_t* r0 = texelRow(rs);
     const std::uint32_t* r1 = fy ? r0 + pitch : r0;
     std::uint32_t* out = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
     // A pixel whose four texels are all clear stays as it is: the row's run
@@ -604,6 +814,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     int x = xl;
 #if defined(QUOLT_SSE2_PIXELS)
     {
+      const std::uint32_t gy = 128u - fy;
       const __m128i gyfy = _mm_set_epi32(0, 0, static_cast<int>(fy * 0x10001u), static_cast<int>(gy * 0x10001u));
       if (vector)
         for (; x + 4 <= xr; x += 4) CopyFour(out, colAt, x, r0, r1, gyfy, vmode, vtint, opaqueAfter);
@@ -611,7 +822,7 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
 #endif
     for (; x < xr; ++x) {
       const std::uint32_t cs = colAt[x];
-      const std::uint32_t fx = cs & 255u, gx = 128u - fx;
+      const std::uint32_t fx = cs & 255u;
       const std::uint32_t i = cs >> 8;
       const std::uint32_t i1 = fx ? i + 1 : i;
       const std::uint32_t p00 = r0[i], p01 = r0[i1], p10 = r1[i], p11 = r1[i1];
@@ -620,34 +831,9 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
         if (p00 != lastIn) lastIn = p00, lastOut = finalOf(texel(p00));
         f = lastOut;
       } else {
-        const std::uint32_t q00 = texel(p00), q01 = texel(p01), q10 = texel(p10), q11 = texel(p11);
-        std::uint32_t s = 0;  // the scaled texel, ARGB
-        for (int sh8 = 0; sh8 < 32; sh8 += 8) {
-          const std::uint32_t l = ((q00 >> sh8) & 0xFFu) * gy + ((q10 >> sh8) & 0xFFu) * fy;
-          const std::uint32_t r = ((q01 >> sh8) & 0xFFu) * gy + ((q11 >> sh8) & 0xFFu) * fy;
-          s |= std::min((l * gx + r * fx) >> 14, 255u) << sh8;
-        }
-        f = finalOf(s);
+        f = finalOf(ScaledTexel(texel(p00), texel(p01), texel(p10), texel(p11), fx, fy));
       }
-      const std::uint32_t al = f >> 24;
-      if (al == 0) continue;  // the blend leaves the pixel as it is
-      std::uint32_t& d = out[x];
-      if (al == 255) {
-        d = f;
-        continue;
-      }
-      const std::uint32_t k = 255u - al, da = d >> 24;
-      if (!modulate) {
-        // A picture blended by its own alpha, as the renderer's blit of a
-        // picture with an alpha channel does it (each part cut to 1/256;
-        // red and blue side by side in 16-bit lanes, no product reaches
-        // past its lane).
-        const std::uint32_t rb = ((((f & 0xFF00FFu) * al) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * k) >> 8) & 0xFF00FFu);
-        const std::uint32_t gg = ((((f >> 8) & 0xFFu) * al) >> 8) + ((((d >> 8) & 0xFFu) * k) >> 8);
-        d = rb | gg << 8 | (al + ((da * k) >> 8)) << 24;
-        continue;
-      }
-      OverPremultiplied(d, al, f & 0xFFFFFFu);
+      PutFinal(out[x], f, modulate);
     }
   }
   return true;

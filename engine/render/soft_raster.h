@@ -7,7 +7,10 @@
 // taken on whole pixels and pixel centres inside a triangle are filled (its
 // top and left edges included, as the software renderer does), colours
 // interpolated per pixel and blended over what is there.
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/image.h"
@@ -50,6 +53,49 @@ struct GeometryArrays {
 // colour, with texture coordinates across within 0..1.
 bool DrawnAsRectangle(const GeometryArrays& arrays, const int prev[3], const int cur[3]);
 
+// Small rectangle copies that come again at the same size: a crowd shares a
+// few pictures at one size. What the scaling and the colour make of each
+// texel depends on the picture, the part of it copied, the size it is
+// copied at, the mirroring and the colour, not on where it lands, so it is
+// worked out once into a block and blended from there. Kept by whoever
+// draws, frame after frame.
+class CopyBlocks {
+ public:
+  struct Key {
+    std::uint64_t image = 0;
+    std::uint32_t version = 0, tint = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+    int how = 0;  // blend kind and mirroring
+    bool operator==(const Key&) const = default;
+  };
+  struct Block {
+    std::vector<std::uint32_t> finals;  // dw x dh: alpha on top, then what the blend takes
+    std::vector<std::uint32_t> spans;   // per row: first and one past the last pixel not clear
+    std::uint64_t lastUsed = 0;
+    bool built = false;
+  };
+  // Blocks are made for copies of at most this many pixels, the second time
+  // they are asked for, within this many pixels in all.
+  static constexpr int kMaxBlockPixels = 64 * 64;
+  static constexpr std::size_t kBudgetPixels = 64 * 1024;
+  static constexpr std::uint64_t kKeptFrames = 60;
+
+  // The block for `key`, null the first time (and when over the budget);
+  // `made` tells that it is new and must be filled.
+  Block* Find(const Key& key, bool& made);
+  // Forgets blocks not asked for over the last frames.
+  void EndFrame();
+  std::size_t pixels() const { return pixels_; }
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+  std::unordered_map<Key, Block, KeyHash> blocks_;
+  std::uint64_t frame_ = 0;
+  std::size_t pixels_ = 0;
+};
+
 // Such a pair drawn as the renderer copies it, from the corners of `cur`
 // (they span the rectangle): the rectangle's corners and size cut to whole
 // pixels, the texels under it (mirrored when its texture coordinates run
@@ -59,7 +105,8 @@ bool DrawnAsRectangle(const GeometryArrays& arrays, const int prev[3], const int
 // picture with the colour baked in (and white corners), the colour being
 // the corners' own in `tint`. False (nothing drawn) when the copy shows fewer
 // than two texels across or down, or is empty: the renderer's to draw.
+// `blocks`, when given, keeps small copies that come again (see CopyBlocks).
 bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int cur[3],
-                   Rgba8 tint, bool baked);
+                   Rgba8 tint, bool baked, CopyBlocks* blocks = nullptr);
 
 }  // namespace engine

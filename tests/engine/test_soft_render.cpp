@@ -350,8 +350,9 @@ TEST(SoftRaster, DeviceDrawsTexturedQuadsAndTrianglesToTheRenderersPixels) {
 
 TEST(SoftRaster, DeviceDrawsShadedTexturedTrianglesToTheRenderersPixels) {
   // Triangles with a colour at each corner and texture coordinates of their
-  // own, mixed in one batch with quads: colours interpolated by the same
-  // integer weights, drawn in the batch's order.
+  // own, mixed in one batch with quads (some upright, shaded the same way):
+  // colours interpolated by the same integer weights, drawn in the batch's
+  // order.
   auto own = CreateOffscreenDevice(96, 80, true);
   auto plain = CreateOffscreenDevice(96, 80, false);
   ASSERT_TRUE(own && plain);
@@ -368,12 +369,23 @@ TEST(SoftRaster, DeviceDrawsShadedTexturedTrianglesToTheRenderersPixels) {
                     {255, 255, 255, 255}, true);
         continue;
       }
+      auto colour = [&] {
+        return Rgba8{static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                     static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))};
+      };
       const int base = list.Begin(img, img.get());
-      for (int k = 0; k < 3; ++k)
-        list.AddVertex({at(rng), at(rng)},
-                       {static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
-                        static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))},
-                       {unit(rng), unit(rng)});
+      if (t % 4 == 2) {
+        // Upright, in the sprites' corner order, a colour at each corner.
+        const float x0 = at(rng), y0 = at(rng), x1 = x0 + 4 + unit(rng) * 50, y1 = y0 + 4 + unit(rng) * 40;
+        list.AddVertex({x0, y1}, colour(), {0, 1});
+        list.AddVertex({x1, y1}, colour(), {1, 1});
+        list.AddVertex({x0, y0}, colour(), {0, 0});
+        list.AddVertex({x1, y0}, colour(), {1, 0});
+        list.AddTriangle(base, base + 1, base + 3);
+        list.AddTriangle(base, base + 3, base + 2);
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) list.AddVertex({at(rng), at(rng)}, colour(), {unit(rng), unit(rng)});
       list.AddTriangle(base, base + 1, base + 2);
     }
     const Image a = Draw(*own, list), b = Draw(*plain, list);
@@ -467,6 +479,39 @@ TEST(SoftRaster, CopiesOfEveryNarrowWidthMatchTheRenderer) {
       EXPECT_EQ(Differing(a, b, &where), 0) << "colour " << int(colour.r) << "," << int(colour.a) << ", frame " << frame
                                             << ", first " << where;
     }
+  }
+}
+
+TEST(SoftRaster, CopiesThatComeAgainMatchTheRendererFrameAfterFrame) {
+  // A crowd: one picture copied many times at one size, on frames one after
+  // the other, moving, partly beside the screen, mirrored or
+  // not, white, tinted and translucent (tinted copies are baked from the
+  // second frame), then the picture changed; and a second picture sharing
+  // the sizes. Every frame the renderer's pixels.
+  auto own = CreateOffscreenDevice(120, 90, true);
+  auto plain = CreateOffscreenDevice(120, 90, false);
+  ASSERT_TRUE(own && plain);
+  auto picture = TestPicture(24, 20, 31), other = TestPicture(24, 20, 32);
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {90, 200, 255, 170}, {255, 255, 255, 90}};
+  const Vec2 sizes[] = {{17, 13}, {24, 20}, {40, 31}, {7, 5}};
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame == 4) {
+      picture->SetPixel(3, 4, {255, 0, 0, 255});
+      picture->SetPixel(12, 10, {0, 0, 0, 0});
+    }
+    DrawList list;
+    for (const Rgba8 colour : colours)
+      for (int n = 0; n < 12; ++n) {
+        const Vec2 size = sizes[n % 4];
+        Vec2 at{unit(rng) * 150 - 30, unit(rng) * 120 - 30};
+        if (n % 4 == 1) at = {std::floor(at.x), std::floor(at.y)};  // texel for texel
+        PictureQuad(list, n % 5 == 4 ? other : picture, at, size, 0.0f, n % 3 == 1, n % 6 == 5, colour, false);
+      }
+    const Image a = Draw(*own, list), b = Draw(*plain, list);
+    std::string where;
+    EXPECT_EQ(Differing(a, b, &where), 0) << "frame " << frame << ", first " << where;
   }
 }
 
