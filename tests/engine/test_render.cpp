@@ -96,6 +96,59 @@ TEST(LineRenderer, LocalSpaceFollowsTheObjectAndWidthMultiplierScales) {
   EXPECT_EQ(DrawFixture::At(img, 100, 67).r, 255);
 }
 
+// Every corner of a stroke takes its own point's colour, solid inside and
+// faded out at the edge, however the colours before it went; a cap sweeps a
+// half turn, a dot a whole one, with the same number of segments.
+TEST(LineRenderer, StrokeCornersTakeTheirOwnColourAndCapsTheirOwnTurn) {
+  const Color a{1, 0, 0, 1}, b{0, 0.5f, 1, 0.8f}, c{0.2f, 0.9f, 0.3f, 0.6f};
+  struct Case {
+    std::vector<Color> colours;
+  } cases[] = {{{a, b, c, a, b, c}}, {{a, b, a, b}}, {{a, a, b, c, c, a}}, {{c, b, a, c, b, a}}};
+  for (const Case& cs : cases) {
+    std::vector<StrokePoint> pts;
+    for (size_t i = 0; i < cs.colours.size(); ++i)
+      pts.push_back({{10.0f + 12.0f * static_cast<float>(i), 20.0f + 5.0f * static_cast<float>(i % 2)}, 3, cs.colours[i]});
+    DrawList list;
+    StrokePolyline(list, pts, 4);
+    ASSERT_GE(list.vertices().size(), pts.size() * 4);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Color k = cs.colours[i];
+      const Rgba8 solid = Rgba8::From(k), faded = Rgba8::From({k.r, k.g, k.b, 0});
+      const Rgba8 got[4] = {list.vertices()[i * 4].color, list.vertices()[i * 4 + 1].color,
+                            list.vertices()[i * 4 + 2].color, list.vertices()[i * 4 + 3].color};
+      const Rgba8 want[4] = {faded, solid, solid, faded};
+      for (int j = 0; j < 4; ++j)
+        EXPECT_TRUE(got[j].r == want[j].r && got[j].g == want[j].g && got[j].b == want[j].b && got[j].a == want[j].a)
+            << "point " << i << " corner " << j << ": " << ToString(got[j]) << " alpha " << int{got[j].a};
+    }
+  }
+  // Caps of 4 segments on a line, then a dot of 4 (a whole turn in 8).
+  DrawList list;
+  StrokePolyline(list, {{{10, 10}, 4, a}, {{30, 10}, 4, a}}, 4);
+  const size_t dotStart = list.vertices().size();
+  StrokePolyline(list, {{{50, 50}, 4, a}}, 4);
+  const auto& v = list.vertices();
+  ASSERT_EQ(v.size(), dotStart + 1 + 2 * 9);
+  const Vec2 centre = v[dotStart].position;
+  auto ring = [&](int k) { return v[dotStart + 1 + 2 * static_cast<size_t>(k)].position - centre; };
+  const float r = ring(0).magnitude();
+  EXPECT_GT(r, 0.5f);
+  for (int k = 0; k <= 8; ++k) {
+    const float turn = 2 * kPi * static_cast<float>(k) / 8;
+    EXPECT_NEAR(ring(k).x, r * std::cos(turn), 1e-4f) << k;
+    EXPECT_NEAR(ring(k).y, r * std::sin(turn), 1e-4f) << k;
+  }
+  // Then a line's cap in 8 segments: half a turn, from one side to the other.
+  const size_t lineStart = v.size();
+  StrokePolyline(list, {{{10, 10}, 4, a}, {{30, 10}, 4, a}}, 8);
+  const size_t capStart = lineStart + 2 * 4;
+  const Vec2 capCentre = v[capStart].position;
+  const Vec2 first = v[capStart + 1].position - capCentre, last = v[capStart + 1 + 2 * 8].position - capCentre;
+  EXPECT_NEAR(first.x + last.x, 0, 1e-4f);
+  EXPECT_NEAR(first.y + last.y, 0, 1e-4f);
+  EXPECT_GT(first.magnitude(), 0.5f);
+}
+
 // --- SpriteRenderer ---------------------------------------------------------------
 
 TEST(SpriteRenderer, SortingOrderThenCreationOrderDecideWhatIsOnTop) {
