@@ -15,6 +15,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/text.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "render_test_util.h"
 
 using namespace engine;
@@ -147,6 +149,128 @@ TEST(LineRenderer, StrokeCornersTakeTheirOwnColourAndCapsTheirOwnTurn) {
   EXPECT_NEAR(first.x + last.x, 0, 1e-4f);
   EXPECT_NEAR(first.y + last.y, 0, 1e-4f);
   EXPECT_GT(first.magnitude(), 0.5f);
+}
+
+// --- Renderer: what it finds in the scenes ---------------------------------------
+
+namespace {
+
+// Makes one change the next time a frame is prepared for drawing.
+class ChangeWhenDrawn : public Behaviour {
+ public:
+  std::function<void()> next;
+  void OnPrepareDraw() override {
+    if (!next) return;
+    auto change = std::move(next);
+    next = nullptr;
+    change();
+  }
+};
+
+// The first difference between two frames' lists, or "".
+std::string Difference(const Renderer& a, const Renderer& b) {
+  const DrawList &x = a.lastFrame(), &y = b.lastFrame();
+  if (x.vertices().size() != y.vertices().size()) return "vertex count";
+  for (size_t i = 0; i < x.vertices().size(); ++i) {
+    const Vertex &p = x.vertices()[i], &q = y.vertices()[i];
+    if (!(p.position == q.position) || !(p.uv == q.uv) || p.color.r != q.color.r || p.color.g != q.color.g ||
+        p.color.b != q.color.b || p.color.a != q.color.a)
+      return "vertex " + std::to_string(i);
+  }
+  if (x.indices() != y.indices()) return "indices";
+  if (x.batches().size() != y.batches().size()) return "batch count";
+  for (size_t i = 0; i < x.batches().size(); ++i)
+    if (x.batches()[i].texture != y.batches()[i].texture || x.batches()[i].firstIndex != y.batches()[i].firstIndex)
+      return "batch " + std::to_string(i);
+  const RenderStats &s = a.stats(), &t = b.stats();
+  if (s.drawables != t.drawables || s.masks != t.masks || s.canvases != t.canvases || s.uiGraphics != t.uiGraphics)
+    return "counts";
+  return "";
+}
+
+}  // namespace
+
+// A renderer that has drawn before draws what a new one finds, after each
+// kind of change to the objects, made between frames or while the frame is
+// prepared, both at once and after the frame has ended.
+TEST(Renderer, DrawsWhatANewRendererFindsAfterEveryChange) {
+  Runtime rt;
+  Renderer* kept = rt.AddSystem<Renderer>(200, 200);
+  kept->drawEveryFrame = false;
+  GameObject* camObject = GameObject::Create("Main Camera");
+  camObject->tag = "MainCamera";
+  camObject->transform().SetPosition({100, 100, -10});
+  camObject->AddComponent<Camera>()->orthographicSize = 100;
+  const SpriteRef sprite = SolidSprite(8);
+  auto renderer = [](GameObject* go) { return go->GetComponent<SpriteRenderer>(); };
+  GameObject* a = SpriteAt("A", sprite, {20, 20, 0}, {1, 0, 0, 1}, 1);
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* b = SpriteAt("B", sprite, {40, 40, 0}, {0, 1, 0, 1}, 2);
+  b->transform().SetParent(&parent->transform());
+  GameObject* c = SpriteAt("C", sprite, {60, 60, 0}, {0, 0, 1, 1}, 0);
+  GameObject* off = GameObject::Create("Off");
+  off->SetActive(false);
+  // Two canvases, each a root for now; the second is moved under the first.
+  auto canvasWith = [](const char* name, CanvasRenderMode mode, Vec2 at) {
+    GameObject* go = GameObject::Create(name);
+    auto* cv = go->AddComponent<Canvas>();
+    cv->renderMode = mode;
+    GameObject* picture = GameObject::Create("Picture", &go->transform());
+    auto* r = picture->AddComponent<RectTransform>();
+    r->anchoredPosition = at;
+    r->sizeDelta = {10, 10};
+    picture->AddComponent<UIImage>()->color = {1, 1, 0, 1};
+    return cv;
+  };
+  Canvas* first = canvasWith("First", CanvasRenderMode::ScreenSpaceOverlay, {-30, 0});
+  Canvas* second = canvasWith("Second", CanvasRenderMode::ScreenSpaceOverlay, {30, 0});
+  auto* hook = GameObject::Create("Hook")->AddComponent<ChangeWhenDrawn>();
+  rt.AddDrawPreparation(hook);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"an object made", [&] { SpriteAt("D", sprite, {80, 80, 0}, {1, 1, 1, 1}, 3); }},
+      {"a renderer added to an object", [&] { parent->AddComponent<SpriteRenderer>()->sprite = sprite; }},
+      {"a renderer disabled", [&] { renderer(a)->SetEnabled(false); }},
+      {"a renderer enabled", [&] { renderer(a)->SetEnabled(true); }},
+      {"a parent turned off", [&] { parent->SetActive(false); }},
+      {"a parent turned on", [&] { parent->SetActive(true); }},
+      {"moved under an inactive object", [&] { b->transform().SetParent(&off->transform()); }},
+      {"moved back", [&] { b->transform().SetParent(&parent->transform()); }},
+      {"an order changed", [&] { renderer(a)->sortingOrder = 3; }},  // as D's: A first, made first
+      {"an object destroyed", [&] { GameObject::Destroy(c); }},
+      {"a renderer destroyed", [&] { GameObject::Destroy(renderer(parent)); }},
+      {"an object destroyed later", [&] { GameObject::Destroy(SpriteAt("F", sprite, {10, 90, 0}, {1, 1, 1, 1}, 0), 0.001f); }},
+      {"a renderer destroyed later", [&] { GameObject::Destroy(renderer(b), 0.001f); }},
+      {"made while prepared",
+       [&] { hook->next = [&] { SpriteAt("E", sprite, {90, 30, 0}, {1, 0, 1, 1}, 4); }; }},
+      {"disabled while prepared", [&] { hook->next = [&] { renderer(a)->SetEnabled(false); }; }},
+      {"enabled while prepared", [&] { hook->next = [&] { renderer(a)->SetEnabled(true); }; }},
+      {"a canvas moved under another", [&] { second->transform().SetParent(&first->transform()); }},
+      {"a canvas moved out again", [&] { second->transform().SetParent(nullptr); }},
+      {"a canvas's mode changed", [&] { second->renderMode = CanvasRenderMode::ScreenSpaceCamera; }},
+      {"a drawn canvas moved under another", [&] { second->transform().SetParent(&first->transform()); }},
+      {"and out", [&] { second->transform().SetParent(nullptr); }},
+      {"a canvas moved under it", [&] { first->transform().SetParent(&second->transform()); }},
+      {"a canvas disabled", [&] { first->SetEnabled(false); }},
+      {"moved to the lasting scene", [&] { GameObject::DontDestroyOnLoad(a); }},
+  };
+  kept->DrawFrame();
+  for (const Step& step : steps) {
+    step.change();
+    for (const char* when : {"at once", "after the frame"}) {
+      kept->DrawFrame();
+      Renderer fresh(200, 200);
+      fresh.DrawFrame();
+      EXPECT_EQ(Difference(*kept, fresh), "") << step.what << ", " << when;
+      rt.Frame();
+    }
+  }
+  EXPECT_GT(kept->stats().drawables, 2);
 }
 
 // --- SpriteRenderer ---------------------------------------------------------------
