@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -84,11 +85,21 @@ struct DrawFigures {
   engine::RenderStats stats;
   engine::DrawDeviceStats device;
   Coverage coverage;
+  std::uint64_t pixels = 0;  // FNV-1a of the last timed frame's pixels: the same pixels give the same hash
 };
+
+std::uint64_t HashPixels(const engine::Image& img) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(img.data());
+  const size_t n = static_cast<size_t>(img.width()) * static_cast<size_t>(img.height()) * sizeof(engine::Rgba8);
+  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
 
 class DrawTimer : public engine::RuntimeSystem {
  public:
-  DrawTimer(engine::Renderer* r, DrawFigures& out, int enemies) : renderer_(r), out_(out), enemies_(enemies) {}
+  DrawTimer(engine::Renderer* r, DrawFigures& out, int enemies, int lastFrame)
+      : renderer_(r), out_(out), enemies_(enemies), lastFrame_(lastFrame) {}
   void OnDraw() override {
     const int frame = frame_++;
     if (frame == 1 && enemies_ > 0) AddEnemies();
@@ -104,6 +115,10 @@ class DrawTimer : public engine::RuntimeSystem {
     out_.stats = renderer_->stats();
     out_.coverage = Measure(renderer_->lastFrame(), renderer_->width(), renderer_->height());
     if (renderer_->device()) out_.device = renderer_->device()->stats();
+    if (frame + kDrawEvery >= lastFrame_) {  // the last timed frame, read back after the timing
+      engine::Image img;
+      if (renderer_->ReadLastFrame(img)) out_.pixels = HashPixels(img);
+    }
   }
 
  private:
@@ -125,6 +140,7 @@ class DrawTimer : public engine::RuntimeSystem {
   engine::Renderer* renderer_;
   DrawFigures& out_;
   int enemies_;
+  int lastFrame_;
   int frame_ = 0;
 };
 
@@ -148,7 +164,7 @@ void BM_DrawLevelSoftware(benchmark::State& state) {
     options.frames = enemies > 0 ? 240 : (replay ? static_cast<int>(replay->LastFrame()) : 1200);
     engine::RunReport report = engine::Run(options, [&](engine::RunContext& ctx) {
       game::RegisterGameScenes(ctx.runtime);
-      ctx.runtime.AddSystem<DrawTimer>(ctx.renderer, figures, enemies);
+      ctx.runtime.AddSystem<DrawTimer>(ctx.renderer, figures, enemies, options.frames);
     });
     engine::Log::SetQuiet(false);
     game::QuoltLevel::ResetStatics();
@@ -179,8 +195,8 @@ int main(int argc, char** argv) {
                 s.size());
     std::printf("  median %.2f ms (%.0f fps), 90th %.2f ms, slowest %.2f ms\n", s[s.size() / 2] * 1e3,
                 1.0 / s[s.size() / 2], s[s.size() * 9 / 10] * 1e3, s.back() * 1e3);
-    std::printf("  last frame: %d drawables, %d triangles, %d batches\n", f.stats.drawables, f.stats.triangles,
-                f.stats.batches);
+    std::printf("  last frame: %d drawables, %d triangles, %d batches; pixels %016llx\n", f.stats.drawables,
+                f.stats.triangles, f.stats.batches, static_cast<unsigned long long>(f.pixels));
     double total = 0;
     for (double x : f.coverage.screens) total += x;
     std::printf("  last frame covers %.2f screens of pixels:", total);

@@ -72,7 +72,40 @@ void LineRenderer::DrawWorld(WorldDrawContext& ctx) {
 namespace {
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
 
-Rgba8 WithCoverage(Color c, float coverage) { return Rgba8::From({c.r, c.g, c.b, c.a * coverage}); }
+// A stroke asks for the same two colours (its own, and faded out) at
+// nearly every corner: the last two made are kept.
+Rgba8 WithCoverage(Color c, float coverage) {
+  thread_local Color seen[2] = {Color::Clear(), Color::Clear()};
+  thread_local Rgba8 made[2] = {Rgba8{0, 0, 0, 0}, Rgba8{0, 0, 0, 0}};
+  thread_local int older = 0;
+  const Color want{c.r, c.g, c.b, c.a * coverage};
+  if (want == seen[0]) return made[0];
+  if (want == seen[1]) return made[1];
+  seen[older] = want;
+  made[older] = Rgba8::From(want);
+  const Rgba8 out = made[older];
+  older ^= 1;
+  return out;
+}
+
+// cos and sin of span * k / steps for k = 0..steps, as Cap turns them; kept
+// for the usual numbers of steps (caps of up to 32 segments, whole discs
+// twice that).
+constexpr int kKeptTurns = 64;
+const std::vector<Vec2>& CapTurns(int steps, bool full) {
+  thread_local std::vector<Vec2> kept[2][kKeptTurns + 1];
+  thread_local std::vector<Vec2> scratch;
+  std::vector<Vec2>& turns = steps <= kKeptTurns ? kept[full ? 1 : 0][steps] : scratch;
+  if (turns.empty() || &turns == &scratch) {
+    turns.clear();
+    const float span = full ? 2 * kPi : kPi;
+    for (int k = 0; k <= steps; ++k) {
+      const float a = span * k / steps;
+      turns.push_back({std::cos(a), std::sin(a)});
+    }
+  }
+  return turns;
+}
 
 int CapSegments(float radius, int requested) {
   if (requested >= 0) return requested;
@@ -84,14 +117,14 @@ void Cap(DrawList& list, Vec2 c, Vec2 n, Vec2 back, float inner, float outer, Co
          bool full) {
   if (segments <= 0) return;
   const int steps = full ? segments * 2 : segments;
-  const float span = full ? 2 * kPi : kPi;
+  const std::vector<Vec2>& turns = CapTurns(steps, full);
+  const Rgba8 solid = WithCoverage(color, alpha), faded = WithCoverage(color, 0);
   int base = list.BeginUntextured();
-  list.AddVertex(c, WithCoverage(color, alpha));
+  list.AddVertex(c, solid);
   for (int k = 0; k <= steps; ++k) {
-    float a = span * k / steps;
-    Vec2 d = n * std::cos(a) + back * std::sin(a);
-    list.AddVertex(c + d * inner, WithCoverage(color, alpha));
-    list.AddVertex(c + d * outer, WithCoverage(color, 0));
+    const Vec2 d = n * turns[static_cast<size_t>(k)].x + back * turns[static_cast<size_t>(k)].y;
+    list.AddVertex(c + d * inner, solid);
+    list.AddVertex(c + d * outer, faded);
   }
   for (int k = 0; k < steps; ++k) {
     int in0 = base + 1 + 2 * k, out0 = in0 + 1, in1 = in0 + 2, out1 = in0 + 3;

@@ -90,6 +90,37 @@ void PopulateItems(DrawList& list, const std::vector<UIItem>& items, RenderStats
 
 }  // namespace
 
+void Renderer::Walk(Scene* const scenes[2]) {
+  found_.clear();
+  for (int k = 0; k < 2; ++k) {
+    for (const auto& goPtr : scenes[k]->objects()) {
+      GameObject* go = goPtr.get();
+      if (!go->activeInHierarchy()) continue;
+      const bool drawn = !go->destroyRequested();
+      Canvas* firstCanvas = nullptr;
+      for (const auto& c : go->components()) {
+        if (c->destroyRequested()) continue;
+        if (!drawn || !c->enabled()) {
+          if (!firstCanvas) firstCanvas = dynamic_cast<Canvas*>(c.get());
+          continue;
+        }
+        if (auto* d = dynamic_cast<Drawable*>(c.get())) {
+          found_.push_back({Found::kDrawable, d, nullptr});
+        } else if (auto* m = dynamic_cast<SpriteMask*>(c.get())) {
+          found_.push_back({Found::kMask, nullptr, m});
+        } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+          if (!firstCanvas) firstCanvas = cv;
+          found_.push_back({Found::kCanvas, nullptr, cv});
+        }
+      }
+      if (firstCanvas && firstCanvas->enabled()) found_.push_back({Found::kRootCandidate, nullptr, firstCanvas});
+    }
+  }
+  foundStamp_ = Scene::drawnStamp();
+  foundScenes_[0] = scenes[0];
+  foundScenes_[1] = scenes[1];
+}
+
 void Renderer::Build() {
   if (Runtime* rt = Runtime::TryCurrent()) rt->PrepareDraw();
   list_.Clear();
@@ -109,29 +140,27 @@ void Renderer::Build() {
   // Moving bodies are drawn between their last two physics steps.
   PoseInterpolation::Scope blended(rt ? &rt->poses() : nullptr);
   if (rt) {
-    for (Scene* scene : {&rt->activeScene(), &rt->persistentScene()}) {
-      for (const auto& goPtr : scene->objects()) {
-        GameObject* go = goPtr.get();
-        if (!go->activeInHierarchy()) continue;
-        const bool drawn = !go->destroyRequested();
-        Canvas* firstCanvas = nullptr;
-        for (const auto& c : go->components()) {
-          if (c->destroyRequested()) continue;
-          if (!drawn || !c->enabled()) {
-            if (!firstCanvas) firstCanvas = dynamic_cast<Canvas*>(c.get());
-            continue;
-          }
-          if (auto* d = dynamic_cast<Drawable*>(c.get())) {
-            items.push_back({d->sortingLayer, d->sortingOrder, d, nullptr});
-          } else if (auto* m = dynamic_cast<SpriteMask*>(c.get())) {
-            masks.push_back(m);
-          } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
-            if (!firstCanvas) firstCanvas = cv;
-            if (cv->renderMode != CanvasRenderMode::ScreenSpaceOverlay && cv->isRootCanvas())
-              items.push_back({cv->sortingLayer, cv->sortingOrder, nullptr, cv});
-          }
+    Scene* const scenes[2] = {&rt->activeScene(), &rt->persistentScene()};
+    if (foundStamp_ != Scene::drawnStamp() || foundScenes_[0] != scenes[0] || foundScenes_[1] != scenes[1])
+      Walk(scenes);
+    items.reserve(found_.size());
+    for (const Found& f : found_) {
+      switch (f.kind) {
+        case Found::kDrawable:
+          items.push_back({f.drawable->sortingLayer, f.drawable->sortingOrder, f.drawable, nullptr});
+          break;
+        case Found::kMask: masks.push_back(static_cast<SpriteMask*>(f.other)); break;
+        case Found::kCanvas: {
+          auto* cv = static_cast<Canvas*>(f.other);
+          if (cv->renderMode != CanvasRenderMode::ScreenSpaceOverlay && cv->isRootCanvas())
+            items.push_back({cv->sortingLayer, cv->sortingOrder, nullptr, cv});
+          break;
         }
-        if (firstCanvas && firstCanvas->enabled() && firstCanvas->isRootCanvas()) roots.push_back(firstCanvas);
+        case Found::kRootCandidate: {
+          auto* cv = static_cast<Canvas*>(f.other);
+          if (cv->isRootCanvas()) roots.push_back(cv);
+          break;
+        }
       }
     }
   }

@@ -3,14 +3,22 @@
 // world through the main camera, sorted by sorting layer, then sorting order,
 // then creation; canvases drawn with the world take their place in that
 // order; overlay canvases follow, by their sorting order.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/draw_device.h"
 #include "engine/render/draw_list.h"
 #include "engine/runtime.h"
 
 namespace engine {
+
+class Canvas;
+class Component;
+class Drawable;
+class Scene;
+class SpriteMask;
 
 struct RenderStats {
   int drawables = 0;  // world drawables visited
@@ -54,6 +62,18 @@ class Renderer : public RuntimeSystem {
 
  private:
   void Build();
+  // What the walk over the scenes' objects found, in its order: kept while
+  // nothing it depends on has changed (Scene::drawnStamp()). What may change
+  // without that (sorting, a canvas's mode or parents) is read at each frame.
+  struct Found {
+    enum Kind : std::uint8_t { kDrawable, kMask, kCanvas, kRootCandidate } kind;
+    Drawable* drawable;  // kDrawable
+    Component* other;    // the mask or the canvas
+  };
+  void Walk(Scene* const scenes[2]);
+  std::vector<Found> found_;
+  std::uint64_t foundStamp_ = 0;
+  Scene* foundScenes_[2] = {nullptr, nullptr};
   std::unique_ptr<DrawDevice> device_;
   int width_ = 0, height_ = 0;  // without a device
   DrawList list_;

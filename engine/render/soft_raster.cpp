@@ -161,26 +161,42 @@ void BlendTriangles(const PixelTarget& t, const Vertex* v, const int* indices, i
     const bool flat = k0.r == k1.r && k0.r == k2.r && k0.g == k1.g && k0.g == k2.g && k0.b == k1.b &&
                       k0.b == k2.b && k0.a == k1.a && k0.a == k2.a;
     if (flat && k0.a == 0) continue;
-    const float inv = 1.0f / static_cast<float>(2 * area);
-    auto channel = [&](int ch, const float w[3]) {
-      auto get = [ch](Rgba8 q) { return static_cast<float>(ch == 0 ? q.r : ch == 1 ? q.g : ch == 2 ? q.b : q.a); };
-      return get(k0) * w[0] + get(k1) * w[1] + get(k2) * w[2];
-    };
-    for (long long py = y0; py < y1; ++py) {
-      std::uint32_t* row = t.pixels + py * t.pitch;
-      long long ea = e[0], eb = e[1], ec = e[2];
-      for (long long px = x0; px < x1; ++px, ea += stepX[0], eb += stepX[1], ec += stepX[2]) {
-        if (((ea - least[0]) | (eb - least[1]) | (ec - least[2])) < 0) continue;
-        if (flat) {
-          Blend(row[px], k0.r, k0.g, k0.b, k0.a);
-          continue;
+    // The rows, with the pixel step for a pixel inside (one loop for each
+    // kind of triangle, so that each keeps only what it needs).
+    auto fill = [&](auto&& shade) {
+      for (long long py = y0; py < y1; ++py) {
+        std::uint32_t* row = t.pixels + py * t.pitch;
+        long long ea = e[0], eb = e[1], ec = e[2];
+        for (long long px = x0; px < x1; ++px, ea += stepX[0], eb += stepX[1], ec += stepX[2]) {
+          if (((ea - least[0]) | (eb - least[1]) | (ec - least[2])) < 0) continue;
+          shade(row[px], ea, eb, ec);
         }
-        const float w[3] = {static_cast<float>(eb) * inv, static_cast<float>(ec) * inv, static_cast<float>(ea) * inv};
-        auto byte = [](float f) { return static_cast<std::uint32_t>(std::clamp(f + 0.5f, 0.0f, 255.0f)); };
-        Blend(row[px], byte(channel(0, w)), byte(channel(1, w)), byte(channel(2, w)), byte(channel(3, w)));
+        for (int k = 0; k < 3; ++k) e[k] += stepY[k];
       }
-      for (int k = 0; k < 3; ++k) e[k] += stepY[k];
+    };
+    if (flat && k0.a == 255) {
+      const std::uint32_t solid = 0xFF000000u | (std::uint32_t{k0.r} << 16) | (std::uint32_t{k0.g} << 8) | k0.b;
+      fill([solid](std::uint32_t& d, long long, long long, long long) { d = solid; });
+      continue;
     }
+    if (flat) {
+      fill([k0](std::uint32_t& d, long long, long long, long long) { Blend(d, k0.r, k0.g, k0.b, k0.a); });
+      continue;
+    }
+    const float inv = 1.0f / static_cast<float>(2 * area);
+    const float f0[4] = {static_cast<float>(k0.r), static_cast<float>(k0.g), static_cast<float>(k0.b),
+                         static_cast<float>(k0.a)};
+    const float f1[4] = {static_cast<float>(k1.r), static_cast<float>(k1.g), static_cast<float>(k1.b),
+                         static_cast<float>(k1.a)};
+    const float f2[4] = {static_cast<float>(k2.r), static_cast<float>(k2.g), static_cast<float>(k2.b),
+                         static_cast<float>(k2.a)};
+    fill([&](std::uint32_t& d, long long ea, long long eb, long long ec) {
+      const float w0 = static_cast<float>(eb) * inv, w1 = static_cast<float>(ec) * inv, w2 = static_cast<float>(ea) * inv;
+      auto byte = [&](int ch) {
+        return static_cast<std::uint32_t>(std::clamp(f0[ch] * w0 + f1[ch] * w1 + f2[ch] * w2 + 0.5f, 0.0f, 255.0f));
+      };
+      Blend(d, byte(0), byte(1), byte(2), byte(3));
+    });
   }
 }
 

@@ -101,6 +101,12 @@ void Bands(Writer& out, bool alongY, float lo, float hi, float across0, float ac
 // Two triangles covering an upright rectangle, shaded along one axis or not
 // at all: drawn as bands. False when they are anything else.
 bool UprightRect(Writer& out, const Vertex* t0[3], const Vertex* t1[3], float screenW, float screenH) {
+  // Three corners of an upright rectangle: two of them share an x, two a y.
+  // (Most triangles are told apart here, before the corners are looked at.)
+  for (const Vertex* const* t : {t0, t1}) {
+    const Vec2 a = t[0]->position, b = t[1]->position, c = t[2]->position;
+    if (!(a.x == b.x || a.x == c.x || b.x == c.x) || !(a.y == b.y || a.y == c.y || b.y == c.y)) return false;
+  }
   float x0 = t0[0]->position.x, x1 = x0, y0 = t0[0]->position.y, y1 = y0;
   for (const Vertex* const* t : {t0, t1})
     for (int k = 0; k < 3; ++k) {

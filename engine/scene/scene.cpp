@@ -9,6 +9,7 @@ namespace engine {
 
 // Starts above every pass's stamp, so the first pass looks over its list.
 std::uint64_t Scene::runnableStamp_ = 1;
+std::uint64_t Scene::drawnStamp_ = 1;
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
@@ -26,6 +27,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   GameObject* raw = go.get();
   raw->scene_ = this;
   objects_.push_back(std::move(go));
+  NoteDrawnChange();
   if (parent) {
     raw->transform().SetParent(parent, false);
   }
@@ -33,6 +35,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 void Scene::Adopt(GameObject* root, Scene& from) {
+  NoteDrawnChange();
   std::vector<GameObject*> subtree{root};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Transform* t : subtree[i]->transform().children()) subtree.push_back(&t->gameObject());
@@ -178,6 +181,7 @@ void Scene::RequestDestroy(Object* target, double dueTime) {
   if (!target || target->destroyRequested_) return;
   destroyQueue_.push_back({Handle<Object>(target), dueTime});
   if (dueTime <= Time::timeAsDouble() + 1e-9) {
+    NoteDrawnChange();
     target->destroyRequested_ = true;
     if (auto* go = dynamic_cast<GameObject*>(target)) {
       std::vector<GameObject*> stack{go};
@@ -225,6 +229,7 @@ void Scene::RetireComponent(Component* c) {
 void Scene::DestroyComponentNow(Component* c) {
   GameObject& go = c->gameObject();
   if (c->destroyed_) return;
+  NoteDrawnChange();
   go.DeactivateComponent(*c);
   RetireComponent(c);
   auto& comps = go.components_;
@@ -234,6 +239,7 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyObjectNow(GameObject* go) {
   if (!go || go->scene_ != this) return;
+  NoteDrawnChange();
   std::vector<GameObject*> subtree{go};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Transform* t : subtree[i]->transform().children()) subtree.push_back(&t->gameObject());

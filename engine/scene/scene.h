@@ -14,7 +14,16 @@ class Scene {
   // Called wherever a behaviour may start or stop being run by the passes (a
   // start, an enabled flag, an object's activity, a list's contents): the
   // passes then look over their whole lists again.
-  static void NoteRunnableChange() { ++runnableStamp_; }
+  static void NoteRunnableChange() {
+    ++runnableStamp_;
+    ++drawnStamp_;
+  }
+  // Called wherever what a walk over the scenes' objects and components finds
+  // may change (besides the above: an object or component made, marked for
+  // destruction or destroyed, objects moved between scenes): the renderer
+  // walks them again before it draws.
+  static void NoteDrawnChange() { ++drawnStamp_; }
+  static std::uint64_t drawnStamp() { return drawnStamp_; }
 
   explicit Scene(std::string name);
   ~Scene();
@@ -78,6 +87,7 @@ class Scene {
   };
   RunningPlaces running_[3];
   static std::uint64_t runnableStamp_;
+  static std::uint64_t drawnStamp_;
   bool compactDue_ = false;
   std::vector<Handle<Behaviour>> pendingStart_;
   std::vector<PendingDestroy> destroyQueue_;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/log.h"
@@ -15,6 +16,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/text.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "render_test_util.h"
 
 using namespace engine;
@@ -94,6 +97,181 @@ TEST(LineRenderer, LocalSpaceFollowsTheObjectAndWidthMultiplierScales) {
   img = f.Frame();
   EXPECT_EQ(DrawFixture::At(img, 100, 100).r, 0);
   EXPECT_EQ(DrawFixture::At(img, 100, 67).r, 255);
+}
+
+// Every corner of a stroke takes its own point's colour, solid inside and
+// faded out at the edge, however the colours before it went; a cap sweeps a
+// half turn, a dot a whole one, with the same number of segments.
+TEST(LineRenderer, StrokeCornersTakeTheirOwnColourAndCapsTheirOwnTurn) {
+  const Color a{1, 0, 0, 1}, b{0, 0.5f, 1, 0.8f}, c{0.2f, 0.9f, 0.3f, 0.6f};
+  struct Case {
+    std::vector<Color> colours;
+  } cases[] = {{{a, b, c, a, b, c}}, {{a, b, a, b}}, {{a, a, b, c, c, a}}, {{c, b, a, c, b, a}}};
+  for (const Case& cs : cases) {
+    std::vector<StrokePoint> pts;
+    for (size_t i = 0; i < cs.colours.size(); ++i)
+      pts.push_back({{10.0f + 12.0f * static_cast<float>(i), 20.0f + 5.0f * static_cast<float>(i % 2)}, 3, cs.colours[i]});
+    DrawList list;
+    StrokePolyline(list, pts, 4);
+    ASSERT_GE(list.vertices().size(), pts.size() * 4);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Color k = cs.colours[i];
+      const Rgba8 solid = Rgba8::From(k), faded = Rgba8::From({k.r, k.g, k.b, 0});
+      const Rgba8 got[4] = {list.vertices()[i * 4].color, list.vertices()[i * 4 + 1].color,
+                            list.vertices()[i * 4 + 2].color, list.vertices()[i * 4 + 3].color};
+      const Rgba8 want[4] = {faded, solid, solid, faded};
+      for (int j = 0; j < 4; ++j)
+        EXPECT_TRUE(got[j].r == want[j].r && got[j].g == want[j].g && got[j].b == want[j].b && got[j].a == want[j].a)
+            << "point " << i << " corner " << j << ": " << ToString(got[j]) << " alpha " << int{got[j].a};
+    }
+  }
+  // Caps of 4 segments on a line, then a dot of 4 (a whole turn in 8).
+  DrawList list;
+  StrokePolyline(list, {{{10, 10}, 4, a}, {{30, 10}, 4, a}}, 4);
+  const size_t dotStart = list.vertices().size();
+  StrokePolyline(list, {{{50, 50}, 4, a}}, 4);
+  const auto& v = list.vertices();
+  ASSERT_EQ(v.size(), dotStart + 1 + 2 * 9);
+  const Vec2 centre = v[dotStart].position;
+  auto ring = [&](int k) { return v[dotStart + 1 + 2 * static_cast<size_t>(k)].position - centre; };
+  const float r = ring(0).magnitude();
+  EXPECT_GT(r, 0.5f);
+  for (int k = 0; k <= 8; ++k) {
+    const float turn = 2 * kPi * static_cast<float>(k) / 8;
+    EXPECT_NEAR(ring(k).x, r * std::cos(turn), 1e-4f) << k;
+    EXPECT_NEAR(ring(k).y, r * std::sin(turn), 1e-4f) << k;
+  }
+  // Then a line's cap in 8 segments: half a turn, from one side to the other.
+  const size_t lineStart = v.size();
+  StrokePolyline(list, {{{10, 10}, 4, a}, {{30, 10}, 4, a}}, 8);
+  const size_t capStart = lineStart + 2 * 4;
+  const Vec2 capCentre = v[capStart].position;
+  const Vec2 first = v[capStart + 1].position - capCentre, last = v[capStart + 1 + 2 * 8].position - capCentre;
+  EXPECT_NEAR(first.x + last.x, 0, 1e-4f);
+  EXPECT_NEAR(first.y + last.y, 0, 1e-4f);
+  EXPECT_GT(first.magnitude(), 0.5f);
+}
+
+// --- Renderer: what it finds in the scenes ---------------------------------------
+
+namespace {
+
+// Makes one change the next time a frame is prepared for drawing.
+class ChangeWhenDrawn : public Behaviour {
+ public:
+  std::function<void()> next;
+  void OnPrepareDraw() override {
+    if (!next) return;
+    auto change = std::move(next);
+    next = nullptr;
+    change();
+  }
+};
+
+// The first difference between two frames' lists, or "".
+std::string Difference(const Renderer& a, const Renderer& b) {
+  const DrawList &x = a.lastFrame(), &y = b.lastFrame();
+  if (x.vertices().size() != y.vertices().size()) return "vertex count";
+  for (size_t i = 0; i < x.vertices().size(); ++i) {
+    const Vertex &p = x.vertices()[i], &q = y.vertices()[i];
+    if (!(p.position == q.position) || !(p.uv == q.uv) || p.color.r != q.color.r || p.color.g != q.color.g ||
+        p.color.b != q.color.b || p.color.a != q.color.a)
+      return "vertex " + std::to_string(i);
+  }
+  if (x.indices() != y.indices()) return "indices";
+  if (x.batches().size() != y.batches().size()) return "batch count";
+  for (size_t i = 0; i < x.batches().size(); ++i)
+    if (x.batches()[i].texture != y.batches()[i].texture || x.batches()[i].firstIndex != y.batches()[i].firstIndex)
+      return "batch " + std::to_string(i);
+  const RenderStats &s = a.stats(), &t = b.stats();
+  if (s.drawables != t.drawables || s.masks != t.masks || s.canvases != t.canvases || s.uiGraphics != t.uiGraphics)
+    return "counts";
+  return "";
+}
+
+}  // namespace
+
+// A renderer that has drawn before draws what a new one finds, after each
+// kind of change to the objects, made between frames or while the frame is
+// prepared, both at once and after the frame has ended.
+TEST(Renderer, DrawsWhatANewRendererFindsAfterEveryChange) {
+  Runtime rt;
+  Renderer* kept = rt.AddSystem<Renderer>(200, 200);
+  kept->drawEveryFrame = false;
+  GameObject* camObject = GameObject::Create("Main Camera");
+  camObject->tag = "MainCamera";
+  camObject->transform().SetPosition({100, 100, -10});
+  camObject->AddComponent<Camera>()->orthographicSize = 100;
+  const SpriteRef sprite = SolidSprite(8);
+  auto renderer = [](GameObject* go) { return go->GetComponent<SpriteRenderer>(); };
+  GameObject* a = SpriteAt("A", sprite, {20, 20, 0}, {1, 0, 0, 1}, 1);
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* b = SpriteAt("B", sprite, {40, 40, 0}, {0, 1, 0, 1}, 2);
+  b->transform().SetParent(&parent->transform());
+  GameObject* c = SpriteAt("C", sprite, {60, 60, 0}, {0, 0, 1, 1}, 0);
+  GameObject* off = GameObject::Create("Off");
+  off->SetActive(false);
+  // Two canvases, each a root for now; the second is moved under the first.
+  auto canvasWith = [](const char* name, CanvasRenderMode mode, Vec2 at) {
+    GameObject* go = GameObject::Create(name);
+    auto* cv = go->AddComponent<Canvas>();
+    cv->renderMode = mode;
+    GameObject* picture = GameObject::Create("Picture", &go->transform());
+    auto* r = picture->AddComponent<RectTransform>();
+    r->anchoredPosition = at;
+    r->sizeDelta = {10, 10};
+    picture->AddComponent<UIImage>()->color = {1, 1, 0, 1};
+    return cv;
+  };
+  Canvas* first = canvasWith("First", CanvasRenderMode::ScreenSpaceOverlay, {-30, 0});
+  Canvas* second = canvasWith("Second", CanvasRenderMode::ScreenSpaceOverlay, {30, 0});
+  auto* hook = GameObject::Create("Hook")->AddComponent<ChangeWhenDrawn>();
+  rt.AddDrawPreparation(hook);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"an object made", [&] { SpriteAt("D", sprite, {80, 80, 0}, {1, 1, 1, 1}, 3); }},
+      {"a renderer added to an object", [&] { parent->AddComponent<SpriteRenderer>()->sprite = sprite; }},
+      {"a renderer disabled", [&] { renderer(a)->SetEnabled(false); }},
+      {"a renderer enabled", [&] { renderer(a)->SetEnabled(true); }},
+      {"a parent turned off", [&] { parent->SetActive(false); }},
+      {"a parent turned on", [&] { parent->SetActive(true); }},
+      {"moved under an inactive object", [&] { b->transform().SetParent(&off->transform()); }},
+      {"moved back", [&] { b->transform().SetParent(&parent->transform()); }},
+      {"an order changed", [&] { renderer(a)->sortingOrder = 3; }},  // as D's: A first, made first
+      {"an object destroyed", [&] { GameObject::Destroy(c); }},
+      {"a renderer destroyed", [&] { GameObject::Destroy(renderer(parent)); }},
+      {"an object destroyed later", [&] { GameObject::Destroy(SpriteAt("F", sprite, {10, 90, 0}, {1, 1, 1, 1}, 0), 0.001f); }},
+      {"a renderer destroyed later", [&] { GameObject::Destroy(renderer(b), 0.001f); }},
+      {"made while prepared",
+       [&] { hook->next = [&] { SpriteAt("E", sprite, {90, 30, 0}, {1, 0, 1, 1}, 4); }; }},
+      {"disabled while prepared", [&] { hook->next = [&] { renderer(a)->SetEnabled(false); }; }},
+      {"enabled while prepared", [&] { hook->next = [&] { renderer(a)->SetEnabled(true); }; }},
+      {"a canvas moved under another", [&] { second->transform().SetParent(&first->transform()); }},
+      {"a canvas moved out again", [&] { second->transform().SetParent(nullptr); }},
+      {"a canvas's mode changed", [&] { second->renderMode = CanvasRenderMode::ScreenSpaceCamera; }},
+      {"a drawn canvas moved under another", [&] { second->transform().SetParent(&first->transform()); }},
+      {"and out", [&] { second->transform().SetParent(nullptr); }},
+      {"a canvas moved under it", [&] { first->transform().SetParent(&second->transform()); }},
+      {"a canvas disabled", [&] { first->SetEnabled(false); }},
+      {"moved to the lasting scene", [&] { GameObject::DontDestroyOnLoad(a); }},
+  };
+  kept->DrawFrame();
+  for (const Step& step : steps) {
+    step.change();
+    for (const char* when : {"at once", "after the frame"}) {
+      kept->DrawFrame();
+      Renderer fresh(200, 200);
+      fresh.DrawFrame();
+      EXPECT_EQ(Difference(*kept, fresh), "") << step.what << ", " << when;
+      rt.Frame();
+    }
+  }
+  EXPECT_GT(kept->stats().drawables, 2);
 }
 
 // --- SpriteRenderer ---------------------------------------------------------------

@@ -71,19 +71,27 @@ TEST(SoftRaster, TranslucentTrianglesCoverThePixelsTheRendererFillsForOpaqueOnes
 TEST(SoftRaster, BlendsOncePerPixelWithColoursTakenAtPixelCentres) {
   std::vector<std::uint32_t> px(16 * 16, 0xFF000000u);
   PixelTarget t{px.data(), 16, 16, 16, {}};
-  // A square of two half-transparent white triangles, cut along a diagonal
-  // through pixel centres: every pixel in it blended once, none outside.
+  // A square of two white triangles of one alpha, cut along a diagonal
+  // through pixel centres: every pixel in it blended once (over black, to
+  // that alpha), none outside; the nearly opaque blended as well.
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  for (std::uint8_t alpha : {std::uint8_t{1}, std::uint8_t{128}, std::uint8_t{254}, std::uint8_t{255}}) {
+    std::fill(px.begin(), px.end(), 0xFF000000u);
+    const Vertex square[4] = {{{2, 2}, {255, 255, 255, alpha}, {}},
+                              {{10, 2}, {255, 255, 255, alpha}, {}},
+                              {{10, 10}, {255, 255, 255, alpha}, {}},
+                              {{2, 10}, {255, 255, 255, alpha}, {}}};
+    BlendTriangles(t, square, idx, 6);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= 2 && x < 10 && y >= 2 && y < 10;
+        EXPECT_EQ(px[static_cast<size_t>(y * 16 + x)] & 0xFF, inside ? alpha : 0u) << x << "," << y << " alpha " << int{alpha};
+      }
+  }
   const Vertex quad[4] = {{{2, 2}, {255, 255, 255, 128}, {}},
                           {{10, 2}, {255, 255, 255, 128}, {}},
                           {{10, 10}, {255, 255, 255, 128}, {}},
                           {{2, 10}, {255, 255, 255, 128}, {}}};
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  BlendTriangles(t, quad, idx, 6);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      const bool inside = x >= 2 && x < 10 && y >= 2 && y < 10;
-      EXPECT_EQ(px[static_cast<size_t>(y * 16 + x)] & 0xFF, inside ? 128u : 0u) << x << "," << y;
-    }
   // A sliver one pixel wide fading to nothing at one corner: the pixel it
   // covers takes the colour at its centre (a quarter, a half and a quarter
   // of the corners' alphas there).
