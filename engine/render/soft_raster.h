@@ -109,4 +109,11 @@ class CopyBlocks {
 bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int cur[3],
                    Rgba8 tint, bool baked, CopyBlocks* blocks = nullptr);
 
+// CopyRectangle for a target with a clip: a scaled copy (not mirrored)
+// crossing the clip is drawn as the renderer draws it, from the part of
+// the picture it works out again for the clipped rectangle (see
+// soft_raster.cpp); other copies as CopyRectangle draws them.
+bool CopyClippedRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays,
+                          const int cur[3], Rgba8 tint, bool baked, CopyBlocks* blocks = nullptr);
+
 }  // namespace engine
