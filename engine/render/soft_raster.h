@@ -106,6 +106,9 @@ class CopyBlocks {
 // the corners' own in `tint`. False (nothing drawn) when the copy shows fewer
 // than two texels across or down, or is empty: the renderer's to draw.
 // `blocks`, when given, keeps small copies that come again (see CopyBlocks).
+// A clip only cuts the copy, as the renderer cuts copies it scales whole
+// first (mirrored ones, those reaching past the screen): for a target with
+// a clip, see CopyClippedRectangle.
 bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int cur[3],
                    Rgba8 tint, bool baked, CopyBlocks* blocks = nullptr);
 
