@@ -415,7 +415,10 @@ class SdlDrawDevice final : public DrawDevice {
         continue;
       }
       if (DrawnAsRectangle(arrays, prev, cur)) {
-        if (CopyRectangle(target, img, arrays, cur, v[cur[0]].color, baked, &copyBlocks_)) {
+        const bool copied = clip_.enabled
+                                ? CopyClippedRectangle(target, img, arrays, cur, v[cur[0]].color, baked, &copyBlocks_)
+                                : CopyRectangle(target, img, arrays, cur, v[cur[0]].color, baked, &copyBlocks_);
+        if (copied) {
           prev = nullptr;
           continue;
         }

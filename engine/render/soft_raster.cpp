@@ -11,6 +11,15 @@
 #define QUOLT_SSE2_PIXELS 1
 #endif
 
+// The copy loops' speed moves by a tenth with where they fall against the
+// processor's 64-byte lines; the function starts on one, wherever the code
+// before it ends.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define QUOLT_LINE_ALIGNED __attribute__((aligned(64)))
+#else
+#define QUOLT_LINE_ALIGNED
+#endif
+
 namespace engine {
 
 namespace {
@@ -664,8 +673,8 @@ bool DrawnAsRectangle(const GeometryArrays& g, const int prev[3], const int cur[
   return true;
 }
 
-bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int cur[3], Rgba8 tint,
-                   bool baked, CopyBlocks* blocks) {
+QUOLT_LINE_ALIGNED bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int cur[3],
+                                      Rgba8 tint, bool baked, CopyBlocks* blocks) {
   if (img.empty() || !g.uv) return false;
   int A, B;
   RectangleCorners(g, cur, A, B);
@@ -853,6 +862,88 @@ bool CopyRectangle(const PixelTarget& t, const Image& img, const GeometryArrays&
     }
   }
   return true;
+}
+
+namespace {
+
+// A scaled copy (not mirrored) that crosses the clip but stays on the
+// screen: the renderer scales straight into the screen and works out the
+// part of the picture under the clipped rectangle again (in doubles,
+// rounded to whole texels and pixels), which is then scaled to the cut
+// size, with steps of its own. Source and destination are changed to those
+// parts; false when nothing is left to draw. Copies reaching past the
+// screen are scaled whole into a scratch first and only cut, as are
+// mirrored ones.
+bool RecutScaled(const PixelTarget& t, const Image& img, int& sx, int& sy, int& sw, int& sh, int& dx, int& dy, int& dw,
+                 int& dh) {
+  int cl = 0, ct = 0, cr = t.width, cb = t.height;
+  CutToClip(t, cl, ct, cr, cb);
+  const double scaleW = static_cast<double>(dw) / sw, scaleH = static_cast<double>(dh) / sh;
+  double sx0 = sx, sx1 = sx + sw, sy0 = sy, sy1 = sy + sh;
+  double dx0 = dx - cl, dx1 = dx + dw - cl, dy0 = dy - ct, dy1 = dy + dh - ct;
+  const double cw = cr - cl, ch = cb - ct;
+  if (dx0 < 0) sx0 -= dx0 / scaleW, dx0 = 0;
+  if (dx1 > cw) sx1 -= (dx1 - cw) / scaleW, dx1 = cw;
+  if (dy0 < 0) sy0 -= dy0 / scaleH, dy0 = 0;
+  if (dy1 > ch) sy1 -= (dy1 - ch) / scaleH, dy1 = ch;
+  dx0 += cl, dx1 += cl, dy0 += ct, dy1 += ct;
+  // Rounded, then cut to the picture and to the clip.
+  auto cut = [](int& at, int& size, int lo, int hi) {
+    const int end = std::min(at + size, hi);
+    at = std::max(at, lo);
+    size = end - at;
+  };
+  sx = static_cast<int>(std::round(sx0)), sy = static_cast<int>(std::round(sy0));
+  sw = static_cast<int>(std::round(sx1 - sx0)), sh = static_cast<int>(std::round(sy1 - sy0));
+  dx = static_cast<int>(std::round(dx0)), dy = static_cast<int>(std::round(dy0));
+  dw = static_cast<int>(std::round(dx1 - dx0)), dh = static_cast<int>(std::round(dy1 - dy0));
+  cut(sx, sw, 0, img.width()), cut(sy, sh, 0, img.height());
+  cut(dx, dw, cl, cr), cut(dy, dh, ct, cb);
+  return dw > 0 && dh > 0 && sw > 0 && sh > 0;
+}
+
+}  // namespace
+
+bool CopyClippedRectangle(const PixelTarget& t, const Image& img, const GeometryArrays& g, const int cur[3], Rgba8 tint,
+                          bool baked, CopyBlocks* blocks) {
+  if (!t.clip.enabled || img.empty() || !g.uv) return CopyRectangle(t, img, g, cur, tint, baked, blocks);
+  // The rectangles as CopyRectangle reads them.
+  int A, B;
+  RectangleCorners(g, cur, A, B);
+  const float texw = static_cast<float>(img.width()), texh = static_cast<float>(img.height());
+  const Vec2 uvA = UvOf(g, A), uvB = UvOf(g, B), a = PositionOf(g, A), b = PositionOf(g, B);
+  int sx = static_cast<int>(uvA.x * texw), sy = static_cast<int>(uvA.y * texh);
+  int sw = static_cast<int>(uvB.x * texw - static_cast<float>(sx)), sh = static_cast<int>(uvB.y * texh - static_cast<float>(sy));
+  constexpr float kFar = 1 << 24;
+  const float dwf = b.x - a.x, dhf = b.y - a.y;
+  if (sw <= 0 || sh <= 0 || !(std::fabs(a.x) < kFar && std::fabs(a.y) < kFar && dwf < kFar && dhf < kFar))
+    return CopyRectangle(t, img, g, cur, tint, baked, blocks);  // mirrored or not to be drawn here: as it is
+  int dx = static_cast<int>(a.x), dy = static_cast<int>(a.y), dw = static_cast<int>(dwf), dh = static_cast<int>(dhf);
+  int cl = 0, ct = 0, cr = t.width, cb = t.height;
+  CutToClip(t, cl, ct, cr, cb);
+  const bool inside = dx >= cl && dy >= ct && dx + dw <= cr && dy + dh <= cb;
+  const bool offScreen = dx < 0 || dy < 0 || dx + dw > t.width || dy + dh > t.height;
+  if (dw <= 0 || dh <= 0 || (sw == dw && sh == dh) || inside || offScreen || sx < 0 || sy < 0 ||
+      sx + sw > img.width() || sy + sh > img.height())
+    return CopyRectangle(t, img, g, cur, tint, baked, blocks);
+  if (!RecutScaled(t, img, sx, sy, sw, sh, dx, dy, dw, dh)) return true;
+  // The cut copy handed on as corners from which CopyRectangle reads those
+  // rectangles back (texels by their middles, read back cut to whole ones).
+  const float fx0 = (static_cast<float>(sx) + 0.5f) / texw, fy0 = (static_cast<float>(sy) + 0.5f) / texh;
+  const float fx1 = (static_cast<float>(sx + sw) + 0.5f) / texw, fy1 = (static_cast<float>(sy + sh) + 0.5f) / texh;
+  const int rx = static_cast<int>(fx0 * texw), ry = static_cast<int>(fy0 * texh);
+  if (rx != sx || ry != sy || static_cast<int>(fx1 * texw - static_cast<float>(rx)) != sw ||
+      static_cast<int>(fy1 * texh - static_cast<float>(ry)) != sh)
+    return false;  // the renderer's to draw
+  const float x0 = static_cast<float>(dx), y0 = static_cast<float>(dy);
+  const float x1 = static_cast<float>(dx + dw), y1 = static_cast<float>(dy + dh);
+  const float xy[6] = {x0, y0, x1, y1, x1, y0}, uv[6] = {fx0, fy0, fx1, fy1, fx1, fy0};
+  GeometryArrays cut = g;
+  cut.xy = xy, cut.xyStride = 2 * static_cast<int>(sizeof(float));
+  cut.uv = uv, cut.uvStride = 2 * static_cast<int>(sizeof(float));
+  cut.color = nullptr, cut.colorStride = 0;
+  const int corners[3] = {0, 1, 2};
+  return CopyRectangle(t, img, cut, corners, tint, baked, blocks);
 }
 
 }  // namespace engine

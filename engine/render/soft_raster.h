@@ -106,7 +106,17 @@ class CopyBlocks {
 // the corners' own in `tint`. False (nothing drawn) when the copy shows fewer
 // than two texels across or down, or is empty: the renderer's to draw.
 // `blocks`, when given, keeps small copies that come again (see CopyBlocks).
+// A clip only cuts the copy, as the renderer cuts copies it scales whole
+// first (mirrored ones, those reaching past the screen): for a target with
+// a clip, see CopyClippedRectangle.
 bool CopyRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays, const int cur[3],
                    Rgba8 tint, bool baked, CopyBlocks* blocks = nullptr);
+
+// CopyRectangle for a target with a clip: a scaled copy (not mirrored)
+// crossing the clip is drawn as the renderer draws it, from the part of
+// the picture it works out again for the clipped rectangle (see
+// soft_raster.cpp); other copies as CopyRectangle draws them.
+bool CopyClippedRectangle(const PixelTarget& target, const Image& texture, const GeometryArrays& arrays,
+                          const int cur[3], Rgba8 tint, bool baked, CopyBlocks* blocks = nullptr);
 
 }  // namespace engine

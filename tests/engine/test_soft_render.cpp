@@ -523,4 +523,54 @@ TEST(SoftRaster, CopiesThatComeAgainMatchTheRendererFrameAfterFrame) {
   }
 }
 
+TEST(SoftRaster, CopiesCutByAClipMatchTheRenderer) {
+  // One picture copied across a clip rectangle's every side and corner,
+  // over all of it and inside it: scaled down, up, texel for texel,
+  // mirrored either way, white, tinted and translucent, as copies and as
+  // triangles, at whole and part pixels; drawn twice (tints baked the
+  // second time) and four times more (small copies kept as blocks).
+  auto own = CreateOffscreenDevice(100, 90, true);
+  auto plain = CreateOffscreenDevice(100, 90, false);
+  ASSERT_TRUE(own && plain);
+  auto picture = TestPicture(23, 19, 41);
+  // (the second reaching past the screen's top and right)
+  const ClipRect clips[] = {{31, 27, 37, 29, true}, {52, -10, 70, 50, true}};
+  struct Size {
+    const char* name;
+    Vec2 size;
+  };
+  const Size sizes[] = {
+      {"down", {15, 11}}, {"up", {41, 33}}, {"texel for texel", {23, 19}}, {"up by part pixels", {26.7f, 21.3f}}};
+  const Rgba8 colours[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {90, 200, 255, 170}};
+  for (const ClipRect& clip : clips)
+    for (const Size& s : sizes)
+      for (int mirror = 0; mirror < 3; ++mirror)
+        for (const Rgba8 colour : colours)
+          for (int order = 0; order < 2; ++order)
+            for (float part : {0.0f, 0.4f}) {
+              DrawList list;
+              list.SetClip(clip);
+              // Where the copy's middle lands: on each side and corner of
+              // the clip and in its middle (a copy over all of the clip and
+              // one inside it).
+              for (const int cx : {clip.x, clip.x + clip.width / 2, clip.x + clip.width})
+                for (const int cy : {clip.y, clip.y + clip.height / 2, clip.y + clip.height}) {
+                  const Vec2 at{std::floor(static_cast<float>(cx) - s.size.x / 2) + part,
+                                std::floor(static_cast<float>(cy) - s.size.y / 2) + part * 0.5f};
+                  PictureQuad(list, picture, at, s.size, 0.0f, mirror == 1, mirror == 2, colour, order == 1);
+                }
+              // A small copy inside the clip after the others.
+              PictureQuad(list, picture, {clip.x + 14.5f, std::max(clip.y, 0) + 9.0f}, {9, 8}, 0.0f, false, false,
+                          colour, order == 1);
+              for (int frame = 0; frame < 6; ++frame) {
+                const Image a = Draw(*own, list), b = Draw(*plain, list);
+                std::string where;
+                ASSERT_EQ(Differing(a, b, &where), 0)
+                    << "clip at " << clip.x << "," << clip.y << ", " << s.name << ", mirrored " << mirror << ", colour "
+                    << int(colour.r) << "," << int(colour.a) << (order ? ", triangles" : ", copies") << ", at +" << part
+                    << ", frame " << frame << ", first " << where;
+              }
+            }
+}
+
 }  // namespace
