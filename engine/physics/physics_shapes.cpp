@@ -246,6 +246,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& cs, BodyState& b) {
   cs.body = &b;
   b.colliders.push_back(&cs);
   b.dirty = true;
+  watchesStale = true;
   Build(cs, RelativeToBody(cs));
 }
 
@@ -257,6 +258,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& cs) {
   auto& list = b->colliders;
   list.erase(std::remove(list.begin(), list.end(), &cs), list.end());
   b->dirty = true;
+  watchesStale = true;
   cs.body = nullptr;
   cs.built = false;
   if (!b->rb)
