@@ -47,13 +47,11 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
   s->index = bodies.size();
   BodyState* raw = s.get();
   bodies.push_back(std::move(s));
-  watchesStale = true;
   if (rb) orderDirty = true;
   return raw;
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyState* s) {
-  Unwatch();  // the watches point at its flag
   world.DestroyBody(s->body);
   size_t i = s->index;
   if (i + 1 != bodies.size()) {

@@ -246,7 +246,6 @@ void PhysicsWorld::Impl::Attach(ColliderState& cs, BodyState& b) {
   cs.body = &b;
   b.colliders.push_back(&cs);
   b.dirty = true;
-  watchesStale = true;
   Build(cs, RelativeToBody(cs));
 }
 
@@ -258,7 +257,6 @@ void PhysicsWorld::Impl::Detach(ColliderState& cs) {
   auto& list = b->colliders;
   list.erase(std::remove(list.begin(), list.end(), &cs), list.end());
   b->dirty = true;
-  watchesStale = true;
   cs.body = nullptr;
   cs.built = false;
   if (!b->rb)

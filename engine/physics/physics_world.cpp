@@ -36,7 +36,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner), world(b2Vec2(0.0f, 
 }
 
 PhysicsWorld::Impl::~Impl() {
-  Unwatch();
   for (auto& b : bodies)
     if (b->rb) b->rb->state_ = nullptr;
   for (auto& c : colliders) c->owner->state_ = nullptr;
@@ -78,44 +77,6 @@ bool PhysicsWorld::Impl::NeedsSync(const BodyState& b, bool anyMoved) const {
   return false;
 }
 
-void PhysicsWorld::Impl::Unwatch() {
-  for (auto& w : watches)
-    if (w->transform) w->transform->SetWatch(nullptr);
-  watches.clear();
-  watchesStale = true;
-}
-
-void PhysicsWorld::Impl::Watch(const Transform& t, BodyState& b) {
-  TransformWatch* w = t.watch();
-  if (!w) {
-    watches.push_back(std::make_unique<TransformWatch>());
-    w = watches.back().get();
-    w->transform = &t;
-    w->owner = this;
-    t.SetWatch(w);
-  } else if (w->owner != this) {
-    b.unwatched = true;
-    return;
-  }
-  if (w->flags.empty() || w->flags.back() != &b.touched) w->flags.push_back(&b.touched);
-}
-
-bool PhysicsWorld::Impl::WatchesReady() {
-  if (!watchesStale && watchedEpoch == Transform::parentEpoch()) return true;
-  Unwatch();
-  for (auto& bp : bodies) {
-    BodyState& b = *bp;
-    b.unwatched = false;
-    Transform& t = *b.transform;
-    for (const Transform* x = &t; x; x = x->parent()) Watch(*x, b);
-    for (const ColliderState* cs : b.colliders)
-      for (const Transform* x = cs->transform; x && x != &t; x = x->parent()) Watch(*x, b);
-  }
-  watchesStale = false;
-  watchedEpoch = Transform::parentEpoch();
-  return false;
-}
-
 // An object's layer is a plain field: it is read at every sync.
 void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
   for (ColliderState* cs : b.colliders) {
@@ -128,13 +89,9 @@ void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
 void PhysicsWorld::Impl::SyncAll() {
   MarkSynced();
   const bool anyMoved = Transform::clock() != syncClock;  // no transform at all changed since
-  const bool watched = WatchesReady();
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState& b = *bodies[i];
-    // Down, the flag says that no transform it reads changed since the last sync.
-    const bool touched = b.touched || b.unwatched || !watched;
-    b.touched = false;
-    if (!(touched ? NeedsSync(b, anyMoved) : b.dirty)) {
+    if (!NeedsSync(b, anyMoved)) {
       // Nothing it reads changed: its pose and shapes would come out as they are.
       if (!b.poseSkipped) SyncLayers(b);
       continue;

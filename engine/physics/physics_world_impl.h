@@ -67,11 +67,6 @@ struct BodyState {
   // Transform::version), or its colliders (`dirty`). `ownWrite`: the stamp the step's
   // write-back left on a root transform, which the body is already at.
   bool dirty = true;
-  // Raised by the world's watches whenever a transform the sync reads for this body changes
-  // (lowered as the sync looks at it); while the watches are set up, a body with it down
-  // needs no walk over its chains. `unwatched`: a transform it reads was watched by another.
-  bool touched = true;
-  bool unwatched = false;
   bool poseSkipped = false;  // the last look found a pose that is not finite
   std::uint64_t ownWrite = 0;
   b2Vec2 savedVelocity{0, 0};
@@ -384,21 +379,6 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   std::uint64_t syncClock = 0;  // Transform::clock() at the end of the last sync
 
   bool NeedsSync(const BodyState& b, bool anyMoved) const;
-
-  // Watches on every transform a body's sync reads (its own, its parents, its colliders'
-  // chains up to it), raising the body's `touched`. They are set up again after any change
-  // of who reads what: a parent changed anywhere, a body or collider came or went.
-  std::vector<std::unique_ptr<TransformWatch>> watches;
-  bool watchesStale = true;
-  std::uint64_t watchedEpoch = 0;
-
-  // Whether the watches cover every body since the last sync; if not, sets them up for the
-  // sync about to run (which then walks every body's chains).
-  bool WatchesReady();
-
-  void Watch(const Transform& t, BodyState& b);
-
-  void Unwatch();
 
   // Whether the body's own transform holds no change the sync has not seen.
   bool TransformSynced(const BodyState& b) const {

@@ -257,7 +257,6 @@ void Scene::DestroyObjectNow(GameObject* go) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
     go->transform().parent_ = nullptr;
-    ++Transform::parentEpoch_;
     go->transform().Touch();
   }
   for (GameObject* g : subtree) g->MarkDead();

@@ -39,10 +39,6 @@ Affine2 Affine2::Inverse() const {
   return r;
 }
 
-void Transform::RaiseWatch() {
-  for (bool* f : watch_->flags) *f = true;
-}
-
 Affine2 Transform::LocalMatrix() const {
   float rad = localRotation_ * kDeg2Rad;
   float cs = std::cos(rad), sn = std::sin(rad);
@@ -121,7 +117,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = newParent;
-  ++parentEpoch_;
   Touch();
   if (parent_) parent_->children_.push_back(this);
   owner_->RefreshActiveInHierarchy();

@@ -10,16 +10,6 @@
 namespace engine {
 
 class GameObject;
-class Transform;
-
-// Flags raised at every change of a transform (see Transform::version), kept by
-// whoever set the watch up: the physics world notes this way which bodies read
-// a transform that changed. A transform has at most one watch.
-struct TransformWatch {
-  const Transform* transform = nullptr;  // null once the transform is gone
-  const void* owner = nullptr;
-  std::vector<bool*> flags;
-};
 
 // 2D affine map (with z carried through unchanged apart from translation).
 struct Affine2 {
@@ -37,9 +27,6 @@ class Transform {
   explicit Transform(GameObject& owner) : owner_(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
-  ~Transform() {
-    if (watch_) watch_->transform = nullptr;
-  }
 
   GameObject& gameObject() const { return *owner_; }
 
@@ -69,12 +56,6 @@ class Transform {
   // Takes the stamp back after a change was undone to the exact values it had
   // at that stamp (the drawn pose blend puts the simulated poses back).
   void RestoreVersion(std::uint64_t version) { version_ = version; }
-  // Counts the changes of any transform's parent.
-  static std::uint64_t parentEpoch() { return parentEpoch_; }
-
-  // The watch raised at every change of this transform (null: none).
-  TransformWatch* watch() const { return watch_; }
-  void SetWatch(TransformWatch* watch) const { watch_ = watch; }
 
   // World values.
   Vec3 position() const;
@@ -109,17 +90,11 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  void Touch() {
-    version_ = ++clock_;
-    if (watch_) RaiseWatch();
-  }
-  void RaiseWatch();
+  void Touch() { version_ = ++clock_; }
   inline static std::uint64_t clock_ = 0;
-  inline static std::uint64_t parentEpoch_ = 0;
 
   GameObject* owner_;
   std::uint64_t version_ = 0;
-  mutable TransformWatch* watch_ = nullptr;  // bookkeeping of its readers, not part of its value
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{};
