@@ -182,8 +182,8 @@ void PhysicsWorld::Impl::Deliver(const Event& e) {
     DeliverExit(p, e.trigger, nullptr, nullptr, nullptr);
     return;
   }
-  std::optional<ReportData> data;
-  std::optional<Collision2D> col;
+  LateValue<ReportData> data;
+  LateValue<Collision2D> col;
   for (int side = 0; side < 2; ++side) {
     if (p.epoch != e.epoch) return;  // flushed meanwhile
     Collider2D* a = p.a.get();
@@ -207,8 +207,8 @@ void PhysicsWorld::Impl::DeliverExit(Pair& p, bool trigger, Collider2D* gone, Co
   const bool sides[2] = {p.enteredA, p.enteredB};
   p.enteredA = p.enteredB = false;
   Event e{EventKind::Exit, trigger, &p, p.epoch, false};
-  std::optional<ReportData> data;
-  std::optional<Collision2D> col;
+  LateValue<ReportData> data;
+  LateValue<Collision2D> col;
   for (int side = 0; side < 2; ++side) {
     if (!sides[side]) continue;
     Collider2D* a = p.a.get();
@@ -256,7 +256,7 @@ bool PhysicsWorld::Impl::Receives(Behaviour& b) {
 // The report as `me` sees it. Built once per event and turned around for
 // the second side.
 void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event& e,
-                                  std::optional<ReportData>* dataSlot, std::optional<Collision2D>* col, bool meIsA,
+                                  LateValue<ReportData>* dataSlot, LateValue<Collision2D>* col, bool meIsA,
                                   Rigidbody2D* meRb, Rigidbody2D* otherRb) {
   GameObject* otherObject = otherRb ? &otherRb->gameObject() : &other.gameObject();
   if (!*col) {
@@ -293,7 +293,7 @@ void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event
 
 // Calls the hooks of the behaviours on `me`'s object and on its body's object.
 void PhysicsWorld::Impl::CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
-                                  std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA,
+                                  LateValue<ReportData>* data, LateValue<Collision2D>* col, bool meIsA,
                                   Rigidbody2D* meRb, Rigidbody2D* otherRb) {
   GameObject* targets[2] = {&me.gameObject(), nullptr};
   if (meRb && &meRb->gameObject() != targets[0]) targets[1] = &meRb->gameObject();

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,34 @@ struct ReceiverCache {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
     }
   }
+};
+
+// Room for a value made on first use, as std::optional without clearing its bytes up front
+// (GCC clears the whole storage: a report's data and collision are ~500 bytes, made for
+// most events only on one side, if at all).
+template <class T>
+class LateValue {
+ public:
+  LateValue() {}  // NOLINT: the bytes stay as they are
+  ~LateValue() { Drop(); }
+  LateValue(const LateValue&) = delete;
+  LateValue& operator=(const LateValue&) = delete;
+  explicit operator bool() const { return made_; }
+  T& emplace() {
+    Drop();
+    ::new (static_cast<void*>(bytes_)) T();
+    made_ = true;
+    return **this;
+  }
+  T& operator*() { return *std::launder(reinterpret_cast<T*>(bytes_)); }
+
+ private:
+  void Drop() {
+    if (made_) (**this).~T();
+    made_ = false;
+  }
+  alignas(T) unsigned char bytes_[sizeof(T)];
+  bool made_ = false;
 };
 
 // A short copy of a receiver list, on the stack when it fits.
@@ -247,6 +276,7 @@ using physics_detail::CastResult;
 using physics_detail::ColliderState;
 using physics_detail::DepthOf;
 using physics_detail::FromB2;
+using physics_detail::LateValue;
 using physics_detail::MovingShape;
 using physics_detail::ProxyCollector;
 using physics_detail::ReceiverCache;
@@ -440,11 +470,11 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
 
   static bool Alive(const Object& o) { return o.token()->target != nullptr; }
 
-  void Describe(Collider2D& me, Collider2D& other, const Event& e, std::optional<ReportData>* dataSlot,
-                std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
+  void Describe(Collider2D& me, Collider2D& other, const Event& e, LateValue<ReportData>* dataSlot,
+                LateValue<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
 
   void CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
-                std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb,
+                LateValue<ReportData>* data, LateValue<Collision2D>* col, bool meIsA, Rigidbody2D* meRb,
                 Rigidbody2D* otherRb);
 
   // --- queries ------------------------------------------------------------
