@@ -84,29 +84,26 @@ struct ReportData {
   int pointCount = 0;
 };
 
-// The behaviours of one object, kept while its components stay the same
-// (same count, none destroyed).
+// The behaviours of one object, kept while its components stay the same (none added, none
+// gone: the object's components stamp).
 struct ReceiverCache {
   const GameObject* object = nullptr;
-  std::vector<Handle<Component>> snapshot;
+  std::uint64_t stamp = 0;  // the object's components stamp when read
   std::vector<Behaviour*> behaviours;
+  // The hooks known missing on every one of them (see PhysicsWorld::Impl::NoneHears).
+  unsigned char missing = 0;
 
   const std::vector<Behaviour*>& For(GameObject& go) {
     if (!Valid(go)) Refresh(go);
     return behaviours;
   }
-  bool Valid(const GameObject& go) const {
-    if (&go != object || go.components().size() != snapshot.size()) return false;
-    for (const auto& h : snapshot)
-      if (!h.alive()) return false;
-    return true;
-  }
+  bool Valid(const GameObject& go) const { return &go == object && go.componentsStamp() == stamp; }
   void Refresh(GameObject& go) {
     object = &go;
-    snapshot.clear();
+    stamp = go.componentsStamp();
     behaviours.clear();
+    missing = 0;
     for (const auto& c : go.components()) {
-      snapshot.emplace_back(c.get());
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
     }
   }
@@ -467,6 +464,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   static Rigidbody2D* AttachedRb(Collider2D& c);
 
   static bool Receives(Behaviour& b);
+
+  // Whether no behaviour of the (valid) cache has the hook of `bit`.
+  static bool NoneHears(ReceiverCache& cache, unsigned char bit);
 
   static bool Alive(const Object& o) { return o.token()->target != nullptr; }
 

@@ -12,6 +12,7 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
 GameObject::~GameObject() {
   // Components go before the transform and the object itself.
+  StampComponents();
   components_.clear();
 }
 
@@ -153,6 +154,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const std::function<void()
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  StampComponents();
   if (auto* b = dynamic_cast<Behaviour*>(raw); b && scene_) scene_->RegisterBehaviour(b);
   if (init) init();
   if (activeInHierarchy()) {
