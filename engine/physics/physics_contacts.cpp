@@ -317,8 +317,8 @@ void PhysicsWorld::Impl::CallSide(Collider2D& me, ColliderState* meState, Collid
     ReceiverCache& cache = meState ? (t == 0 ? meState->ownReceivers : meState->bodyReceivers) : scratch;
     const std::vector<Behaviour*>& receivers = cache.For(*go);
     if (NoneHears(cache, bit)) {
-      // As the loop below would: every one is skipped, unless a party is gone.
-      if (!receivers.empty() && (!Alive(other) || !Alive(me))) return;
+      // As the loop below would: every one is passed over, unless a party is gone.
+      if (cache.anyGone || (!receivers.empty() && (!Alive(other) || !Alive(me)))) return;
       continue;
     }
     // A copy: a hook may cause reports that refresh the cache.

@@ -92,6 +92,9 @@ struct ReceiverCache {
   std::vector<Behaviour*> behaviours;
   // The hooks known missing on every one of them (see PhysicsWorld::Impl::NoneHears).
   unsigned char missing = 0;
+  // One of them was already destroyed (retired, not yet removed) when the list was read; none
+  // dies later without a new stamp.
+  bool anyGone = false;
 
   const std::vector<Behaviour*>& For(GameObject& go) {
     if (!Valid(go)) Refresh(go);
@@ -103,8 +106,12 @@ struct ReceiverCache {
     stamp = go.componentsStamp();
     behaviours.clear();
     missing = 0;
+    anyGone = false;
     for (const auto& c : go.components()) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        behaviours.push_back(b);
+        anyGone = anyGone || !b->token()->target;
+      }
     }
   }
 };
