@@ -182,8 +182,8 @@ void PhysicsWorld::Impl::Deliver(const Event& e) {
     DeliverExit(p, e.trigger, nullptr, nullptr, nullptr);
     return;
   }
-  std::optional<ReportData> data;
-  std::optional<Collision2D> col;
+  LateValue<ReportData> data;
+  LateValue<Collision2D> col;
   for (int side = 0; side < 2; ++side) {
     if (p.epoch != e.epoch) return;  // flushed meanwhile
     Collider2D* a = p.a.get();
@@ -207,8 +207,8 @@ void PhysicsWorld::Impl::DeliverExit(Pair& p, bool trigger, Collider2D* gone, Co
   const bool sides[2] = {p.enteredA, p.enteredB};
   p.enteredA = p.enteredB = false;
   Event e{EventKind::Exit, trigger, &p, p.epoch, false};
-  std::optional<ReportData> data;
-  std::optional<Collision2D> col;
+  LateValue<ReportData> data;
+  LateValue<Collision2D> col;
   for (int side = 0; side < 2; ++side) {
     if (!sides[side]) continue;
     Collider2D* a = p.a.get();
@@ -249,6 +249,18 @@ Rigidbody2D* PhysicsWorld::Impl::AttachedRb(Collider2D& c) {
   return c.state_ && c.state_->body ? c.state_->body->rb : nullptr;
 }
 
+// A type's missing hooks are found as they are first called and stay missing, so a cache
+// that knows the bit missing on all its behaviours needs no second look.
+bool PhysicsWorld::Impl::NoneHears(ReceiverCache& cache, unsigned char bit) {
+  if (bit == 0) return false;
+  if ((cache.missing & bit) == 0) {
+    unsigned char all = 0xFF;
+    for (const Behaviour* b : cache.behaviours) all &= PhysicsWorld::MissingHooks(*b);
+    cache.missing = all;
+  }
+  return (cache.missing & bit) != 0;
+}
+
 bool PhysicsWorld::Impl::Receives(Behaviour& b) {
   return !b.destroyRequested() && !b.gameObject().destroyRequested() && b.isActiveAndEnabled();
 }
@@ -256,7 +268,7 @@ bool PhysicsWorld::Impl::Receives(Behaviour& b) {
 // The report as `me` sees it. Built once per event and turned around for
 // the second side.
 void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event& e,
-                                  std::optional<ReportData>* dataSlot, std::optional<Collision2D>* col, bool meIsA,
+                                  LateValue<ReportData>* dataSlot, LateValue<Collision2D>* col, bool meIsA,
                                   Rigidbody2D* meRb, Rigidbody2D* otherRb) {
   GameObject* otherObject = otherRb ? &otherRb->gameObject() : &other.gameObject();
   if (!*col) {
@@ -293,19 +305,25 @@ void PhysicsWorld::Impl::Describe(Collider2D& me, Collider2D& other, const Event
 
 // Calls the hooks of the behaviours on `me`'s object and on its body's object.
 void PhysicsWorld::Impl::CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
-                                  std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA,
+                                  LateValue<ReportData>* data, LateValue<Collision2D>* col, bool meIsA,
                                   Rigidbody2D* meRb, Rigidbody2D* otherRb) {
   GameObject* targets[2] = {&me.gameObject(), nullptr};
   if (meRb && &meRb->gameObject() != targets[0]) targets[1] = &meRb->gameObject();
+  const unsigned char bit = PhysicsWorld::HookBit(static_cast<int>(e.kind), e.trigger);
   for (int t = 0; t < 2; ++t) {
     GameObject* go = targets[t];
     if (!go || (unloadingScene && go->scene() == unloadingScene)) continue;
+    ReceiverCache scratch;
+    ReceiverCache& cache = meState ? (t == 0 ? meState->ownReceivers : meState->bodyReceivers) : scratch;
+    const std::vector<Behaviour*>& receivers = cache.For(*go);
+    if (NoneHears(cache, bit)) {
+      // As the loop below would: every one is passed over, unless a party is gone.
+      if (cache.anyGone || (!receivers.empty() && (!Alive(other) || !Alive(me)))) return;
+      continue;
+    }
     // A copy: a hook may cause reports that refresh the cache.
     ReceiverList list;
-    if (meState)
-      list.Assign((t == 0 ? meState->ownReceivers : meState->bodyReceivers).For(*go));
-    else
-      list.Assign(ReceiverCache{}.For(*go));
+    list.Assign(receivers);
     for (size_t i = 0; i < list.size(); ++i) {
       Behaviour* b = list[i];
       if (!Alive(*b) || !Alive(other) || !Alive(me)) return;
@@ -331,14 +349,19 @@ void PhysicsWorld::CallTrigger(Behaviour& b, bool enter, Collider2D& other) {
     b.OnTriggerExit2D(other);
 }
 
-bool PhysicsWorld::Hears(const Behaviour& b, int kind, bool trigger) {
-  unsigned char bit = 0;
+unsigned char PhysicsWorld::HookBit(int kind, bool trigger) {
   switch (static_cast<Impl::EventKind>(kind)) {
-    case Impl::EventKind::Enter: bit = trigger ? Behaviour::kNoTriggerEnter : Behaviour::kNoCollisionEnter; break;
-    case Impl::EventKind::Stay: bit = trigger ? 0 : Behaviour::kNoCollisionStay; break;
-    case Impl::EventKind::Exit: bit = trigger ? Behaviour::kNoTriggerExit : Behaviour::kNoCollisionExit; break;
+    case Impl::EventKind::Enter: return trigger ? Behaviour::kNoTriggerEnter : Behaviour::kNoCollisionEnter;
+    case Impl::EventKind::Stay: return trigger ? 0 : Behaviour::kNoCollisionStay;
+    case Impl::EventKind::Exit: return trigger ? Behaviour::kNoTriggerExit : Behaviour::kNoCollisionExit;
   }
-  return (b.noHooks_ & bit) == 0;
+  return 0;
+}
+
+unsigned char PhysicsWorld::MissingHooks(const Behaviour& b) { return b.noHooks_; }
+
+bool PhysicsWorld::Hears(const Behaviour& b, int kind, bool trigger) {
+  return (b.noHooks_ & HookBit(kind, trigger)) == 0;
 }
 
 void PhysicsWorld::CallCollision(Behaviour& b, int kind, const Collision2D& c) {

@@ -127,6 +127,9 @@ class PhysicsWorld {
   static void CallTrigger(Behaviour& b, bool enter, Collider2D& other);
   // False once b's type is known to have no hook for such a report.
   static bool Hears(const Behaviour& b, int kind, bool trigger);
+  // The Behaviour::kNo… bit of such a report's hook (0: none), and b's hooks known missing.
+  static unsigned char HookBit(int kind, bool trigger);
+  static unsigned char MissingHooks(const Behaviour& b);
   static void CallCollision(Behaviour& b, int kind, const Collision2D& c);
   std::unique_ptr<Impl> impl_;
   bool queriesHitTriggers_ = true;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,32 +84,64 @@ struct ReportData {
   int pointCount = 0;
 };
 
-// The behaviours of one object, kept while its components stay the same
-// (same count, none destroyed).
+// The behaviours of one object, kept while its components stay the same (none added, none
+// gone: the object's components stamp).
 struct ReceiverCache {
   const GameObject* object = nullptr;
-  std::vector<Handle<Component>> snapshot;
+  std::uint64_t stamp = 0;  // the object's components stamp when read
   std::vector<Behaviour*> behaviours;
+  // The hooks known missing on every one of them (see PhysicsWorld::Impl::NoneHears).
+  unsigned char missing = 0;
+  // One of them was already destroyed (retired, not yet removed) when the list was read; none
+  // dies later without a new stamp.
+  bool anyGone = false;
 
   const std::vector<Behaviour*>& For(GameObject& go) {
     if (!Valid(go)) Refresh(go);
     return behaviours;
   }
-  bool Valid(const GameObject& go) const {
-    if (&go != object || go.components().size() != snapshot.size()) return false;
-    for (const auto& h : snapshot)
-      if (!h.alive()) return false;
-    return true;
-  }
+  bool Valid(const GameObject& go) const { return &go == object && go.componentsStamp() == stamp; }
   void Refresh(GameObject& go) {
     object = &go;
-    snapshot.clear();
+    stamp = go.componentsStamp();
     behaviours.clear();
+    missing = 0;
+    anyGone = false;
     for (const auto& c : go.components()) {
-      snapshot.emplace_back(c.get());
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        behaviours.push_back(b);
+        anyGone = anyGone || !b->token()->target;
+      }
     }
   }
+};
+
+// Room for a value made on first use, as std::optional without clearing its bytes up front
+// (GCC clears the whole storage: a report's data and collision are ~500 bytes, made for
+// most events only on one side, if at all).
+template <class T>
+class LateValue {
+ public:
+  LateValue() {}  // NOLINT: the bytes stay as they are
+  ~LateValue() { Drop(); }
+  LateValue(const LateValue&) = delete;
+  LateValue& operator=(const LateValue&) = delete;
+  explicit operator bool() const { return made_; }
+  T& emplace() {
+    Drop();
+    ::new (static_cast<void*>(bytes_)) T();
+    made_ = true;
+    return **this;
+  }
+  T& operator*() { return *std::launder(reinterpret_cast<T*>(bytes_)); }
+
+ private:
+  void Drop() {
+    if (made_) (**this).~T();
+    made_ = false;
+  }
+  alignas(T) unsigned char bytes_[sizeof(T)];
+  bool made_ = false;
 };
 
 // A short copy of a receiver list, on the stack when it fits.
@@ -247,6 +280,7 @@ using physics_detail::CastResult;
 using physics_detail::ColliderState;
 using physics_detail::DepthOf;
 using physics_detail::FromB2;
+using physics_detail::LateValue;
 using physics_detail::MovingShape;
 using physics_detail::ProxyCollector;
 using physics_detail::ReceiverCache;
@@ -438,13 +472,16 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
 
   static bool Receives(Behaviour& b);
 
+  // Whether no behaviour of the (valid) cache has the hook of `bit`.
+  static bool NoneHears(ReceiverCache& cache, unsigned char bit);
+
   static bool Alive(const Object& o) { return o.token()->target != nullptr; }
 
-  void Describe(Collider2D& me, Collider2D& other, const Event& e, std::optional<ReportData>* dataSlot,
-                std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
+  void Describe(Collider2D& me, Collider2D& other, const Event& e, LateValue<ReportData>* dataSlot,
+                LateValue<Collision2D>* col, bool meIsA, Rigidbody2D* meRb, Rigidbody2D* otherRb);
 
   void CallSide(Collider2D& me, ColliderState* meState, Collider2D& other, const Event& e,
-                std::optional<ReportData>* data, std::optional<Collision2D>* col, bool meIsA, Rigidbody2D* meRb,
+                LateValue<ReportData>* data, LateValue<Collision2D>* col, bool meIsA, Rigidbody2D* meRb,
                 Rigidbody2D* otherRb);
 
   // --- queries ------------------------------------------------------------

@@ -13,6 +13,7 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() {
   // Components go before the transform and the object itself.
   if (!components_.empty()) Scene::NoteDrawnChange();
+  StampComponents();
   components_.clear();
 }
 
@@ -155,6 +156,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const std::function<void()
   raw->owner_ = this;
   components_.push_back(std::move(c));
   Scene::NoteDrawnChange();
+  StampComponents();
   if (auto* b = dynamic_cast<Behaviour*>(raw); b && scene_) scene_->RegisterBehaviour(b);
   if (init) init();
   if (activeInHierarchy()) {

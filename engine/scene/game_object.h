@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,8 @@ class GameObject : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added or goes away; no two objects ever share one.
+  std::uint64_t componentsStamp() const { return componentsStamp_; }
 
  private:
   friend class Scene;
@@ -115,8 +118,12 @@ class GameObject : public Object {
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
 
+  void StampComponents() { componentsStamp_ = ++componentsClock_; }
+
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
+  inline static std::uint64_t componentsClock_ = 0;
+  std::uint64_t componentsStamp_ = ++componentsClock_;
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -224,6 +224,7 @@ void Scene::RetireComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->MarkDead();
+  c->gameObject().StampComponents();
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -235,6 +236,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& comps = go.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
+  go.StampComponents();
 }
 
 void Scene::DestroyObjectNow(GameObject* go) {

@@ -191,6 +191,33 @@ TEST(PhysicsContacts, StayFollowsEnterOnLaterStepsWhileAwake) {
   EXPECT_EQ(log->entries.size(), n);
 }
 
+// Who hears a report is kept per object between steps: a behaviour added while the pair
+// touches hears the next stay, also where the object's other behaviours have no stay hook
+// (and are known not to), and one destroyed hears none after it has gone.
+TEST(PhysicsContacts, BehavioursAddedOrDestroyedWhileTouchingAreHeardFromTheNextStep) {
+  Runtime rt(OneStepPerFrame());
+  StaticBox("ground", {0, 0}, {10, 1});
+  GameObject* ball = Ball("ball", {0, 1.0f}, 0.5f);
+  ball->AddComponent<OnEnter>();  // no stay hook
+  rt.RunFrames(4);
+  ASSERT_FALSE(ball->GetComponent<Rigidbody2D>()->IsSleeping());
+
+  auto first = std::make_shared<ReportLog>();
+  Recorder* added = Record(ball, first, /*stay=*/true);
+  rt.RunFrames(3);
+  EXPECT_GE(first->Count("ball stay ground"), 2) << "the added behaviour hears the stays";
+
+  GameObject::Destroy(added);
+  rt.RunFrames(2);  // gone at the end of the first frame: the second's stays come without it
+  const size_t heard = first->entries.size();
+  auto second = std::make_shared<ReportLog>();
+  Record(ball, second, /*stay=*/true);
+  rt.RunFrames(3);
+  EXPECT_EQ(first->entries.size(), heard) << "the destroyed one hears nothing more";
+  EXPECT_GE(second->Count("ball stay ground"), 2);
+  ASSERT_FALSE(ball->GetComponent<Rigidbody2D>()->IsSleeping()) << "stays were due all along";
+}
+
 TEST(PhysicsContacts, DisabledColliderReportsExitAtOnceAndOnlyOnce) {
   Runtime rt(OneStepPerFrame());
   GameObject* cube = StaticBox("cube", {0, 0}, {10, 1});
