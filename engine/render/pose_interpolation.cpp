@@ -1,6 +1,8 @@
 #include "engine/render/pose_interpolation.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
@@ -62,13 +64,16 @@ PoseInterpolation::Entry* PoseInterpolation::Previous(const GameObject* go, std:
 
 namespace {
 
-// Whether GetComponent<Rigidbody2D>() gives rb: the components before it are cast, not
-// rb itself (the walk runs every step over every body).
+// Whether GetComponent<Rigidbody2D>() gives rb: the components before it are asked, not
+// rb itself (the walk runs every step over every body). No class derives from a body, so
+// the exact type tells what a cast would, without a failed cast's walk of the hierarchy.
+static_assert(std::is_final_v<Rigidbody2D>);
 bool IsFirstBody(const GameObject& go, const Rigidbody2D* rb) {
-  for (const auto& c : go.components()) {
-    if (c->destroyRequested()) continue;
-    if (c.get() == rb) return true;
-    if (dynamic_cast<const Rigidbody2D*>(c.get())) return false;
+  for (const auto& owned : go.components()) {
+    const Component& c = *owned;
+    if (c.destroyRequested()) continue;
+    if (&c == rb) return true;
+    if (typeid(c) == typeid(Rigidbody2D)) return false;
   }
   return false;
 }
