@@ -12,7 +12,10 @@ namespace {
 Runtime* g_current = nullptr;
 constexpr double kStepEpsilon = 1e-9;
 const std::string kNoScene;
+std::uint64_t g_systemsStamps = 0;
 }  // namespace
+
+std::uint64_t Runtime::NewSystemsStamp() { return ++g_systemsStamps; }
 
 Runtime::Runtime(RuntimeConfig config) : config_(config), previous_(g_current) {
   g_current = this;
@@ -33,6 +36,7 @@ Runtime::~Runtime() {
   persistent_.reset();
   systems_.clear();
   systemLookups_.clear();
+  systemsStamp_ = NewSystemsStamp();
   poses_.reset();
   physics_.reset();
   scheduler_.reset();
