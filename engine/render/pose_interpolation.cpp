@@ -120,6 +120,20 @@ void PoseInterpolation::EndStep() {
 
 void PoseInterpolation::Apply() {
   if (applyDepth_++ > 0 || !enabled) return;
+  Blend(nullptr);
+}
+
+namespace {
+bool OnChain(const Transform& t, const Transform* chain) {
+  for (const Transform* p = chain; p; p = p->parent())
+    if (p == &t) return true;
+  return false;
+}
+}  // namespace
+
+// Blends the tracked transforms: all of them, or (with `chain`) only that transform and
+// its parents, the only ones its world pose reads.
+void PoseInterpolation::Blend(const Transform* chain) {
   const float a = fraction_ < 0 ? 0 : (fraction_ > 1 ? 1 : fraction_);
   applyClock_ = Transform::clock();
   for (Entry& e : entries_) {
@@ -127,6 +141,7 @@ void PoseInterpolation::Apply() {
     GameObject* go = e.object.get();
     if (!go || !e.hasPrev) continue;
     Transform& t = go->transform();
+    if (chain && !OnChain(t, chain)) continue;
     // Moved by code after the last step: drawn where code put it.
     if (t.parent() != e.parent || !Same(t.localPosition(), e.curr) || t.localRotation() != e.currRot) continue;
     e.savedPos = t.localPosition();
@@ -158,8 +173,13 @@ void PoseInterpolation::Restore() {
 }
 
 Vec3 PoseInterpolation::DrawnPosition(const Transform& t) {
-  Scope scope(this);
-  return t.position();
+  // Within a blend, or with none, the pose as it stands.
+  if (applyDepth_ > 0 || !enabled) return t.position();
+  ++applyDepth_;
+  Blend(&t);
+  const Vec3 p = t.position();
+  Restore();
+  return p;
 }
 
 }  // namespace engine
