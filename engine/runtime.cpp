@@ -12,7 +12,10 @@ namespace {
 Runtime* g_current = nullptr;
 constexpr double kStepEpsilon = 1e-9;
 const std::string kNoScene;
+std::uint64_t g_systemsStamps = 0;
 }  // namespace
+
+std::uint64_t Runtime::NewSystemsStamp() { return ++g_systemsStamps; }
 
 Runtime::Runtime(RuntimeConfig config) : config_(config), previous_(g_current) {
   g_current = this;
@@ -33,6 +36,7 @@ Runtime::~Runtime() {
   persistent_.reset();
   systems_.clear();
   systemLookups_.clear();
+  systemsStamp_ = NewSystemsStamp();
   poses_.reset();
   physics_.reset();
   scheduler_.reset();
@@ -175,15 +179,19 @@ const std::string& Runtime::activeSceneName() const { return active_ ? active_->
 
 // Time
 namespace {
-const TimeState& TS() {
-  static const TimeState kIdle{};
-  return g_current ? g_current->timeState() : kIdle;
-}
+const TimeState kIdleTime{};
+const TimeState& TS() { return g_current ? g_current->timeState() : kIdleTime; }
 }  // namespace
-float Time::deltaTime() { return TS().inFixedStep ? TS().fixedDeltaTime : TS().deltaTime; }
+float Time::deltaTime() {
+  const TimeState& s = TS();
+  return s.inFixedStep ? s.fixedDeltaTime : s.deltaTime;
+}
 float Time::fixedDeltaTime() { return TS().fixedDeltaTime; }
 float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return TS().inFixedStep ? TS().fixedTime : TS().frameTime; }
+double Time::timeAsDouble() {
+  const TimeState& s = TS();
+  return s.inFixedStep ? s.fixedTime : s.frameTime;
+}
 double Time::unscaledTimeAsDouble() { return TS().unscaledTime; }
 float Time::unscaledDeltaTime() { return TS().unscaledDeltaTime; }
 float Time::timeScale() { return TS().timeScale; }

@@ -17,6 +17,7 @@
 //   8. routines waiting for the end of the frame
 //   9. deferred destruction
 //  10. scene load, if one was asked for
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,19 +92,36 @@ class Runtime {
     T* raw = s.get();
     systems_.push_back(std::move(s));
     systemLookups_.clear();  // a type looked for in vain may be here now
+    systemsStamp_ = NewSystemsStamp();
     return raw;
   }
-  // The first system of type T (asked every frame by some: the answer is kept
-  // per type until a system is added).
+  // The first system of type T (asked every frame by some, many times: the answer is kept
+  // per type until a system is added). The last answer for T is held beside the type with
+  // the stamp of the runtime's systems it came from: no stamp is given twice, so neither a
+  // system added since nor another runtime (even one made where this one was) can meet it.
   template <class T>
   T* GetSystem() const {
     static const char key = 0;  // one per T
-    for (const auto& [k, system] : systemLookups_)
-      if (k == &key) return static_cast<T*>(system);
+    static struct {
+      std::uint64_t stamp = 0;
+      T* found = nullptr;
+    } last;  // one per T
+    if (last.stamp == systemsStamp_) return last.found;
     T* found = nullptr;
-    for (const auto& s : systems_)
-      if ((found = dynamic_cast<T*>(s.get()))) break;
-    systemLookups_.emplace_back(&key, found);
+    bool known = false;
+    for (const auto& [k, system] : systemLookups_)
+      if (k == &key) {
+        found = static_cast<T*>(system);
+        known = true;
+        break;
+      }
+    if (!known) {
+      for (const auto& s : systems_)
+        if ((found = dynamic_cast<T*>(s.get()))) break;
+      systemLookups_.emplace_back(&key, found);
+    }
+    last.stamp = systemsStamp_;
+    last.found = found;
     return found;
   }
   // Called before a scene is torn down (static hubs reset here).
@@ -137,6 +155,8 @@ class Runtime {
   int scenesLoaded_ = 0;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
   mutable std::vector<std::pair<const void*, void*>> systemLookups_;  // type key, its system
+  static std::uint64_t NewSystemsStamp();
+  std::uint64_t systemsStamp_ = NewSystemsStamp();  // changes with every system added
   std::vector<std::function<void()>> unloadHooks_;
   std::vector<Handle<Behaviour>> drawPreparations_;
   bool quitRequested_ = false;

@@ -13,7 +13,7 @@ namespace physics_detail {
 struct BodyState;
 }
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
  public:
   Rigidbody2D() = default;
   ~Rigidbody2D() override;

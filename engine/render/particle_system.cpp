@@ -96,6 +96,7 @@ void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
+  if (!playing_ && particles_.empty()) return;  // stopped with nothing left in the air: nothing moves
   // Emission.
   if (playing_ && emitting_) {
     float prev = cycleTime_;

@@ -1,6 +1,8 @@
 #include "engine/render/pose_interpolation.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
@@ -62,13 +64,16 @@ PoseInterpolation::Entry* PoseInterpolation::Previous(const GameObject* go, std:
 
 namespace {
 
-// Whether GetComponent<Rigidbody2D>() gives rb: the components before it are cast, not
-// rb itself (the walk runs every step over every body).
+// Whether GetComponent<Rigidbody2D>() gives rb: the components before it are asked, not
+// rb itself (the walk runs every step over every body). No class derives from a body, so
+// the exact type tells what a cast would, without a failed cast's walk of the hierarchy.
+static_assert(std::is_final_v<Rigidbody2D>);
 bool IsFirstBody(const GameObject& go, const Rigidbody2D* rb) {
-  for (const auto& c : go.components()) {
-    if (c->destroyRequested()) continue;
-    if (c.get() == rb) return true;
-    if (dynamic_cast<const Rigidbody2D*>(c.get())) return false;
+  for (const auto& owned : go.components()) {
+    const Component& c = *owned;
+    if (c.destroyRequested()) continue;
+    if (&c == rb) return true;
+    if (typeid(c) == typeid(Rigidbody2D)) return false;
   }
   return false;
 }
@@ -115,6 +120,20 @@ void PoseInterpolation::EndStep() {
 
 void PoseInterpolation::Apply() {
   if (applyDepth_++ > 0 || !enabled) return;
+  Blend(nullptr);
+}
+
+namespace {
+bool OnChain(const Transform& t, const Transform* chain) {
+  for (const Transform* p = chain; p; p = p->parent())
+    if (p == &t) return true;
+  return false;
+}
+}  // namespace
+
+// Blends the tracked transforms: all of them, or (with `chain`) only that transform and
+// its parents, the only ones its world pose reads.
+void PoseInterpolation::Blend(const Transform* chain) {
   const float a = fraction_ < 0 ? 0 : (fraction_ > 1 ? 1 : fraction_);
   applyClock_ = Transform::clock();
   for (Entry& e : entries_) {
@@ -122,6 +141,7 @@ void PoseInterpolation::Apply() {
     GameObject* go = e.object.get();
     if (!go || !e.hasPrev) continue;
     Transform& t = go->transform();
+    if (chain && !OnChain(t, chain)) continue;
     // Moved by code after the last step: drawn where code put it.
     if (t.parent() != e.parent || !Same(t.localPosition(), e.curr) || t.localRotation() != e.currRot) continue;
     e.savedPos = t.localPosition();
@@ -153,8 +173,13 @@ void PoseInterpolation::Restore() {
 }
 
 Vec3 PoseInterpolation::DrawnPosition(const Transform& t) {
-  Scope scope(this);
-  return t.position();
+  // Within a blend, or with none, the pose as it stands.
+  if (applyDepth_ > 0 || !enabled) return t.position();
+  ++applyDepth_;
+  Blend(&t);
+  const Vec3 p = t.position();
+  Restore();
+  return p;
 }
 
 }  // namespace engine

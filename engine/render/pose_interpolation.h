@@ -78,6 +78,7 @@ class PoseInterpolation {
   };
   // The entry of `go` among the last step's (moved out of there), or nullptr.
   Entry* Previous(const GameObject* go, std::size_t& cursor);
+  void Blend(const Transform* chain);
 
   std::vector<Entry> entries_;
   std::vector<Entry> spare_;  // the last step's entries while the next ones are made

@@ -87,10 +87,13 @@ class LevelCameraRig : public engine::Behaviour {
       areas_.clear();
     targetBoxFound_ = false;
     sightsCached_ = false;
+    // The screen's size, read once for the frame too (nothing here resizes it).
+    screenW_ = engine::Screen::width();
+    screenH_ = engine::Screen::height();
     // While the on-screen controls are shown the figure sits higher on the
     // screen, so the floor ahead of it stays above the thumbs.
     if (const engine::Camera* cam = cam_)
-      goal.y -= controlsLift * BottomControlsHeight(engine::Screen::width(), engine::Screen::height(), *cam, areas_);
+      goal.y -= controlsLift * BottomControlsHeight(screenW_, screenH_, *cam, areas_);
     goal = KeepClearOfControls(Clamp(goal), *t, tp, sightLead);
     if (engine::Camera* cam = cam_; cam && hasBounds_) cam->SetViewLimits(min_, max_);
     if (snap) {
@@ -117,7 +120,7 @@ class LevelCameraRig : public engine::Behaviour {
     if (!boundsFound_) FindBounds();
     const engine::Camera* cam = cam_;
     if (!hasBounds_ || !cam) return c;
-    const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
+    const int w = std::max(1, screenW_), h = std::max(1, screenH_);
     const float halfH = cam->orthographicSize;
     const float halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
     auto axis = [](float v, float lo, float hi, float half) {
@@ -172,7 +175,7 @@ class LevelCameraRig : public engine::Behaviour {
         targetBox_ = {{drawnPos.x - 0.5f, drawnPos.y}, {drawnPos.x + 0.5f, drawnPos.y + 1}};
     }
     engine::Bounds2 box = targetBox_;
-    const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
+    const int w = std::max(1, screenW_), h = std::max(1, screenH_);
     const float ppu = cam->PixelsPerUnit(h);
     const float dir = ahead_ > 0.05f ? 1.0f : ahead_ < -0.05f ? -1.0f : 0.0f;
     if (dir != 0) {
@@ -317,6 +320,7 @@ class LevelCameraRig : public engine::Behaviour {
   engine::Camera* cam_ = nullptr;  // this frame's (set at the top of LateUpdate)
   std::vector<engine::Rect> areas_;  // this frame's control areas
   bool targetBoxFound_ = false;
+  int screenW_ = 0, screenH_ = 0;  // Screen::width() and height(), read once a frame
   engine::Bounds2 targetBox_{};
   struct Sight {
     engine::Vec3 position;

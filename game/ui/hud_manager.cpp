@@ -134,6 +134,7 @@ void HudPauseKey::OnEnable() { seenPress_ = engine::InputSystem::Instance().pres
 
 void HudPauseKey::Update() {
   engine::InputSystem& input = engine::InputSystem::Instance();
+  if (input.pressSerial() == seenPress_) return;  // nothing went down since the last look
   const std::vector<std::string> pressed = input.ControlsPressedSince(seenPress_);
   seenPress_ = input.pressSerial();
   Hud_Manager* h = hud.get();

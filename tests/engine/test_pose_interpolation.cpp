@@ -161,3 +161,57 @@ TEST(PoseInterpolation, TracksExactlyTheEnabledMovingBodiesOnActiveObjects) {
     }
   }
 }
+
+// Where one transform is drawn is the blend of its own chain: the same bits as under a full
+// blend, for a body, a turning body's child, and a child of a plain object on a body; and
+// every pose and change stamp is as it was afterwards, the other bodies' never touched.
+TEST(PoseInterpolation, OneTransformsDrawnPositionIsItsPlaceUnderTheWholeBlend) {
+  DrawFixture f;
+  f.rt.poses().maxBlendTravel = 10;  // pixels here
+  GameObject* a = Slider({60, 10});
+  a->GetComponent<Rigidbody2D>()->SetAngularVelocity(90);
+  GameObject* b = Slider({-30, 20});
+  GameObject* arm = GameObject::Create("Arm");
+  arm->transform().SetParent(&a->transform(), false);
+  arm->transform().SetLocalPosition({6, 2, 0});
+  arm->transform().SetLocalRotation(30);
+  GameObject* hand = GameObject::Create("Hand");
+  hand->transform().SetParent(&arm->transform(), false);
+  hand->transform().SetLocalPosition({3, -1, 0});
+  f.rt.RunFrames(4);
+  const std::vector<GameObject*> all{a, b, arm, hand};
+  for (int frame = 0; frame < 12; ++frame) {
+    f.rt.Frame(1.0 / 60.0);
+    std::vector<Vec3> local;
+    std::vector<float> turn;
+    std::vector<std::uint64_t> stamps;
+    for (GameObject* go : all) {
+      local.push_back(go->transform().localPosition());
+      turn.push_back(go->transform().localRotation());
+      stamps.push_back(go->transform().version());
+    }
+    for (GameObject* go : all) {
+      Vec3 whole;
+      {
+        PoseInterpolation::Scope blended(&f.rt.poses());
+        whole = go->transform().position();
+        // Within a blend it is the pose as it stands, not blended twice.
+        const Vec3 inside = f.rt.poses().DrawnPosition(go->transform());
+        EXPECT_EQ(inside.x, whole.x);
+        EXPECT_EQ(inside.y, whole.y);
+      }
+      const Vec3 one = f.rt.poses().DrawnPosition(go->transform());
+      EXPECT_EQ(one.x, whole.x) << go->name << " frame " << frame;
+      EXPECT_EQ(one.y, whole.y) << go->name << " frame " << frame;
+      for (size_t i = 0; i < all.size(); ++i) {
+        const Vec3 now = all[i]->transform().localPosition();
+        EXPECT_TRUE(now.x == local[i].x && now.y == local[i].y) << all[i]->name;
+        EXPECT_EQ(all[i]->transform().localRotation(), turn[i]) << all[i]->name;
+        EXPECT_EQ(all[i]->transform().version(), stamps[i]) << all[i]->name;
+      }
+    }
+    // The blend moved the bodies off their simulated poses in these frames.
+    PoseInterpolation::Scope blended(&f.rt.poses());
+    EXPECT_NE(a->transform().localPosition().x, local[0].x);
+  }
+}

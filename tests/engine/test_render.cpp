@@ -837,6 +837,15 @@ TEST(ParticleSystem, BurstsRateStopAndEndOfACycle) {
   EXPECT_GT(left, 0);
   ps->Simulate(1.0f / 60);
   EXPECT_LE(ps->particleCount(), left);
+  for (int i = 0; i < 30; ++i) ps->Simulate(1.0f / 60);
+  EXPECT_EQ(ps->particleCount(), 0) << "stopped, the live ones still age and die";
+  ps->Emit(3);  // emitted by hand while stopped: they move and die too
+  const Vec3 p0 = ps->particles()[0].position;
+  ps->Simulate(1.0f / 60);
+  const Vec3 p1 = ps->particles()[0].position;
+  EXPECT_TRUE(p1.x != p0.x || p1.y != p0.y);
+  for (int i = 0; i < 30; ++i) ps->Simulate(1.0f / 60);
+  EXPECT_EQ(ps->particleCount(), 0);
   ps->Stop(true);
   EXPECT_EQ(ps->particleCount(), 0);
   ps->maxParticles = 10;

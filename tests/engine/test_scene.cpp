@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -384,4 +385,49 @@ TEST_F(SceneTest, PassesFollowEveryChangeOfWhoRuns) {
     a->onUpdate = nullptr;
     EXPECT_EQ(calls.log, k.log) << k.what;
   }
+}
+
+namespace {
+struct CountSystem : RuntimeSystem {
+  int id = 0;
+  explicit CountSystem(int i) : id(i) {}
+};
+struct OtherSystem : RuntimeSystem {};
+int IdOf(const Runtime& rt) {
+  const CountSystem* s = rt.GetSystem<CountSystem>();
+  return s ? s->id : 0;
+}
+}  // namespace
+
+// A system is found after every add, asked for before or not, and each runtime answers with
+// its own, also one made where an earlier one stood or one made while another lives.
+TEST(RuntimeSystems, FoundAfterEveryAddAndOnlyInTheirOwnRuntime) {
+  std::optional<Runtime> rt;
+  rt.emplace();
+  Runtime* where = &*rt;
+  EXPECT_EQ(IdOf(*rt), 0);  // asked in vain first
+  rt->AddSystem<OtherSystem>();
+  EXPECT_EQ(IdOf(*rt), 0);
+  rt->AddSystem<CountSystem>(1);
+  EXPECT_EQ(IdOf(*rt), 1);
+  rt->AddSystem<CountSystem>(2);
+  EXPECT_EQ(IdOf(*rt), 1);  // the first of its type
+  EXPECT_NE(rt->GetSystem<OtherSystem>(), nullptr);
+
+  rt.reset();
+  rt.emplace();
+  ASSERT_EQ(&*rt, where);
+  EXPECT_EQ(IdOf(*rt), 0);
+  rt->AddSystem<CountSystem>(3);
+  EXPECT_EQ(IdOf(*rt), 3);
+  {
+    Runtime inner;
+    EXPECT_EQ(IdOf(inner), 0);
+    inner.AddSystem<CountSystem>(4);
+    EXPECT_EQ(IdOf(inner), 4);
+    EXPECT_EQ(IdOf(*rt), 3);
+    EXPECT_EQ(IdOf(inner), 4);
+  }
+  EXPECT_EQ(IdOf(*rt), 3);
+  EXPECT_EQ(rt->GetSystem<OtherSystem>(), nullptr);
 }
