@@ -68,6 +68,17 @@ inline void OverPremultiplied(std::uint32_t& dst, std::uint32_t a, std::uint32_t
         ((rgb & 0xFFu) + k * db / 255u);
 }
 
+// One shaded texel put on the screen: clear leaves the pixel, opaque
+// replaces it, anything between goes over it.
+inline void PutShaded(std::uint32_t& dst, std::uint32_t a, std::uint32_t rgb) {
+  if (a == 0) return;
+  if (a == 255) {
+    dst = 0xFF000000u | rgb;
+    return;
+  }
+  OverPremultiplied(dst, a, rgb);
+}
+
 #if defined(QUOLT_SSE2_PIXELS)
 // Four pixels at once (of rectangle copies and of upright pictures' triangles),
 // each channel in a 16-bit lane, with the same integer steps as the
@@ -387,14 +398,7 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
         for (; x <= x0 + hi; ++x) {
           const std::uint32_t p = texels[col[x]];
           if (!haveLast || p != lastTexel) haveLast = true, shade(p);
-          const std::uint32_t a = lastA;
-          if (a == 0) continue;  // the blend leaves the pixel as it is
-          std::uint32_t& dst = out[x];
-          if (a == 255) {
-            dst = 0xFF000000u | lastRgb;
-            continue;
-          }
-          OverPremultiplied(dst, a, lastRgb);
+          PutShaded(out[x], lastA, lastRgb);
         }
         continue;
       }
@@ -420,14 +424,7 @@ void BlitTriangles(const PixelTarget& t, const Image& img, const Vertex* v, cons
           lastA = a;
           lastRgb = (r << 16) | (g << 8) | b;
         }
-        const std::uint32_t a = lastA;
-        if (a == 0) continue;  // the blend leaves the pixel as it is
-        std::uint32_t& dst = out[x];
-        if (a == 255) {
-          dst = 0xFF000000u | lastRgb;
-          continue;
-        }
-        OverPremultiplied(dst, a, lastRgb);
+        PutShaded(out[x], lastA, lastRgb);
       }
     }
   }
