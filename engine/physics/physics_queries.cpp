@@ -105,17 +105,22 @@ const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
   return cs.childrenBox;
 }
 
-// The broad phase hands out every proxy whose fattened box meets the sweep's box, and the
-// collector keeps those whose own box meets it; a proxy's own box is its fixture's box of
-// that child. So testing the fixtures' boxes finds the same set, only not in the broad
-// phase's order.
-bool PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
+// How many colliders the mask's layers list, or more than kListedColliders once past it.
+size_t PhysicsWorld::Impl::ListedCount(LayerMask mask) const {
   size_t selected = 0;
   for (LayerMask m = mask; m; m &= m - 1) {
     selected += layerColliders[std::countr_zero(m)].size();
-    if (selected > kListedColliders) return false;
+    if (selected > kListedColliders) return selected;
   }
-  candidates.clear();
+  return selected;
+}
+
+// The broad phase hands out every proxy whose fattened box meets the sweep's box, and the
+// collector keeps those whose own box meets it; a proxy's own box is its fixture's box of
+// that child. So testing the fixtures' boxes finds the same set, only not in the broad
+// phase's order. `visit(fixture, child)` is told each; it returns true to stop the walk.
+template <class Visit>
+bool PhysicsWorld::Impl::WalkListed(const b2AABB& box, LayerMask mask, Visit&& visit) {
   const bool hitTriggers = self->queriesHitTriggers_;
   for (LayerMask m = mask; m; m &= m - 1) {
     for (ColliderState* cs : layerColliders[std::countr_zero(m)]) {
@@ -124,16 +129,24 @@ bool PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
       if (!hitTriggers && f->IsSensor()) continue;
       const b2Shape* shape = f->GetShape();
       if (shape->GetType() != b2Shape::e_chain) {
-        if (b2TestOverlap(f->GetAABB(0), box)) candidates.push_back({f, 0});
+        if (b2TestOverlap(f->GetAABB(0), box) && visit(cs, f, 0)) return true;
         continue;
       }
       if (!b2TestOverlap(ChildrenBox(*cs), box)) continue;
       const int32 n = shape->GetChildCount();
       for (int32 i = 0; i < n; ++i)
-        if (b2TestOverlap(f->GetAABB(i), box)) candidates.push_back({f, i});
+        if (b2TestOverlap(f->GetAABB(i), box) && visit(cs, f, i)) return true;
     }
   }
-  return true;
+  return false;
+}
+
+void PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
+  candidates.clear();
+  WalkListed(box, mask, [this](ColliderState*, b2Fixture* f, int child) {
+    candidates.push_back({f, child});
+    return false;
+  });
 }
 
 bool PhysicsWorld::Impl::CastCandidates(const MovingShape& shape, const b2Transform& xf, b2Vec2 dir, float distance,
@@ -173,6 +186,8 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
                                LayerMask mask, SweepNeeds needs) {
   EnsureSynced();
   hits.clear();
+  const size_t selected = ListedCount(mask);
+  if (selected == 0) return;  // no collider on the mask's layers
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
   float len = direction.magnitude();
   b2Vec2 dir(0, 0);
@@ -198,8 +213,29 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
   box.upperBound = b2Max(box.upperBound, box.upperBound + travel);
 
   // Nothing below syncs or queries the world again.
-  const bool listed = ListedCandidates(box, mask);
-  if (!listed) BroadPhaseCandidates(box, mask);
+  const bool listed = selected <= kListedColliders;
+  if (listed && needs == SweepNeeds::Any) {
+    // Whether anything is hit does not hang on the order: each is cast as it is found, up
+    // to the first hit.
+    b2DistanceProxy mover;
+    mover.Set(shape.verts, shape.count, 0.0f);
+    WalkListed(box, mask, [&](ColliderState* cs, b2Fixture* f, int child) {
+      const b2Shape* s = f->GetShape();
+      b2DistanceProxy target;
+      target.Set(s, child);
+      const float rTarget = s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
+      CastResult r;
+      if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r))
+        return false;
+      hits.push_back({cs, r, false});
+      return true;
+    });
+    return;
+  }
+  if (listed)
+    ListedCandidates(box, mask);
+  else
+    BroadPhaseCandidates(box, mask);
   if (candidates.empty()) return;
   const bool ordered = CastCandidates(shape, xf, dir, distance, mask, needs == SweepNeeds::Any);
   if (needs == SweepNeeds::Any) return;
