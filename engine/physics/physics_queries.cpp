@@ -197,7 +197,12 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
     dir.Set(direction.x / len, direction.y / len);
     distance = std::min(distance, kMaxCastDistance);
   }
-  b2Transform xf(ToB2(origin), b2Rot(shape.angle));
+  b2Rot turn;
+  if (SameBits(shape.angle, 0.0f))
+    turn.SetIdentity();  // what sine and cosine of +0 give; every circle and point is unturned
+  else
+    turn.Set(shape.angle);
+  b2Transform xf(ToB2(origin), turn);
   b2AABB box;
   box.lowerBound = box.upperBound = b2Mul(xf, shape.verts[0]);
   for (int i = 1; i < shape.count; ++i) {
