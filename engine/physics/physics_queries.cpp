@@ -90,12 +90,18 @@ void PhysicsWorld::Impl::BroadPhaseCandidates(const b2AABB& box, LayerMask mask)
   bp.Query(&collect, box);
 }
 
-const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
+inline const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
+  const b2Body* body = cs.fixtures[0]->GetBody();
+  if (cs.childrenBoxKept && body->GetType() == b2_staticBody && SameBits(body->GetTransform(), cs.childrenBoxAt))
+    return cs.childrenBox;
+  return FreshChildrenBox(cs);
+}
+
+const b2AABB& PhysicsWorld::Impl::FreshChildrenBox(ColliderState& cs) {
   b2Fixture* f = cs.fixtures[0];
   const b2Body* body = f->GetBody();
   const b2Transform& xf = body->GetTransform();
   const bool fixed = body->GetType() == b2_staticBody;
-  if (fixed && cs.childrenBoxKept && SameBits(xf, cs.childrenBoxAt)) return cs.childrenBox;
   const int32 n = f->GetShape()->GetChildCount();
   b2AABB all = f->GetAABB(0);
   for (int32 i = 1; i < n; ++i) all.Combine(f->GetAABB(i));

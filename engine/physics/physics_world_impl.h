@@ -521,6 +521,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
                       bool firstOnly);
 
   static const b2AABB& ChildrenBox(ColliderState& cs);
+  static const b2AABB& FreshChildrenBox(ColliderState& cs);  // builds it anew
 
   RaycastHit2D CastFirst(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 
