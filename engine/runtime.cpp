@@ -201,5 +201,6 @@ void Time::SetTimeScale(float scale) {
 std::uint64_t Time::frameCount() { return TS().frameCount; }
 std::uint64_t Time::fixedStepCount() { return TS().fixedStepCount; }
 bool Time::inFixedTimeStep() { return TS().inFixedStep; }
+const TimeState& Time::state() { return TS(); }
 
 }  // namespace engine

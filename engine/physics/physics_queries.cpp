@@ -90,12 +90,18 @@ void PhysicsWorld::Impl::BroadPhaseCandidates(const b2AABB& box, LayerMask mask)
   bp.Query(&collect, box);
 }
 
-const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
+inline const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
+  const b2Body* body = cs.fixtures[0]->GetBody();
+  if (cs.childrenBoxKept && body->GetType() == b2_staticBody && SameBits(body->GetTransform(), cs.childrenBoxAt))
+    return cs.childrenBox;
+  return FreshChildrenBox(cs);
+}
+
+const b2AABB& PhysicsWorld::Impl::FreshChildrenBox(ColliderState& cs) {
   b2Fixture* f = cs.fixtures[0];
   const b2Body* body = f->GetBody();
   const b2Transform& xf = body->GetTransform();
   const bool fixed = body->GetType() == b2_staticBody;
-  if (fixed && cs.childrenBoxKept && SameBits(xf, cs.childrenBoxAt)) return cs.childrenBox;
   const int32 n = f->GetShape()->GetChildCount();
   b2AABB all = f->GetAABB(0);
   for (int32 i = 1; i < n; ++i) all.Combine(f->GetAABB(i));
@@ -105,17 +111,22 @@ const b2AABB& PhysicsWorld::Impl::ChildrenBox(ColliderState& cs) {
   return cs.childrenBox;
 }
 
-// The broad phase hands out every proxy whose fattened box meets the sweep's box, and the
-// collector keeps those whose own box meets it; a proxy's own box is its fixture's box of
-// that child. So testing the fixtures' boxes finds the same set, only not in the broad
-// phase's order.
-bool PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
+// How many colliders the mask's layers list, or more than kListedColliders once past it.
+size_t PhysicsWorld::Impl::ListedCount(LayerMask mask) const {
   size_t selected = 0;
   for (LayerMask m = mask; m; m &= m - 1) {
     selected += layerColliders[std::countr_zero(m)].size();
-    if (selected > kListedColliders) return false;
+    if (selected > kListedColliders) return selected;
   }
-  candidates.clear();
+  return selected;
+}
+
+// The broad phase hands out every proxy whose fattened box meets the sweep's box, and the
+// collector keeps those whose own box meets it; a proxy's own box is its fixture's box of
+// that child. So testing the fixtures' boxes finds the same set, only not in the broad
+// phase's order. `visit(fixture, child)` is told each; it returns true to stop the walk.
+template <class Visit>
+bool PhysicsWorld::Impl::WalkListed(const b2AABB& box, LayerMask mask, Visit&& visit) {
   const bool hitTriggers = self->queriesHitTriggers_;
   for (LayerMask m = mask; m; m &= m - 1) {
     for (ColliderState* cs : layerColliders[std::countr_zero(m)]) {
@@ -124,16 +135,24 @@ bool PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
       if (!hitTriggers && f->IsSensor()) continue;
       const b2Shape* shape = f->GetShape();
       if (shape->GetType() != b2Shape::e_chain) {
-        if (b2TestOverlap(f->GetAABB(0), box)) candidates.push_back({f, 0});
+        if (b2TestOverlap(f->GetAABB(0), box) && visit(cs, f, 0)) return true;
         continue;
       }
       if (!b2TestOverlap(ChildrenBox(*cs), box)) continue;
       const int32 n = shape->GetChildCount();
       for (int32 i = 0; i < n; ++i)
-        if (b2TestOverlap(f->GetAABB(i), box)) candidates.push_back({f, i});
+        if (b2TestOverlap(f->GetAABB(i), box) && visit(cs, f, i)) return true;
     }
   }
-  return true;
+  return false;
+}
+
+void PhysicsWorld::Impl::ListedCandidates(const b2AABB& box, LayerMask mask) {
+  candidates.clear();
+  WalkListed(box, mask, [this](ColliderState*, b2Fixture* f, int child) {
+    candidates.push_back({f, child});
+    return false;
+  });
 }
 
 bool PhysicsWorld::Impl::CastCandidates(const MovingShape& shape, const b2Transform& xf, b2Vec2 dir, float distance,
@@ -173,6 +192,8 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
                                LayerMask mask, SweepNeeds needs) {
   EnsureSynced();
   hits.clear();
+  const size_t selected = ListedCount(mask);
+  if (selected == 0) return;  // no collider on the mask's layers
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
   float len = direction.magnitude();
   b2Vec2 dir(0, 0);
@@ -182,7 +203,12 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
     dir.Set(direction.x / len, direction.y / len);
     distance = std::min(distance, kMaxCastDistance);
   }
-  b2Transform xf(ToB2(origin), b2Rot(shape.angle));
+  b2Rot turn;
+  if (SameBits(shape.angle, 0.0f))
+    turn.SetIdentity();  // what sine and cosine of +0 give; every circle and point is unturned
+  else
+    turn.Set(shape.angle);
+  b2Transform xf(ToB2(origin), turn);
   b2AABB box;
   box.lowerBound = box.upperBound = b2Mul(xf, shape.verts[0]);
   for (int i = 1; i < shape.count; ++i) {
@@ -198,8 +224,29 @@ void PhysicsWorld::Impl::Sweep(const MovingShape& shape, Vec2 origin, Vec2 direc
   box.upperBound = b2Max(box.upperBound, box.upperBound + travel);
 
   // Nothing below syncs or queries the world again.
-  const bool listed = ListedCandidates(box, mask);
-  if (!listed) BroadPhaseCandidates(box, mask);
+  const bool listed = selected <= kListedColliders;
+  if (listed && needs == SweepNeeds::Any) {
+    // Whether anything is hit does not hang on the order: each is cast as it is found, up
+    // to the first hit.
+    b2DistanceProxy mover;
+    mover.Set(shape.verts, shape.count, 0.0f);
+    WalkListed(box, mask, [&](ColliderState* cs, b2Fixture* f, int child) {
+      const b2Shape* s = f->GetShape();
+      b2DistanceProxy target;
+      target.Set(s, child);
+      const float rTarget = s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
+      CastResult r;
+      if (!CastPair(target, rTarget, f->GetBody()->GetTransform(), mover, shape.radius, xf, dir, distance, &r))
+        return false;
+      hits.push_back({cs, r, false});
+      return true;
+    });
+    return;
+  }
+  if (listed)
+    ListedCandidates(box, mask);
+  else
+    BroadPhaseCandidates(box, mask);
   if (candidates.empty()) return;
   const bool ordered = CastCandidates(shape, xf, dir, distance, mask, needs == SweepNeeds::Any);
   if (needs == SweepNeeds::Any) return;

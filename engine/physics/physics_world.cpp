@@ -59,8 +59,8 @@ void PhysicsWorld::Impl::MarkSynced() {
 
 void PhysicsWorld::Impl::EnsureSynced() {
   if (!self->autoSyncTransforms_) return;
-  if (syncFrame == Time::frameCount() && syncStep == Time::fixedStepCount() && syncFixed == Time::inFixedTimeStep())
-    return;
+  const TimeState& now = Time::state();
+  if (syncFrame == now.frameCount && syncStep == now.fixedStepCount && syncFixed == now.inFixedStep) return;
   SyncAll();
 }
 

@@ -502,9 +502,18 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   // The fixtures a sweep's box may touch, into `candidates`, in the broad phase's order.
   void BroadPhaseCandidates(const b2AABB& box, LayerMask mask);
 
-  // The same fixtures from the layers' lists, in no set order; false (nothing gathered) when
-  // the mask selects too many colliders for that to pay.
-  bool ListedCandidates(const b2AABB& box, LayerMask mask);
+  // How many colliders the mask's layers list (once past the most a sweep walks, some number
+  // above it).
+  size_t ListedCount(LayerMask mask) const;
+
+  // The same fixtures from the layers' lists, in no set order: for a mask whose ListedCount
+  // is at most the most a sweep walks.
+  void ListedCandidates(const b2AABB& box, LayerMask mask);
+
+  // Walks those fixtures' children, telling each to `visit(state, fixture, child)` until it
+  // returns true; whether it did.
+  template <class Visit>
+  bool WalkListed(const b2AABB& box, LayerMask mask, Visit&& visit);
 
   // Casts the shape against every candidate into `hits` (unsorted); stops at the first hit
   // when `firstOnly`. False when a distance came out NaN (no order holds then).
@@ -512,6 +521,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
                       bool firstOnly);
 
   static const b2AABB& ChildrenBox(ColliderState& cs);
+  static const b2AABB& FreshChildrenBox(ColliderState& cs);  // builds it anew
 
   RaycastHit2D CastFirst(const MovingShape& shape, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 

@@ -38,6 +38,8 @@ class Time {
   static std::uint64_t frameCount();
   static std::uint64_t fixedStepCount();
   static bool inFixedTimeStep();
+  // All of the running runtime's clock at once (an idle clock when none runs).
+  static const TimeState& state();
 };
 
 }  // namespace engine

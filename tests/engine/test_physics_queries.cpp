@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "test_physics_helpers.h"
 
@@ -249,6 +251,51 @@ TEST(PhysicsQueries, QueriesSeeShapesWhereCodeMovedOrResizedThem) {
   Physics2D::SyncTransforms();
   EXPECT_NE(Physics2D::OverlapPoint({9, 6.9f}), nullptr);
   EXPECT_EQ(Physics2D::OverlapPoint({9, 7.1f}), nullptr);
+}
+
+// Calls back in every fixed step and every frame's Update.
+class PhaseHook : public Behaviour {
+ public:
+  std::function<void(bool fixed)> onPhase;
+
+ protected:
+  void FixedUpdate() override { onPhase(true); }
+  void Update() override { onPhase(false); }
+};
+
+// The first query of each fixed step and of each frame's Update brings the shapes to where
+// code moved them; later moves in the same phase wait for the next one.
+TEST(PhysicsQueries, EachStepAndEachUpdateSyncsOnceAtItsFirstQuery) {
+  RuntimeConfig two;
+  two.frameDuration = 0.04;  // two fixed steps a frame
+  Runtime rt(two);
+  GameObject* box = StaticBox("box", {0, 0}, {1, 1});
+  struct Seen {
+    bool fixed;
+    bool movedSeen;  // the first query, after a move in this phase
+    bool laterMoveSeen;  // after a second move in the same phase
+  };
+  std::vector<Seen> seen;
+  float x = 0;
+  box->AddComponentWith<PhaseHook>([&](PhaseHook& h) {
+    h.onPhase = [&](bool fixed) {
+      x += 10;
+      box->transform().SetPosition({x, 0});
+      const bool moved = Physics2D::OverlapPoint({x, 0}) != nullptr;
+      x += 10;
+      box->transform().SetPosition({x, 0});
+      const bool later = Physics2D::OverlapPoint({x, 0}) != nullptr;
+      seen.push_back({fixed, moved, later});
+    };
+  });
+  rt.RunFrames(2);
+  ASSERT_EQ(seen.size(), 6u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].fixed, i % 3 != 2);  // step, step, Update
+    EXPECT_TRUE(seen[i].movedSeen);
+    EXPECT_FALSE(seen[i].laterMoveSeen);
+  }
 }
 
 TEST(PhysicsQueries, ChildColliderSitsOnItsBodyThroughTheHierarchy) {
