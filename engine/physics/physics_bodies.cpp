@@ -17,6 +17,7 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
   s->world = this;
   s->transform = &t;
   s->rb = rb;
+  ++attachClock;
   Affine2 m = t.LocalToWorld();
   float rot = t.rotation();
   if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || !std::isfinite(rot)) {
@@ -120,6 +121,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody2D& rb) {
     cs->body = nullptr;
     cs->built = false;
   }
+  ++attachClock;
   s->colliders.clear();
   rb.state_ = nullptr;
   DestroyBody(s);

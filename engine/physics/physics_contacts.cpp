@@ -53,6 +53,7 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* c) {
   if (!p.a.alive()) {
     p.a = a->owner;
     p.b = b->owner;
+    p.deafStayComponents = 0;
   }
   p.contacts.push_back(c);
   if (IsSensor(c)) ++p.sensorContacts;
@@ -182,6 +183,20 @@ void PhysicsWorld::Impl::Deliver(const Event& e) {
     DeliverExit(p, e.trigger, nullptr, nullptr, nullptr);
     return;
   }
+  if (e.kind == EventKind::Stay) {
+    // A stay changes nothing on the pair: where nobody can hear it, it is passed over whole.
+    const std::uint64_t components = GameObject::componentsClock();
+    if (p.deafStayComponents == components && p.deafStayAttach == attachClock) return;
+    Collider2D* a = p.a.get();
+    Collider2D* b = p.b.get();
+    if (p.epoch != e.epoch || !a || !b) return;
+    if (StayDeaf(*a, *b)) {
+      p.deafStayComponents = components;
+      p.deafStayAttach = attachClock;
+      return;
+    }
+    p.deafStayComponents = 0;
+  }
   LateValue<ReportData> data;
   LateValue<Collision2D> col;
   for (int side = 0; side < 2; ++side) {
@@ -198,6 +213,23 @@ void PhysicsWorld::Impl::Deliver(const Event& e) {
     Collider2D& other = side == 0 ? *b : *a;
     CallSide(me, me.state_, other, e, &data, &col, side == 0, AttachedRb(me), AttachedRb(other));
   }
+}
+
+bool PhysicsWorld::Impl::StayDeaf(Collider2D& a, Collider2D& b) {
+  const unsigned char bit = PhysicsWorld::HookBit(static_cast<int>(EventKind::Stay), false);
+  for (Collider2D* me : {&a, &b}) {
+    ColliderState* cs = me->state_;
+    if (!cs) return false;
+    Rigidbody2D* rb = AttachedRb(*me);
+    GameObject& own = me->gameObject();
+    cs->ownReceivers.For(own);
+    if (!NoneHears(cs->ownReceivers, bit)) return false;
+    if (rb && &rb->gameObject() != &own) {
+      cs->bodyReceivers.For(rb->gameObject());
+      if (!NoneHears(cs->bodyReceivers, bit)) return false;
+    }
+  }
+  return true;
 }
 
 // Exit to each side that saw the enter. `gone`: a collider that has just

@@ -244,6 +244,7 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
 
 void PhysicsWorld::Impl::Attach(ColliderState& cs, BodyState& b) {
   cs.body = &b;
+  ++attachClock;
   b.colliders.push_back(&cs);
   b.dirty = true;
   Build(cs, RelativeToBody(cs));
@@ -258,6 +259,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& cs) {
   list.erase(std::remove(list.begin(), list.end(), &cs), list.end());
   b->dirty = true;
   cs.body = nullptr;
+  ++attachClock;
   cs.built = false;
   if (!b->rb)
     DestroyBody(b);

@@ -306,6 +306,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     bool freshEnter = false;  // `enter` was captured at the first touch since the pair went quiet
     bool triggerAtEnter = false;
     std::uint32_t epoch = 0;
+    // Neither side has a behaviour with a stay hook: so found when the components clock and
+    // the world's attach clock read these (0: not found, or found out of date).
+    std::uint64_t deafStayComponents = 0, deafStayAttach = 0;
     ReportData enter;
   };
   enum class EventKind { Enter, Stay, Exit };
@@ -330,6 +333,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   LayerMask matrix[kLayerCount];
   std::map<PairKey, Pair> pairs;
   std::vector<Event> events;
+  // Moves whenever a collider joins or leaves a body, or a body is made: what a pair's
+  // receivers are depends on it (a body's behaviours hear its colliders' reports).
+  std::uint64_t attachClock = 1;
   bool dispatching = false;
   bool hooked = false;
   const Scene* unloadingScene = nullptr;  // its objects get no reports while it is torn down
@@ -458,6 +464,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   void DispatchAll();
 
   void Deliver(const Event& e);
+
+  // Whether no behaviour on either side's objects has a stay hook (the caches brought up to date).
+  bool StayDeaf(Collider2D& a, Collider2D& b);
 
   void DeliverExit(Pair& p, bool trigger, Collider2D* gone, ColliderState* goneState, Rigidbody2D* goneRb);
 

@@ -103,6 +103,9 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // Changes whenever a component is added or goes away; no two objects ever share one.
   std::uint64_t componentsStamp() const { return componentsStamp_; }
+  // The latest stamp given to any object: while it stays put, no object anywhere has gained
+  // or lost a component (nor has a new object been made).
+  static std::uint64_t componentsClock() { return componentsClock_; }
 
  private:
   friend class Scene;

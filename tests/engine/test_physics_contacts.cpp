@@ -218,6 +218,37 @@ TEST(PhysicsContacts, BehavioursAddedOrDestroyedWhileTouchingAreHeardFromTheNext
   ASSERT_FALSE(ball->GetComponent<Rigidbody2D>()->IsSleeping()) << "stays were due all along";
 }
 
+// A collider can come onto another body with no component added or removed anywhere (here
+// its parent's rigidbody is turned on): the stays it touches are then also heard by the new
+// body's object, and the old body's no longer are.
+TEST(PhysicsContacts, StaysFollowAColliderOntoAnotherBody) {
+  Runtime rt(OneStepPerFrame());
+  GameObject* holder = GameObject::Create("holder");
+  auto* holderRb = holder->AddComponent<Rigidbody2D>();
+  holderRb->SetBodyType(RigidbodyType2D::Kinematic);
+  holderRb->SetEnabled(false);
+  auto log = std::make_shared<ReportLog>();
+  Record(holder, log, /*stay=*/true);
+  GameObject* plate = StaticBox("plate", {0, 0}, {10, 1});
+  plate->transform().SetParent(&holder->transform());
+  GameObject* ball = Ball("ball", {0, 1.0f}, 0.5f);
+  ball->AddComponent<OnEnter>();  // no stay hook
+  rt.RunFrames(4);
+  ASSERT_FALSE(ball->GetComponent<Rigidbody2D>()->IsSleeping());
+  EXPECT_TRUE(log->entries.empty()) << "a static plate's stays go to the plate alone";
+
+  holderRb->SetEnabled(true);
+  rt.RunFrames(3);
+  EXPECT_GE(log->Count("holder stay ball"), 2) << "the plate is on the holder's body now";
+
+  holderRb->SetEnabled(false);
+  rt.RunFrames(1);
+  const size_t heard = log->entries.size();
+  rt.RunFrames(3);
+  EXPECT_EQ(log->entries.size(), heard) << "back on a body of its own";
+  ASSERT_FALSE(ball->GetComponent<Rigidbody2D>()->IsSleeping()) << "stays were due all along";
+}
+
 TEST(PhysicsContacts, DisabledColliderReportsExitAtOnceAndOnlyOnce) {
   Runtime rt(OneStepPerFrame());
   GameObject* cube = StaticBox("cube", {0, 0}, {10, 1});
