@@ -17,6 +17,8 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
   s->world = this;
   s->transform = &t;
   s->rb = rb;
+  t.MarkFeedsBody();
+  readersDirty = true;
   Affine2 m = t.LocalToWorld();
   float rot = t.rotation();
   if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || !std::isfinite(rot)) {
@@ -52,6 +54,7 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyState* s) {
+  readersDirty = true;
   world.DestroyBody(s->body);
   size_t i = s->index;
   if (i + 1 != bodies.size()) {
