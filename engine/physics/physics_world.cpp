@@ -111,13 +111,17 @@ void PhysicsWorld::Impl::SyncAll() {
   const bool anyMoved = Transform::bodyClock() != syncBodyClock;
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState& b = *bodies[i];
-    if (!NeedsSync(b, anyMoved)) {
+    if (!NeedsSync(b, anyMoved || b.looseRead)) {
       // Nothing it reads changed: its pose and shapes would come out as they are.
-      if (checkSkips && !anyMoved && WouldChange(b)) ++staleSkips;
+      if (checkSkips && !anyMoved) {
+        ++checkedSkips;
+        if (WouldChange(b)) ++staleSkips;
+      }
       if (!b.poseSkipped) SyncLayers(b);
       continue;
     }
     b.dirty = false;
+    b.looseRead = false;
     Transform& t = *b.transform;
     Vec2 pos;
     float rot;
@@ -280,6 +284,8 @@ void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
     t.SetRotation(a);
     b.lastPos = t.position().xy();
     b.lastRot = t.rotation();
+    const Affine2 m = t.LocalToWorld();
+    b.looseRead = Vec2{m.tx, m.ty} != b.lastPos;
     const float nowRot = t.localRotation();
     if (wasSynced && std::memcmp(&localRot, &nowRot, sizeof localRot) == 0) {
       b.ownWrite = t.version();
@@ -335,6 +341,7 @@ void PhysicsWorld::CollectRigidbodies(std::vector<Rigidbody2D*>& out) const {
 }
 std::uint64_t PhysicsWorld::lastSyncClock() const { return impl_->syncClock; }
 void PhysicsWorld::SetCheckSkippedLooks(bool on) { impl_->checkSkips = on; }
+int PhysicsWorld::checkedSkippedLooks() const { return impl_->checkedSkips; }
 int PhysicsWorld::staleSkippedLooks() const { return impl_->staleSkips; }
 b2World& PhysicsWorld::nativeWorld() { return impl_->world; }
 int PhysicsWorld::touchingPairCount() const {

@@ -116,7 +116,8 @@ class PhysicsWorld {
   // changed (by Transform::bodyClock()) also makes the full look without acting on it, and
   // counts the looks that would have changed the body or its shapes.
   void SetCheckSkippedLooks(bool on);
-  int staleSkippedLooks() const;
+  int checkedSkippedLooks() const;  // the looks passed over while the check was on
+  int staleSkippedLooks() const;    // of those, the ones that would have changed something
 
   // For benchmarks that compare with bare Box2D: the Box2D world underneath,
   // and the collision layer of one of its fixtures (-1: not a collider's).

@@ -73,6 +73,11 @@ struct BodyState {
   // No other body and no collider of another body is on the body's transform (see
   // PhysicsWorld::Impl::FindSoleReaders).
   bool soleReader = false;
+  // The last write-back under a parent noted a position the sync would read back a little
+  // otherwise (position() and the world matrix may round apart): a set of the transform
+  // to the values it holds is then still a look that moves the body, so the body is
+  // looked at by its stamps even when the body clock stood still.
+  bool looseRead = false;
   b2Vec2 savedVelocity{0, 0};
   float savedAngular = 0;
 };
@@ -423,7 +428,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   // Whether the full look at this body would change its pose or its shapes (layers are
   // looked at either way): for the check of syncs that passed over it.
   bool WouldChange(const BodyState& b);
-  // Counts of skipped looks the check found would have changed something.
+  // Looks the check made for syncs that passed over a body, and those that would have
+  // changed something.
+  int checkedSkips = 0;
   int staleSkips = 0;
   bool checkSkips = false;
 
