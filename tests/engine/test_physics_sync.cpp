@@ -166,7 +166,8 @@ TEST(PhysicsSync, BodyClockTicksAtChangesABodyCanSeeAndOnlyThen) {
       {"the shape's rotation on the body", [&] { arm->transform().SetRotation(45); }, true},
       {"a child without physics moved under the shape", [&] { pupil->transform().SetParent(&arm->transform()); },
        false},
-      {"the shape's transform re-parented", [&] { arm->transform().SetParent(nullptr); }, true},
+      {"the shape's transform re-parented, its local values kept", [&] { arm->transform().SetParent(nullptr, false); },
+       true},
       {"its new parent moved", [&] { decor->transform().SetParent(&arm->transform()); }, false},
   };
   for (const Case& k : cases) {
