@@ -18,6 +18,8 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
   s->transform = &t;
   s->rb = rb;
   ++attachClock;
+  t.MarkFeedsBody();
+  readersDirty = true;
   Affine2 m = t.LocalToWorld();
   float rot = t.rotation();
   if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || !std::isfinite(rot)) {
@@ -53,6 +55,7 @@ BodyState* PhysicsWorld::Impl::CreateBody(Transform& t, Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyState* s) {
+  readersDirty = true;
   world.DestroyBody(s->body);
   size_t i = s->index;
   if (i + 1 != bodies.size()) {

@@ -243,6 +243,7 @@ void PhysicsWorld::Impl::Build(ColliderState& cs, const Affine2& rel) {
 }
 
 void PhysicsWorld::Impl::Attach(ColliderState& cs, BodyState& b) {
+  readersDirty = true;
   cs.body = &b;
   ++attachClock;
   b.colliders.push_back(&cs);
@@ -254,6 +255,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& cs, BodyState& b) {
 void PhysicsWorld::Impl::Detach(ColliderState& cs) {
   BodyState* b = cs.body;
   if (!b) return;
+  readersDirty = true;
   DestroyFixtures(cs);
   auto& list = b->colliders;
   list.erase(std::remove(list.begin(), list.end(), &cs), list.end());
@@ -280,6 +282,7 @@ void PhysicsWorld::Impl::AddCollider(Collider2D& c) {
   s->owner = &c;
   s->object = &c.gameObject();
   s->transform = &c.transform();
+  c.transform().MarkFeedsBody();
   s->index = colliders.size();
   ColliderState* cs = s.get();
   colliders.push_back(std::move(s));

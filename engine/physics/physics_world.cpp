@@ -86,17 +86,42 @@ void PhysicsWorld::Impl::SyncLayers(BodyState& b) {
   }
 }
 
+bool PhysicsWorld::Impl::WouldChange(const BodyState& b) {
+  if (!NeedsSync(b, true)) return false;
+  const Transform& t = *b.transform;
+  const Affine2 m = t.LocalToWorld();
+  const Vec2 pos = t.parent() ? Vec2{m.tx, m.ty} : t.localPosition().xy();
+  const float rot = t.parent() ? t.rotation() : t.localRotation();
+  const bool finite = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(rot);
+  if (!finite) return !b.poseSkipped;
+  if (b.poseSkipped || pos != b.lastPos || rot != b.lastRot) return true;
+  const Affine2 base = BodyBase(t, t.parent() ? &m : nullptr);
+  for (ColliderState* cs : b.colliders) {
+    const Transform& ct = *cs->transform;
+    const Affine2 rel = (&ct == &t) ? base : base * ChainBelow(t, ct);
+    if (!cs->built || !Near(rel, cs->builtRel)) return true;
+  }
+  return false;
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   MarkSynced();
-  const bool anyMoved = Transform::clock() != syncClock;  // no transform at all changed since
+  // No change a body or a collider could see since the last sync (same-value sets and the
+  // write-back of a body nothing else reads do not count).
+  const bool anyMoved = Transform::bodyClock() != syncBodyClock;
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState& b = *bodies[i];
-    if (!NeedsSync(b, anyMoved)) {
+    if (!NeedsSync(b, anyMoved || b.looseRead)) {
       // Nothing it reads changed: its pose and shapes would come out as they are.
+      if (checkSkips && !anyMoved) {
+        ++checkedSkips;
+        if (WouldChange(b)) ++staleSkips;
+      }
       if (!b.poseSkipped) SyncLayers(b);
       continue;
     }
     b.dirty = false;
+    b.looseRead = false;
     Transform& t = *b.transform;
     Vec2 pos;
     float rot;
@@ -140,6 +165,25 @@ void PhysicsWorld::Impl::SyncAll() {
     }
   }
   syncClock = Transform::clock();
+  syncBodyClock = Transform::bodyClock();
+}
+
+void PhysicsWorld::Impl::FindSoleReaders() {
+  readersDirty = false;
+  std::vector<std::pair<const Transform*, BodyState*>> at;
+  at.reserve(bodies.size());
+  for (auto& b : bodies) {
+    b->soleReader = true;
+    at.emplace_back(b->transform, b.get());
+  }
+  std::sort(at.begin(), at.end(), [](const auto& x, const auto& y) { return std::less<>()(x.first, y.first); });
+  for (size_t i = 1; i < at.size(); ++i)
+    if (at[i].first == at[i - 1].first) at[i].second->soleReader = at[i - 1].second->soleReader = false;
+  for (auto& c : colliders) {
+    auto it = std::lower_bound(at.begin(), at.end(), c->transform,
+                               [](const auto& x, const Transform* t) { return std::less<>()(x.first, t); });
+    if (it != at.end() && it->first == c->transform && c->body != it->second) it->second->soleReader = false;
+  }
 }
 
 void PhysicsWorld::Impl::RebuildOrder() {
@@ -187,6 +231,7 @@ void PhysicsWorld::Impl::ApplyQueuedMoves(float dt) {
 
 void PhysicsWorld::Impl::WriteBack() {
   if (orderDirty) RebuildOrder();
+  if (readersDirty) FindSoleReaders();
   for (BodyState* bp : ordered) {
     BodyState& b = *bp;
     b2Body* body = b.body;
@@ -211,6 +256,10 @@ void PhysicsWorld::Impl::WriteBack() {
 void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
   if (p.x == b.lastPos.x && p.y == b.lastPos.y && a == b.lastRot) return;
   Transform& t = *b.transform;
+  // A write the body is at afterwards, of a transform no other body or collider reads, is
+  // nothing a sync needs to see.
+  const std::uint64_t clockBefore = Transform::bodyClock();
+  const bool alone = b.soleReader && !t.feedsBelow();
   if (!t.parent()) {
     // A root body is at its transform's pose once it is written (and its shapes do not
     // depend on that pose), unless code moved the transform since the last sync.
@@ -220,7 +269,10 @@ void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
     t.SetLocalRotation(a);
     b.lastPos = {p.x, p.y};
     b.lastRot = a;
-    if (wasSynced) b.ownWrite = t.version();
+    if (wasSynced) {
+      b.ownWrite = t.version();
+      if (alone) Transform::TakeBackBodyClock(clockBefore);
+    }
   } else {
     // Under a root parent the sync reads the pose back by the same arithmetic as
     // position() here, and with the local rotation kept to the bit its shapes come out
@@ -232,8 +284,13 @@ void PhysicsWorld::Impl::WriteOne(BodyState& b, b2Vec2 p, float a) {
     t.SetRotation(a);
     b.lastPos = t.position().xy();
     b.lastRot = t.rotation();
+    const Affine2 m = t.LocalToWorld();
+    b.looseRead = Vec2{m.tx, m.ty} != b.lastPos;
     const float nowRot = t.localRotation();
-    if (wasSynced && std::memcmp(&localRot, &nowRot, sizeof localRot) == 0) b.ownWrite = t.version();
+    if (wasSynced && std::memcmp(&localRot, &nowRot, sizeof localRot) == 0) {
+      b.ownWrite = t.version();
+      if (alone) Transform::TakeBackBodyClock(clockBefore);
+    }
   }
 }
 
@@ -283,6 +340,9 @@ void PhysicsWorld::CollectRigidbodies(std::vector<Rigidbody2D*>& out) const {
     if (b->rb) out.push_back(b->rb);
 }
 std::uint64_t PhysicsWorld::lastSyncClock() const { return impl_->syncClock; }
+void PhysicsWorld::SetCheckSkippedLooks(bool on) { impl_->checkSkips = on; }
+int PhysicsWorld::checkedSkippedLooks() const { return impl_->checkedSkips; }
+int PhysicsWorld::staleSkippedLooks() const { return impl_->staleSkips; }
 b2World& PhysicsWorld::nativeWorld() { return impl_->world; }
 int PhysicsWorld::touchingPairCount() const {
   int n = 0;

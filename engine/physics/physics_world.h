@@ -112,6 +112,12 @@ class PhysicsWorld {
   void CollectRigidbodies(std::vector<Rigidbody2D*>& out) const;
   // Transform::clock() when transforms were last synced to bodies.
   std::uint64_t lastSyncClock() const;
+  // A check for tests: every sync that passes over a body because no transform it reads
+  // changed (by Transform::bodyClock()) also makes the full look without acting on it, and
+  // counts the looks that would have changed the body or its shapes.
+  void SetCheckSkippedLooks(bool on);
+  int checkedSkippedLooks() const;  // the looks passed over while the check was on
+  int staleSkippedLooks() const;    // of those, the ones that would have changed something
 
   // For benchmarks that compare with bare Box2D: the Box2D world underneath,
   // and the collision layer of one of its fixtures (-1: not a collider's).

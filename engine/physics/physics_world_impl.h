@@ -70,6 +70,14 @@ struct BodyState {
   bool dirty = true;
   bool poseSkipped = false;  // the last look found a pose that is not finite
   std::uint64_t ownWrite = 0;
+  // No other body and no collider of another body is on the body's transform (see
+  // PhysicsWorld::Impl::FindSoleReaders).
+  bool soleReader = false;
+  // The last write-back under a parent noted a position the sync would read back a little
+  // otherwise (position() and the world matrix may round apart): a set of the transform
+  // to the values it holds is then still a look that moves the body, so the body is
+  // looked at by its stamps even when the body clock stood still.
+  bool looseRead = false;
   b2Vec2 savedVelocity{0, 0};
   float savedAngular = 0;
 };
@@ -416,7 +424,21 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   void RemoveBody(Rigidbody2D& rb);
 
   // --- sync ---------------------------------------------------------------
-  std::uint64_t syncClock = 0;  // Transform::clock() at the end of the last sync
+  std::uint64_t syncClock = 0;      // Transform::clock() at the end of the last sync
+  std::uint64_t syncBodyClock = 0;  // Transform::bodyClock() then
+  bool readersDirty = true;         // bodies or colliders came or went since FindSoleReaders
+
+  // Sets each body's `soleReader`.
+  void FindSoleReaders();
+
+  // Whether the full look at this body would change its pose or its shapes (layers are
+  // looked at either way): for the check of syncs that passed over it.
+  bool WouldChange(const BodyState& b);
+  // Looks the check made for syncs that passed over a body, and those that would have
+  // changed something.
+  int checkedSkips = 0;
+  int staleSkips = 0;
+  bool checkSkips = false;
 
   bool NeedsSync(const BodyState& b, bool anyMoved) const;
 

@@ -136,6 +136,7 @@ bool OnChain(const Transform& t, const Transform* chain) {
 void PoseInterpolation::Blend(const Transform* chain) {
   const float a = fraction_ < 0 ? 0 : (fraction_ > 1 ? 1 : fraction_);
   applyClock_ = Transform::clock();
+  applyBodyClock_ = Transform::bodyClock();
   for (Entry& e : entries_) {
     e.applied = false;
     GameObject* go = e.object.get();
@@ -151,6 +152,7 @@ void PoseInterpolation::Blend(const Transform* chain) {
     t.SetLocalPosition(e.prev + (e.curr - e.prev) * a);
     t.SetLocalRotation(e.currRot - TurnBetween(e.currRot, e.prevRot) * (1 - a));
   }
+  ownBodyTicks_ = Transform::bodyClock() - applyBodyClock_;
 }
 
 void PoseInterpolation::Restore() {
@@ -161,6 +163,7 @@ void PoseInterpolation::Restore() {
   // while the blend was on (the sync saw the blended poses: they did change for it).
   Runtime* rt = Runtime::TryCurrent();
   const bool unseen = rt && rt->physics().lastSyncClock() <= applyClock_;
+  const std::uint64_t beforeUndo = Transform::bodyClock();
   for (Entry& e : entries_) {
     if (!e.applied) continue;
     e.applied = false;
@@ -170,6 +173,10 @@ void PoseInterpolation::Restore() {
       if (unseen) go->transform().RestoreVersion(e.savedVersion);
     }
   }
+  // Likewise the body clock, when nothing but the blend and its undoing moved it.
+  const std::uint64_t undoTicks = Transform::bodyClock() - beforeUndo;
+  if (unseen && Transform::bodyClock() - applyBodyClock_ == ownBodyTicks_ + undoTicks)
+    Transform::TakeBackBodyClock(applyBodyClock_);
 }
 
 Vec3 PoseInterpolation::DrawnPosition(const Transform& t) {

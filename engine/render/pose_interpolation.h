@@ -88,6 +88,10 @@ class PoseInterpolation {
   float fraction_ = 0;
   int applyDepth_ = 0;
   std::uint64_t applyClock_ = 0;  // Transform::clock() before the outermost Apply wrote
+  // Transform::bodyClock() when the blend began, and the ticks the blend and its undoing
+  // gave it themselves.
+  std::uint64_t applyBodyClock_ = 0;
+  std::uint64_t ownBodyTicks_ = 0;
 };
 
 }  // namespace engine

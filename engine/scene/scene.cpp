@@ -265,6 +265,7 @@ void Scene::DestroyObjectNow(GameObject* go) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
     go->transform().parent_ = nullptr;
+    if (go->transform().feeds_) ++Transform::bodyClock_;
     go->transform().Touch();
   }
   for (GameObject* g : subtree) g->MarkDead();

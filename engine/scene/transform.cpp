@@ -65,7 +65,9 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->WorldToLocal().Apply(world) : world;
+  const Vec3 local = parent_ ? parent_->WorldToLocal().Apply(world) : world;
+  if (feeds_ && !SameBits(local, localPosition_)) ++bodyClock_;
+  localPosition_ = local;
   Touch();
 }
 
@@ -85,7 +87,9 @@ void Transform::SetRotation(float worldDegrees) {
   bool mirrored = false;
   for (const Transform* p = parent_; p; p = p->parent_) mirrored ^= (p->localScale_.x < 0) != (p->localScale_.y < 0);
   float local = worldDegrees - parentRot;
-  localRotation_ = mirrored ? -local : local;
+  if (mirrored) local = -local;
+  if (feeds_ && !SameBits(local, localRotation_)) ++bodyClock_;
+  localRotation_ = local;
   Touch();
 }
 
@@ -118,6 +122,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   Touch();
+  if (feeds_) {
+    ++bodyClock_;
+    for (Transform* p = parent_; p; p = p->parent_) p->feeds_ = p->feedsBelow_ = true;
+  }
   if (parent_) parent_->children_.push_back(this);
   owner_->RefreshActiveInHierarchy();
   if (worldPositionStays) {
@@ -126,11 +134,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
     localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    if (feeds_) ++bodyClock_;
     Touch();
   }
   const bool nowActive = owner_->activeInHierarchy();
   if (wasActive != nowActive) owner_->PropagateActivation(nowActive);
   owner_->OnParentChanged();
+}
+
+void Transform::MarkFeedsBody() {
+  feeds_ = true;
+  for (Transform* p = parent_; p; p = p->parent_) p->feeds_ = p->feedsBelow_ = true;
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -2,6 +2,7 @@
 // Position, rotation about z (degrees) and scale of a scene object, in a
 // parent/child hierarchy. World values are computed from the parent chain.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -33,16 +34,19 @@ class Transform {
   // Local values (relative to the parent).
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
+    if (feeds_ && !SameBits(p, localPosition_)) ++bodyClock_;
     localPosition_ = p;
     Touch();
   }
   float localRotation() const { return localRotation_; }  // degrees about z
   void SetLocalRotation(float degrees) {
+    if (feeds_ && !SameBits(degrees, localRotation_)) ++bodyClock_;
     localRotation_ = degrees;
     Touch();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
+    if (feeds_ && !SameBits(s, localScale_)) ++bodyClock_;
     localScale_ = s;
     Touch();
   }
@@ -56,6 +60,21 @@ class Transform {
   // Takes the stamp back after a change was undone to the exact values it had
   // at that stamp (the drawn pose blend puts the simulated poses back).
   void RestoreVersion(std::uint64_t version) { version_ = version; }
+
+  // A second, coarser clock for the physics sync: it ticks at every change of a
+  // value (bit for bit) or of the parent of a transform that feeds a body or a
+  // collider, that is one that has one or had one below it at any time (the mark
+  // is never taken back: a transform marked once keeps ticking). A sync that
+  // finds this clock where it left it has no pose or shape to look at again.
+  static std::uint64_t bodyClock() { return bodyClock_; }
+  // Marks the transform as holding a body or a collider, and its parents as
+  // having one below.
+  void MarkFeedsBody();
+  bool feedsBody() const { return feeds_; }
+  bool feedsBelow() const { return feedsBelow_; }
+  // Takes the clock back to `to`, read just before changes the caller knows no
+  // sync needs to see (the physics' own write-back of a body nothing else reads).
+  static void TakeBackBodyClock(std::uint64_t to) { bodyClock_ = to; }
 
   // World values.
   Vec3 position() const;
@@ -92,6 +111,11 @@ class Transform {
   friend class Scene;
   void Touch() { version_ = ++clock_; }
   inline static std::uint64_t clock_ = 0;
+  inline static std::uint64_t bodyClock_ = 0;
+  template <class T>
+  static bool SameBits(const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+  }
 
   GameObject* owner_;
   std::uint64_t version_ = 0;
@@ -100,6 +124,8 @@ class Transform {
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
+  bool feeds_ = false;       // holds a body or a collider, or has (or had) one below
+  bool feedsBelow_ = false;  // has (or had) one below
 };
 
 }  // namespace engine

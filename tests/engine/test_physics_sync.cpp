@@ -4,6 +4,8 @@
 // once per frame and step on their own; these tests sync when they change something).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/render/pose_interpolation.h"
@@ -123,12 +125,102 @@ TEST(PhysicsSync, DrawnBlendAloneLeavesTheBodiesAsTheyAre) {
   rb->SetVelocity({6, 0});
   rt.RunFrames(20);
   const Vec2 body = rb->position();
+  const std::uint64_t clock = Transform::bodyClock();
   { PoseInterpolation::Scope drawn(&rt.poses()); }
+  EXPECT_EQ(Transform::bodyClock(), clock) << "the blend and its undoing take their ticks back";
   Physics2D::SyncTransforms();
   EXPECT_EQ(rb->position(), body);
   ball->transform().SetPosition({-4, 0, 0});
   Physics2D::SyncTransforms();
   EXPECT_TRUE(Finds("ball", {-4, 0})) << "and a move by code after it still counts";
+}
+
+// The body clock ticks at a change a body or a collider could see: a value changed bit for
+// bit, or a parent, on a transform that holds one or has one below. Nothing else ticks it.
+TEST(PhysicsSync, BodyClockTicksAtChangesABodyCanSeeAndOnlyThen) {
+  Runtime rt(OneStepPerFrame());
+  GameObject* rig = GameObject::Create("rig");
+  GameObject* carrier = GameObject::Create("carrier", &rig->transform());
+  carrier->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  GameObject* arm = GameObject::Create("arm", &carrier->transform());
+  arm->transform().SetLocalPosition({3, 0, 0});
+  arm->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({1, 1}); });
+  GameObject* pupil = GameObject::Create("pupil", &carrier->transform());  // no physics
+  GameObject* decor = GameObject::Create("decor");                         // none anywhere
+  rt.RunFrames(2);
+  Transform& c = carrier->transform();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool ticks;
+  };
+  const Case cases[] = {
+      {"a transform with no physics on or below it", [&] { decor->transform().SetPosition({5, 5, 0}); }, false},
+      {"a child without physics of a body", [&] { pupil->transform().SetLocalRotation(30); }, false},
+      {"the body's position set to what it is", [&] { c.SetLocalPosition(c.localPosition()); }, false},
+      {"its world rotation set to what it is", [&] { c.SetRotation(c.rotation()); }, false},
+      {"its world position set to what it is", [&] { c.SetPosition(c.position()); }, false},
+      {"the body's position", [&] { c.SetLocalPosition({1, 0, 0}); }, true},
+      {"+0 turned into -0", [&] { c.SetLocalRotation(-0.0f); }, true},
+      {"the body's parent's scale", [&] { rig->transform().SetLocalScale({2, 2, 1}); }, true},
+      {"the shape's rotation on the body", [&] { arm->transform().SetRotation(45); }, true},
+      {"a child without physics moved under the shape", [&] { pupil->transform().SetParent(&arm->transform()); },
+       false},
+      {"the shape's transform re-parented, its local values kept", [&] { arm->transform().SetParent(nullptr, false); },
+       true},
+      {"its new parent moved", [&] { decor->transform().SetParent(&arm->transform()); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::uint64_t before = Transform::bodyClock();
+    k.change();
+    EXPECT_EQ(Transform::bodyClock() != before, k.ticks);
+  }
+  // A parent taken on later feeds the shape too.
+  GameObject* stand = GameObject::Create("stand");
+  arm->transform().SetParent(&stand->transform());
+  const std::uint64_t before = Transform::bodyClock();
+  stand->transform().SetLocalPosition({0, 9, 0});
+  EXPECT_NE(Transform::bodyClock(), before);
+  Physics2D::SyncTransforms();
+  EXPECT_TRUE(Finds("arm", stand->transform().TransformPoint(arm->transform().localPosition()).xy()));
+}
+
+// The step's write-back of a body leaves the clock alone when nothing else reads its
+// transform; with a body or a shape below it, the clock ticks and what hangs below follows.
+// The check looks at every body a sync passed over: none would have changed.
+TEST(PhysicsSync, WriteBackTicksTheBodyClockOnlyWhenSomethingHangsBelow) {
+  Runtime rt(OneStepPerFrame());
+  rt.physics().SetCheckSkippedLooks(true);
+  GameObject* ball = Ball("ball", {0, 5}, 0.25f);
+  GameObject* crate = Ball("crate", {10, 5}, 0.25f);
+  auto* crateRb = crate->GetComponent<Rigidbody2D>();
+  crateRb->SetBodyType(RigidbodyType2D::Kinematic);  // held still at first: only the ball falls
+  GameObject* tag = GameObject::Create("tag", &crate->transform());
+  tag->transform().SetLocalPosition({0, 1, 0});
+  tag->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  tag->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) {
+    b.SetSize({0.5f, 0.5f});
+    b.SetIsTrigger(true);
+  });
+  rt.RunFrames(2);
+  std::uint64_t before = Transform::bodyClock();
+  const float ballY = ball->transform().position().y;
+  rt.RunFrames(3);
+  EXPECT_LT(ball->transform().position().y, ballY) << "the ball fell";
+  EXPECT_EQ(Transform::bodyClock(), before) << "its own write-back is nothing a sync needs";
+  EXPECT_TRUE(Finds("ball", ball->transform().position().xy()));
+
+  crateRb->SetBodyType(RigidbodyType2D::Dynamic);
+  before = Transform::bodyClock();
+  rt.RunFrames(6);
+  EXPECT_NE(Transform::bodyClock(), before) << "the crate's write-back moves the tag";
+  const Vec2 tagAt = tag->transform().position().xy();
+  ASSERT_LT(tagAt.y, 5.97f) << "the crate fell";
+  EXPECT_TRUE(Finds("tag", tagAt));
+  EXPECT_NEAR(tag->GetComponent<Rigidbody2D>()->position().y, tagAt.y, 1e-5f);
+  EXPECT_GT(rt.physics().checkedSkippedLooks(), 0);
+  EXPECT_EQ(rt.physics().staleSkippedLooks(), 0);
 }
 
 // A mask that selects a few colliders is answered from its layers' lists, not
