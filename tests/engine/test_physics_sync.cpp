@@ -21,6 +21,24 @@ bool Finds(const std::string& name, Vec2 at, LayerMask mask = kAllLayers) {
   return c && c->gameObject().name == name;
 }
 
+// A kinematic body ("carrier") under a plain parent ("rig"), with its box on a
+// child ("arm") three units to the right.
+struct CarrierRig {
+  GameObject* rig;
+  GameObject* carrier;
+  GameObject* arm;
+};
+
+CarrierRig MakeCarrierRig() {
+  GameObject* rig = GameObject::Create("rig");
+  GameObject* carrier = GameObject::Create("carrier", &rig->transform());
+  carrier->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  GameObject* arm = GameObject::Create("arm", &carrier->transform());
+  arm->transform().SetLocalPosition({3, 0, 0});
+  arm->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({1, 1}); });
+  return {rig, carrier, arm};
+}
+
 }  // namespace
 
 // A falling ball's transform is written by each step; code then puts it
@@ -49,12 +67,8 @@ TEST(PhysicsSync, CodeMoveAfterTheStepsWriteBackReachesTheBody) {
 // its parent, a child transform carrying one of its shapes, a static shape's parent.
 TEST(PhysicsSync, MovesOfParentsAndOfShapeTransformsReachTheBodies) {
   Runtime rt(OneStepPerFrame());
-  GameObject* rig = GameObject::Create("rig");
-  GameObject* carrier = GameObject::Create("carrier", &rig->transform());
-  carrier->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
-  GameObject* arm = GameObject::Create("arm", &carrier->transform());
-  arm->transform().SetLocalPosition({3, 0, 0});
-  arm->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({1, 1}); });
+  const CarrierRig r = MakeCarrierRig();
+  GameObject *rig = r.rig, *arm = r.arm;
   GameObject* shelf = GameObject::Create("shelf");
   GameObject* plank = StaticBox("plank", {0, 0}, {1, 1});
   plank->transform().SetParent(&shelf->transform(), false);
@@ -139,12 +153,8 @@ TEST(PhysicsSync, DrawnBlendAloneLeavesTheBodiesAsTheyAre) {
 // bit, or a parent, on a transform that holds one or has one below. Nothing else ticks it.
 TEST(PhysicsSync, BodyClockTicksAtChangesABodyCanSeeAndOnlyThen) {
   Runtime rt(OneStepPerFrame());
-  GameObject* rig = GameObject::Create("rig");
-  GameObject* carrier = GameObject::Create("carrier", &rig->transform());
-  carrier->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
-  GameObject* arm = GameObject::Create("arm", &carrier->transform());
-  arm->transform().SetLocalPosition({3, 0, 0});
-  arm->AddComponentWith<BoxCollider2D>([](BoxCollider2D& b) { b.SetSize({1, 1}); });
+  const CarrierRig r = MakeCarrierRig();
+  GameObject *rig = r.rig, *carrier = r.carrier, *arm = r.arm;
   GameObject* pupil = GameObject::Create("pupil", &carrier->transform());  // no physics
   GameObject* decor = GameObject::Create("decor");                         // none anywhere
   rt.RunFrames(2);
